@@ -1,0 +1,48 @@
+#include "common/PathParts.h"
+
+#include "common/uAnsiLowerCase.h"
+
+namespace {
+
+// Position just after the last character of path that is one of the delimiters; 0 when none.
+std::size_t EndOfLastDelimiter(const std::string& path, bool colonToo) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = CharLengthAt(path, i);
+    if (len == 1 && (path[i] == '\\' || (colonToo && path[i] == ':'))) end = i + 1;
+    i += len;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::string FolderPart(const std::string& path) { return path.substr(0, EndOfLastDelimiter(path, true)); }
+
+std::string FolderPartAtBackslash(const std::string& path) {
+  return path.substr(0, EndOfLastDelimiter(path, false));
+}
+
+std::string NamePart(const std::string& path) { return path.substr(EndOfLastDelimiter(path, true)); }
+
+std::string DrivePart(const std::string& path) {
+  if (path.size() >= 2 && !IsLeadByte(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+    return path.substr(0, 2);
+  }
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+    // Up to the backslash that ends the share name (the second one after the leading pair).
+    int seen = 0;
+    for (std::size_t i = 2; i < path.size();) {
+      const std::size_t len = CharLengthAt(path, i);
+      if (len == 1 && path[i] == '\\' && ++seen == 2) return path.substr(0, i);
+      i += len;
+    }
+    return path;
+  }
+  return std::string();
+}
+
+std::string WithTrailingBackslash(const std::string& path) {
+  if (path.empty() || EndOfLastDelimiter(path, false) == path.size()) return path;
+  return path + "\\";
+}

@@ -1,0 +1,17 @@
+// Parts of a Windows path, scanned on Shift-JIS character boundaries (a trail byte 0x5C is never
+// taken for a backslash).
+#pragma once
+
+#include <string>
+
+// Up to and including the last "\" or ":"; empty when there is neither.
+std::string FolderPart(const std::string& path);
+// Up to and including the last "\" only; empty when there is none.
+std::string FolderPartAtBackslash(const std::string& path);
+// What follows the folder part (after the last "\" or ":").
+std::string NamePart(const std::string& path);
+// "C:" when the second character is ":"; "\\server\share" for a path of the form
+// \\server\share\...; otherwise empty.
+std::string DrivePart(const std::string& path);
+// The path with one trailing backslash added unless it is empty or already ends with one.
+std::string WithTrailingBackslash(const std::string& path);

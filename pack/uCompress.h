@@ -1,0 +1,37 @@
+// Byte-pair compression of whole in-memory streams (the 1994 byte pair encoding scheme with this
+// kit's framing: 8192-byte blocks, an 8192-slot pair hash, a 12-byte stream header). Used for pack
+// payloads and, always, for the hash index stream. See pack/PackFormat.h for the stream layout.
+//
+// Ownership: both routines take the input stream and release it; the stream they return belongs
+// to the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/Stream.h"
+
+// Compresses the whole input (from position 0, whatever its position) into a new stream
+// positioned at 0. Never fails.
+std::unique_ptr<TMemoryStream> CompressBlock(std::unique_ptr<TMemoryStream> input);
+
+// Expands a compressed stream (current or older form) into a new stream positioned at 0, or
+// returns null when the input is refused:
+//   - fewer than 4 bytes, or a magic without the rest of the 12-byte header;
+//   - an uncompressed size above 512 MiB;
+//   - a pair table, data count or packed bytes that run past the end of the input;
+//   - a pair table whose group runs past code 255;
+//   - a pair code nested more than 256 levels deep (the bound of the expansion stack; this also
+//     catches codes that refer to themselves);
+//   - blocks that would produce more, or fewer, bytes than the uncompressed size.
+std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input);
+
+// The one routine callers use: expand false compresses, true expands. The caller's old stream is
+// gone afterwards.
+std::unique_ptr<TMemoryStream> CompressStream(std::unique_ptr<TMemoryStream> stream, bool expand);
+
+// The same on plain bytes.
+std::vector<std::uint8_t> CompressBytes(const std::uint8_t* data, std::size_t size);
+bool ExpandBytes(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);

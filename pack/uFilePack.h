@@ -1,0 +1,104 @@
+// Writes and reads the pack region of a host file (layout in pack/PackFormat.h). One object is a
+// reader or a writer for its whole life.
+//
+// Reader: TFilePack(file, keepOpen, false, start, end) (start = end means the whole file), then
+// GetEntryByName / GetEntry / GetNames. A region that is not a pack sets OpenFailed and leaves the
+// pack empty; file errors of the platform are thrown (EFileError).
+// Writer: TFilePack(file, true, true, start, 0) on a file that already holds `start` bytes (or 0
+// to create it), then Add per file, Save, destruction; the caller appends the trailer afterwards.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Stream.h"
+#include "pack/uHashTable.h"
+
+struct TFilePackEntry {
+  std::int64_t dataOffset = 0;    // relative to the region start
+  std::uint32_t storedSize = 0;   // after compression and scrambling
+  std::uint32_t payloadSize = 0;  // the file as added
+  std::uint32_t compressed = 0;   // readers take any non-zero value as set
+  std::uint32_t scrambled = 0;
+  std::uint32_t checksum = 0;     // BlockChecksum of the stored bytes
+};
+
+// The state of one entry's stored bytes, as packtool reports it.
+enum class StoredState {
+  Ok,         // inside the region, checksum matches
+  Unchecked,  // inside the region, 16 MiB or more: no checksum is verified
+  Damaged,    // checksum differs
+  Outside,    // the stored bytes do not lie inside the region
+};
+
+class TFilePack {
+ public:
+  TFilePack(const std::string& fileName, bool keepOpen, bool writeMode, std::int64_t regionStart,
+            std::int64_t regionEnd);
+  ~TFilePack();
+  TFilePack(const TFilePack&) = delete;
+  TFilePack& operator=(const TFilePack&) = delete;
+
+  // Appends one entry and returns its number (low 16 bits); 0 when not open for writing. The
+  // source stays the caller's. Refuses (EStreamError) a name longer than 65535 bytes and a
+  // source of 4 GiB or more; a source above the 512 MiB expansion limit is stored uncompressed
+  // so that it stays readable.
+  std::uint16_t Add(const std::string& name, TStream& source, bool compress, bool scramble);
+  // Writes directory, index and header block; false when no file is open.
+  bool Save();
+  // The decoded payload, or null for an index out of range, a damaged entry (the hooks are told
+  // its name) and a payload that does not expand.
+  std::unique_ptr<TMemoryStream> GetEntry(int index);
+  int IndexOf(const std::string& name);
+  std::unique_ptr<TMemoryStream> GetEntryByName(const std::string& name);
+  std::vector<std::string> GetNames() const { return names_; }
+
+  // Inspection, for tools.
+  StoredState CheckStored(int index);
+  int EntryCount() const { return entryCount_; }
+  const TFilePackEntry& Entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
+  const std::string& Name(int index) const { return names_[static_cast<std::size_t>(index)]; }
+  std::uint32_t Version() const { return version_; }
+  std::uint32_t HeaderKey() const { return headerKey_; }
+  bool HasIndex() const { return index_ != nullptr; }
+  bool IndexLoaded() const { return indexLoaded_; }
+  std::int64_t RegionStart() const { return regionStart_; }
+  std::int64_t RegionEnd() const { return regionEnd_; }
+
+  bool OpenFailed = false;
+  bool KeepOpen = false;
+  std::function<void(const std::string&)> OnChecksumError;
+  void (*ChecksumErrorProc)(const std::string&) = nullptr;
+
+ private:
+  void OpenReader();
+  void OpenWriter();
+  bool ReadPack();
+  void EnsureOpen();
+  void CloseUnlessKeepOpen();
+  void ReportDamage(int index);
+  // Reads the stored bytes of an entry; null when they do not lie inside the region.
+  std::unique_ptr<TMemoryStream> ReadStored(int index);
+
+  std::unique_ptr<THashTable> index_;
+  std::unique_ptr<TStream> file_;
+  std::vector<TFilePackEntry> entries_;
+  std::vector<std::string> names_;
+  std::int32_t entryCount_ = 0;
+  std::int64_t position_ = 0;
+  std::string fileName_;
+  std::int64_t regionStart_ = 0;
+  std::int64_t regionEnd_ = 0;
+  bool writing_ = false;
+  bool indexLoaded_ = false;
+  std::uint32_t headerKey_ = 0;
+  std::uint8_t salt_[256] = {};
+  std::uint32_t version_ = 0;
+};
+
+// The 28-byte directory record.
+void EncodeEntry(const TFilePackEntry& entry, std::uint8_t* out);
+TFilePackEntry DecodeEntry(const std::uint8_t* in);

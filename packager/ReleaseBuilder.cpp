@@ -1,0 +1,64 @@
+#include "packager/ReleaseBuilder.h"
+
+#include "common/Stream.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uFilePack.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr std::uint32_t kPackableAttributes =
+    attr::ReadOnly | attr::Hidden | attr::System | attr::Directory | attr::Archive;
+
+bool BeginsWithItsOnlyDot(const std::string& name) { return name.rfind('.') == 0; }
+
+}  // namespace
+
+void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {
+  for (const FindEntry& entry : Platform().FindFiles(root + folder + "*.*")) {
+    if (entry.name == "." || entry.name == ".." || BeginsWithItsOnlyDot(entry.name)) continue;
+    if (entry.attributes & ~kPackableAttributes) continue;
+    if (entry.attributes & attr::Directory) {
+      ListPackFiles(root, folder + entry.name + "\\", list);
+    } else {
+      list.push_back(folder + entry.name);
+    }
+  }
+}
+
+void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log) {
+  log("*Make InstallerProgram.");
+  const std::vector<std::uint8_t> program = ReadWholeFile(build.programPath);
+  const std::int64_t packStart = static_cast<std::int64_t>(program.size());
+  {
+    auto out = Platform().OpenFile(build.outputPath, FileMode::Create, FileShare::DenyWrite);
+    if (!program.empty()) out->Write(program.data(), program.size());
+  }
+
+  log("*Make InstallerData FileList.");
+  std::vector<std::string> files;
+  ListPackFiles(build.root, build.dataFolder, files);
+
+  log("*Pack InstallerData.");
+  if (build.deleteTempPack && Platform().FileExists(build.root + "temp.pack")) {
+    Platform().DeleteFile(build.root + "temp.pack");
+  }
+  {
+    TFilePack pack(build.outputPath, true, true, packStart, 0);
+    for (const std::string& path : files) {
+      TMemoryStream content(ReadWholeFile(build.root + path));
+      pack.Add(path, content, build.compress, build.code);
+      log("Add:" + path + "/" + std::to_string(content.Size()) + "/" + (build.compress ? "1" : "0") + "/" +
+          (build.code ? "1" : "0"));
+    }
+    log("*Pack FileDataWrite.");
+    pack.Save();
+  }
+
+  {
+    auto out = Platform().OpenFile(build.outputPath, FileMode::OpenReadWrite, FileShare::DenyWrite);
+    AppendExeTrailer(*out, {packStart, build.magic ? build.magic : packformat::kMagicInstaller});
+  }
+  log("*Complete.");
+}

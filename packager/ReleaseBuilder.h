@@ -1,0 +1,29 @@
+// Building a release installer: the program image, then a pack of the Data\ tree, then the
+// executable trailer. The packager page of the program and `packtool build` both run this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Appends to list every file below root + folder, depth first, in the order the system lists
+// them, as folder + relative path. Skips "." and "..", names that begin with their only dot
+// (".svn"), and entries with any attribute beyond read-only, hidden, system, folder and archive.
+void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list);
+
+struct ReleaseBuild {
+  std::string programPath;  // the bare program whose bytes start the output
+  std::string root;         // working folder: empty for the current folder, else ends with "\"
+  std::string dataFolder = "Data\\";  // below root; entries are named by it
+  std::string outputPath;
+  bool compress = true;
+  bool code = true;  // scramble every entry
+  std::uint32_t magic = 0;  // trailer magic; 0 means the installer magic
+  bool deleteTempPack = false;  // the packager page also removes a stale root + "temp.pack"
+};
+
+// Runs the build and reports each step and entry through log ("*Make InstallerProgram.",
+// "Add:<path>/<size>/<compress>/<code>", ..., "*Complete."). File errors are thrown (EFileError)
+// and end the build at the step where they happen.
+void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log);

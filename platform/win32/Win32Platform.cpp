@@ -1,0 +1,164 @@
+#include "platform/win32/Win32Platform.h"
+
+#include <windows.h>
+
+#include "common/PathParts.h"
+#include "platform/win32/Cp932.h"
+#include "platform/win32/Handle.h"
+
+namespace {
+
+class Win32FileStream final : public TStream {
+ public:
+  Win32FileStream(THandle handle, std::string path) : handle_(std::move(handle)), path_(std::move(path)) {}
+
+  std::int64_t Size() const override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_.Get(), &size)) Fail("Cannot read the size of");
+    return size.QuadPart;
+  }
+  std::int64_t Position() const override { return position_; }
+  void Seek(std::int64_t position) override {
+    if (position < 0) throw EFileError("Stream seek error on \"" + path_ + "\"");
+    position_ = position;
+  }
+  std::size_t Read(void* buffer, std::size_t count) override {
+    MoveTo(position_);
+    std::size_t done = 0;
+    while (done < count) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_.Get(), static_cast<char*>(buffer) + done, chunk, &got, nullptr)) Fail("Stream read error on");
+      if (got == 0) break;
+      done += got;
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+  }
+  void Write(const void* buffer, std::size_t count) override {
+    MoveTo(position_);
+    std::size_t done = 0;
+    while (done < count) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+      DWORD put = 0;
+      if (!WriteFile(handle_.Get(), static_cast<const char*>(buffer) + done, chunk, &put, nullptr) || put == 0) {
+        Fail("Stream write error on");
+      }
+      done += put;
+    }
+    position_ += static_cast<std::int64_t>(done);
+  }
+  void SetSize(std::int64_t size) override {
+    MoveTo(size);
+    if (!SetEndOfFile(handle_.Get())) Fail("Cannot set the size of");
+    if (position_ > size) position_ = size;
+  }
+
+ private:
+  void MoveTo(std::int64_t position) const {
+    LARGE_INTEGER to;
+    to.QuadPart = position;
+    if (!SetFilePointerEx(handle_.Get(), to, nullptr, FILE_BEGIN)) Fail("Stream seek error on");
+  }
+  [[noreturn]] void Fail(const char* what) const {
+    throw EFileError(std::string(what) + " \"" + path_ + "\". " + SystemErrorMessage(GetLastError()));
+  }
+
+  THandle handle_;
+  std::string path_;
+  std::int64_t position_ = 0;
+};
+
+DWORD ShareFlags(FileShare share) {
+  switch (share) {
+    case FileShare::Exclusive: return 0;
+    case FileShare::DenyWrite: return FILE_SHARE_READ;
+    case FileShare::DenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+  return 0;
+}
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(ToWide(path).c_str()); }
+
+}  // namespace
+
+std::string SystemErrorMessage(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = n && text ? std::wstring(text, n) : L"System error " + std::to_wstring(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  return FromWide(message);
+}
+
+std::unique_ptr<TStream> Win32Platform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
+  const bool create = mode == FileMode::Create;
+  const DWORD access = mode == FileMode::OpenRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  THandle h(CreateFileW(ToWide(path).c_str(), access, ShareFlags(share), nullptr,
+                        create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
+    const DWORD err = GetLastError();
+    throw EFileError(std::string(create ? "Cannot create file \"" : "Cannot open file \"") + path + "\". " +
+                     SystemErrorMessage(err));
+  }
+  return std::make_unique<Win32FileStream>(std::move(h), path);
+}
+
+std::vector<FindEntry> Win32Platform::FindFiles(const std::string& pattern) {
+  std::vector<FindEntry> result;
+  WIN32_FIND_DATAW data;
+  TFindHandle find(FindFirstFileW(ToWide(pattern).c_str(), &data));
+  if (!find.Valid()) return result;
+  do {
+    FindEntry entry;
+    entry.name = FromWide(data.cFileName);
+    entry.attributes = data.dwFileAttributes;
+    entry.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    result.push_back(std::move(entry));
+  } while (FindNextFileW(find.Get(), &data));
+  return result;
+}
+
+bool Win32Platform::FileExists(const std::string& path) {
+  const DWORD a = AttributesOf(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Platform::FolderExists(const std::string& path) {
+  const DWORD a = AttributesOf(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Platform::CreateFolders(const std::string& path) {
+  if (path.empty()) return false;
+  if (FolderExists(path)) return true;
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '\\' && FolderPartAtBackslash(trimmed) == trimmed) trimmed.pop_back();
+  const std::string parent = FolderPart(trimmed);
+  // Stop at a drive root ("C:\", "C:") or a share root, which cannot be created.
+  if (!parent.empty() && parent != trimmed && parent.size() > DrivePart(trimmed).size() + 1) {
+    CreateFolders(parent);
+  }
+  CreateDirectoryW(ToWide(trimmed).c_str(), nullptr);
+  return FolderExists(trimmed);
+}
+
+bool Win32Platform::DeleteFile(const std::string& path) { return DeleteFileW(ToWide(path).c_str()) != 0; }
+
+bool Win32Platform::RemoveFolder(const std::string& path) { return RemoveDirectoryW(ToWide(path).c_str()) != 0; }
+
+std::string Win32Platform::ExecutablePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return FromWide(buffer);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}

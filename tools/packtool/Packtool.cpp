@@ -1,0 +1,328 @@
+#include "tools/packtool/Packtool.h"
+
+#include <cstdio>
+#include <map>
+#include <ostream>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uCompress.h"
+#include "pack/uFilePack.h"
+#include "packager/ReleaseBuilder.h"
+#include "platform/Platform.h"
+#include "tools/packtool/SafeName.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code]\n"
+    "  packtool info FILE\n"
+    "  packtool list FILE\n"
+    "  packtool verify FILE\n"
+    "  packtool extract FILE -o DIR\n"
+    "  packtool compress IN OUT\n"
+    "  packtool expand IN OUT\n";
+
+struct UsageError {
+  std::string message;
+};
+
+// Options of the form --name VALUE / -o VALUE and plain flags; the rest are positional.
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  std::map<std::string, bool> flags;
+
+  Arguments(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+            const std::vector<std::string>& flagOptions) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      bool taken = false;
+      for (const std::string& v : valueOptions) {
+        if (a == v) {
+          if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+          values[v] = args[++i];
+          taken = true;
+        }
+      }
+      for (const std::string& f : flagOptions) {
+        if (a == f) flags[f] = taken = true;
+      }
+      if (taken) continue;
+      if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
+      positional.push_back(a);
+    }
+  }
+  const std::string& Required(const std::string& option) const {
+    auto it = values.find(option);
+    if (it == values.end()) throw UsageError{"missing " + option};
+    return it->second;
+  }
+};
+
+std::string Hex(std::uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+std::string VersionText(std::uint32_t version) {
+  return std::to_string(version / 10) + "." + std::to_string(version % 10);
+}
+
+// Where the pack of a file lies: after the program image when the file ends with a trailer of a
+// generated program, else the whole file.
+struct Region {
+  bool hasTrailer = false;
+  ExeTrailer trailer;
+  std::int64_t fileSize = 0;
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::string problem;  // why the region cannot hold a pack
+};
+
+Region LocateRegion(const std::string& path) {
+  Region region;
+  auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+  region.fileSize = file->Size();
+  region.end = region.fileSize;
+  if (ReadExeTrailer(*file, region.trailer) && IsKnownMagic(region.trailer.magic)) {
+    region.hasTrailer = true;
+    region.start = region.trailer.packStart;
+    region.end = region.fileSize - packformat::kTrailerSize;
+    if (region.start < 0 || region.start > region.end) {
+      region.problem = "the trailer's pack start " + std::to_string(region.start) + " lies outside the file";
+    } else if (region.start == region.end) {
+      region.problem = "the pack region is empty";
+    }
+  }
+  return region;
+}
+
+// Opens the pack of a file, or reports why it does not open and returns null.
+std::unique_ptr<TFilePack> OpenPack(const std::string& path, const Region& region, std::ostream& err) {
+  if (!region.problem.empty()) {
+    err << "packtool: " << path << ": not a pack: " << region.problem << "\n";
+    return nullptr;
+  }
+  auto pack = std::make_unique<TFilePack>(path, false, false, region.start, region.end);
+  if (pack->OpenFailed) {
+    err << "packtool: " << path << ": not a pack of this kit\n";
+    return nullptr;
+  }
+  return pack;
+}
+
+const char* StateText(StoredState state) {
+  switch (state) {
+    case StoredState::Ok: return "ok";
+    case StoredState::Unchecked: return "unchecked";
+    case StoredState::Damaged: return "DAMAGED";
+    case StoredState::Outside: return "OUTSIDE";
+  }
+  return "?";
+}
+
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  auto out = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
+  if (size) out->Write(data, size);
+}
+
+// Finds the Data folder of a build tree in any letter case.
+std::string FindDataFolder(const std::string& root) {
+  for (const FindEntry& entry : Platform().FindFiles(root + "*")) {
+    if ((entry.attributes & attr::Directory) && FoldCase(entry.name) == "data") return entry.name;
+  }
+  return std::string();
+}
+
+int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
+  ReleaseBuild build;
+  build.programPath = a.Required("--program");
+  build.root = WithTrailingBackslash(a.Required("--data"));
+  build.outputPath = a.Required("-o");
+  build.compress = !a.flags.count("--no-compress");
+  build.code = !a.flags.count("--no-code");
+  if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
+  const std::string data = FindDataFolder(build.root);
+  if (data.empty()) {
+    err << "packtool: no Data folder in " << a.Required("--data") << "\n";
+    return 1;
+  }
+  build.dataFolder = data + "\\";
+  try {
+    BuildInstaller(build, [&](const std::string& line) { out << line << "\n"; });
+  } catch (...) {
+    // A half-written installer must not be mistaken for a finished one.
+    Platform().DeleteFile(build.outputPath);
+    throw;
+  }
+  return 0;
+}
+
+int Info(const std::string& path, std::ostream& out, std::ostream& err) {
+  const Region region = LocateRegion(path);
+  out << "file: " << path << " (" << region.fileSize << " bytes)\n";
+  if (region.hasTrailer) {
+    out << "trailer: magic " << Hex(region.trailer.magic) << ", " << DescribeMagic(region.trailer.magic) << "\n";
+    out << "pack start: " << region.trailer.packStart << "\n";
+  } else {
+    out << "trailer: none (" << DescribeMagic(region.trailer.magic) << "); the whole file is read as the region\n";
+  }
+  out << "region: " << region.start << " .. " << region.end << "\n";
+  auto pack = OpenPack(path, region, err);
+  if (!pack) {
+    out << "opens as a pack: no\n";
+    return 1;
+  }
+  out << "pack version: " << VersionText(pack->Version()) << "\n";
+  out << "entries: " << pack->EntryCount() << "\n";
+  if (pack->Version() == 10) out << "index: none (version 1.0)\n";
+  else out << "index: " << (pack->IndexLoaded() ? "loaded" : "DOES NOT LOAD (entries cannot be found by name)") << "\n";
+  out << "opens as a pack: yes\n";
+  return 0;
+}
+
+int List(const std::string& path, std::ostream& out, std::ostream& err) {
+  auto pack = OpenPack(path, LocateRegion(path), err);
+  if (!pack) return 1;
+  out << "   payload     stored  flags checksum  name\n";
+  for (int i = 0; i < pack->EntryCount(); ++i) {
+    const TFilePackEntry& e = pack->Entry(i);
+    char line[64];
+    std::snprintf(line, sizeof line, "%10u %10u  %c%c    %-9s ", e.payloadSize, e.storedSize, e.compressed ? 'C' : '-',
+                  e.scrambled ? 'S' : '-', StateText(pack->CheckStored(i)));
+    out << line << pack->Name(i) << "\n";
+  }
+  out << pack->EntryCount() << " entries (C compressed, S scrambled)\n";
+  return 0;
+}
+
+int Verify(const std::string& path, std::ostream& out, std::ostream& err) {
+  auto pack = OpenPack(path, LocateRegion(path), err);
+  if (!pack) return 1;
+  int damaged = 0;
+  std::map<std::string, int> lastByName;
+  for (int i = 0; i < pack->EntryCount(); ++i) {
+    const std::string& name = pack->Name(i);
+    lastByName[name] = i;
+    const StoredState state = pack->CheckStored(i);
+    std::string problem;
+    if (state == StoredState::Outside) problem = "stored bytes lie outside the pack";
+    else if (state == StoredState::Damaged) problem = "checksum differs";
+    else if (auto data = pack->GetEntry(i); !data) problem = "payload does not expand";
+    else if (data->Size() != pack->Entry(i).payloadSize) {
+      problem = "payload is " + std::to_string(data->Size()) + " bytes, the directory says " +
+                std::to_string(pack->Entry(i).payloadSize);
+    }
+    if (!problem.empty()) {
+      err << "damaged: " << name << ": " << problem << "\n";
+      ++damaged;
+    }
+  }
+  if (pack->Version() != 10) {
+    if (!pack->IndexLoaded()) {
+      err << "damaged: the name index does not load\n";
+      ++damaged;
+    } else {
+      for (const auto& [name, last] : lastByName) {
+        if (pack->IndexOf(name) != last) {
+          err << "damaged: the name index does not lead to " << name << "\n";
+          ++damaged;
+        }
+      }
+    }
+  }
+  if (damaged) {
+    err << path << ": " << damaged << " problem(s) in " << pack->EntryCount() << " entries\n";
+    return 1;
+  }
+  out << path << ": " << pack->EntryCount() << " entries OK\n";
+  return 0;
+}
+
+int Extract(const std::string& path, const std::string& folder, std::ostream& out, std::ostream& err) {
+  auto pack = OpenPack(path, LocateRegion(path), err);
+  if (!pack) return 1;
+  const std::string root = WithTrailingBackslash(folder);
+  int failures = 0;
+  for (int i = 0; i < pack->EntryCount(); ++i) {
+    const std::string& name = pack->Name(i);
+    std::string relative;
+    if (!SafeRelativePath(name, relative)) {
+      err << "refused: " << name << ": the name would leave the output folder\n";
+      ++failures;
+      continue;
+    }
+    auto data = pack->GetEntry(i);
+    if (!data) {
+      err << "damaged: " << name << ": not extracted\n";
+      ++failures;
+      continue;
+    }
+    const std::string target = root + relative;
+    const std::string parent = FolderPartAtBackslash(target);
+    if (!parent.empty() && !Platform().CreateFolders(parent)) {
+      err << "packtool: cannot create folder " << parent << "\n";
+      ++failures;
+      continue;
+    }
+    WriteWholeFile(target, data->Memory(), data->Bytes().size());
+    out << target << "\n";
+  }
+  return failures ? 1 : 0;
+}
+
+int Transform(const std::string& in, const std::string& outPath, bool expand, std::ostream& err) {
+  const std::vector<std::uint8_t> input = ReadWholeFile(in);
+  std::vector<std::uint8_t> output;
+  if (!expand) {
+    output = CompressBytes(input.data(), input.size());
+  } else if (!ExpandBytes(input.data(), input.size(), output)) {
+    err << "packtool: " << in << ": not a valid compressed stream\n";
+    return 1;
+  }
+  WriteWholeFile(outPath, output.data(), output.size());
+  return 0;
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) throw UsageError{"no command"};
+  const std::string& command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "build") return Build(Arguments(rest, {"--program", "--data", "-o"}, {"--no-compress", "--no-code"}), out, err);
+  if (command == "extract") {
+    Arguments a(rest, {"-o"}, {});
+    if (a.positional.size() != 1) throw UsageError{"extract takes one FILE"};
+    return Extract(a.positional[0], a.Required("-o"), out, err);
+  }
+  Arguments a(rest, {}, {});
+  if (command == "info" || command == "list" || command == "verify") {
+    if (a.positional.size() != 1) throw UsageError{command + " takes one FILE"};
+    if (command == "info") return Info(a.positional[0], out, err);
+    if (command == "list") return List(a.positional[0], out, err);
+    return Verify(a.positional[0], out, err);
+  }
+  if (command == "compress" || command == "expand") {
+    if (a.positional.size() != 2) throw UsageError{command + " takes IN and OUT"};
+    return Transform(a.positional[0], a.positional[1], command == "expand", err);
+  }
+  throw UsageError{"unknown command " + command};
+}
+
+}  // namespace
+
+int RunPacktool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    return Dispatch(args, out, err);
+  } catch (const UsageError& e) {
+    err << "packtool: " << e.message << "\n" << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    err << "packtool: " << e.what() << "\n";
+    return 1;
+  }
+}
