@@ -42,7 +42,7 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
 
   log("*Pack InstallerData.");
   if (build.deleteTempPack && Platform().FileExists(build.root + "temp.pack")) {
-    Platform().DeleteFile(build.root + "temp.pack");
+    Platform().RemoveFile(build.root + "temp.pack");
   }
   {
     TFilePack pack(build.outputPath, true, true, packStart, 0);

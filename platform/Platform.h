@@ -65,7 +65,7 @@ class IPlatform {
   virtual bool FolderExists(const std::string& path) = 0;
   // Creates the folder and its missing parents; true when the folder exists afterwards.
   virtual bool CreateFolders(const std::string& path) = 0;
-  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
   // Removes an empty folder; false when it is not empty or cannot be removed.
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Full path of the running executable.

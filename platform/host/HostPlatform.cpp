@@ -184,6 +184,10 @@ std::string HostPlatform::MapPath(const std::string& path) const {
   return prefix + rest;
 }
 
+void HostPlatform::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  attributeOverrides_[ShareKey(MapPath(path))] = attributes;
+}
+
 std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
   const bool create = mode == FileMode::Create;
   const std::string what = create ? "Cannot create file \"" : "Cannot open file \"";
@@ -230,6 +234,9 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
     entry.name = name;
     entry.attributes = S_ISLNK(st.st_mode) ? attr::ReparsePoint : AttributesOf(st);
     entry.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + name)); it != attributeOverrides_.end()) {
+      entry.attributes = it->second;
+    }
     result.push_back(std::move(entry));
   }
   ::closedir(dir);
@@ -262,7 +269,7 @@ bool HostPlatform::CreateFolders(const std::string& path) {
   return FolderExists(path);
 }
 
-bool HostPlatform::DeleteFile(const std::string& path) {
+bool HostPlatform::RemoveFile(const std::string& path) {
   const std::string host = MapPath(path);
   if (host.empty() || !FileExists(path)) return false;
   // Windows refuses to delete a file that is open without delete sharing, which no stream here

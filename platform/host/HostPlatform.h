@@ -5,6 +5,8 @@
 // streams this process opens, so that tests see the same refusals as on Windows.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,15 +20,20 @@ class HostPlatform final : public IPlatform {
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   bool CreateFolders(const std::string& path) override;
-  bool DeleteFile(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
 
   // The host path that a Windows path maps to; empty when it cannot be mapped.
   std::string MapPath(const std::string& path) const;
 
+  // Test switch: FindFiles reports these attributes for the entry at path instead of the ones
+  // derived from the host file (Linux has no normal, temporary or hidden attribute).
+  void SetAttributes(const std::string& path, std::uint32_t attributes);
+
  private:
   std::string sandbox_;
+  std::map<std::string, std::uint32_t> attributeOverrides_;  // by host path
 };
 
 // Case-insensitive (ASCII) wildcard match of a name against a pattern with * and ?, as

@@ -147,7 +147,7 @@ bool Win32Platform::CreateFolders(const std::string& path) {
   return FolderExists(trimmed);
 }
 
-bool Win32Platform::DeleteFile(const std::string& path) { return DeleteFileW(ToWide(path).c_str()) != 0; }
+bool Win32Platform::RemoveFile(const std::string& path) { return DeleteFileW(ToWide(path).c_str()) != 0; }
 
 bool Win32Platform::RemoveFolder(const std::string& path) { return RemoveDirectoryW(ToWide(path).c_str()) != 0; }
 

@@ -10,7 +10,7 @@ class Win32Platform final : public IPlatform {
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   bool CreateFolders(const std::string& path) override;
-  bool DeleteFile(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
 };

@@ -157,7 +157,7 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
     BuildInstaller(build, [&](const std::string& line) { out << line << "\n"; });
   } catch (...) {
     // A half-written installer must not be mistaken for a finished one.
-    Platform().DeleteFile(build.outputPath);
+    Platform().RemoveFile(build.outputPath);
     throw;
   }
   return 0;

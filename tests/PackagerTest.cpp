@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "common/uMisc.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uFilePack.h"
+#include "packager/ReleaseBuilder.h"
+#include "tests/TestData.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PackagerTest : public TempFolderTest {
+ protected:
+  std::vector<std::string> List() {
+    std::vector<std::string> files;
+    ListPackFiles(Path("") + "/", "Data\\", files);
+    return files;
+  }
+  std::vector<std::string> Build(ReleaseBuild build) {
+    build.programPath = Path("bare.exe");
+    build.root = Path("") + "/";
+    build.outputPath = Path("Installer.exe");
+    std::vector<std::string> log;
+    BuildInstaller(build, [&](const std::string& line) { log.push_back(line); });
+    return log;
+  }
+};
+
+TEST_F(PackagerTest, ListsDepthFirstAndSkipsDotNamesAndOtherAttributes) {
+  WriteFile("Data/b.txt", "b");
+  WriteFile("Data/A/z.txt", "z");
+  WriteFile("Data/A/Deep/y.txt", "y");
+  WriteFile("Data/c.d.txt", "c");
+  WriteFile("Data/.svn/entries", "skip");
+  WriteFile("Data/.hidden", "skip");
+  WriteFile("Data/..x", "kept: the part before the last dot is not empty");
+  WriteFile("Data/normal.txt", "n");
+  WriteFile("Data/temporary.txt", "t");
+  WriteFile("Data/flags.txt", "f");
+  platform_.SetAttributes(Path("Data/normal.txt"), attr::Normal);
+  platform_.SetAttributes(Path("Data/temporary.txt"), attr::Archive | 0x100);
+  platform_.SetAttributes(Path("Data/flags.txt"), attr::ReadOnly | attr::Hidden | attr::System | attr::Archive);
+  EXPECT_EQ(List(), (std::vector<std::string>{"Data\\..x", "Data\\A\\Deep\\y.txt", "Data\\A\\z.txt", "Data\\b.txt",
+                                              "Data\\c.d.txt", "Data\\flags.txt"}));
+  // Setting the archive attribute on the normal file makes it packed.
+  platform_.SetAttributes(Path("Data/normal.txt"), attr::Archive);
+  EXPECT_EQ(List().back(), "Data\\normal.txt");
+}
+
+TEST_F(PackagerTest, BuildsProgramPackAndTrailer) {
+  const Bytes program = testdata::Binary(20000, 3);
+  const Bytes messages = testdata::Text(5000, 4);
+  WriteFile("bare.exe", program);
+  WriteFile("Data/Share/MessageData.dat", messages);
+  WriteFile("Data/Install/Top.bmp", testdata::Picture(30, 20, 5));
+  WriteFile("temp.pack", "stale");
+
+  ReleaseBuild build;
+  build.deleteTempPack = true;
+  const std::vector<std::string> log = Build(build);
+  EXPECT_EQ(log, (std::vector<std::string>{"*Make InstallerProgram.", "*Make InstallerData FileList.",
+                                           "*Pack InstallerData.", "Add:Data\\Install\\Top.bmp/1894/1/1",
+                                           "Add:Data\\Share\\MessageData.dat/5000/1/1", "*Pack FileDataWrite.",
+                                           "*Complete."}));
+  EXPECT_FALSE(Platform().FileExists(Path("temp.pack")));
+
+  const Bytes file = ReadFile("Installer.exe");
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 20000), program);
+  EXPECT_EQ(GetU64(&file[file.size() - 12]), 20000u);
+  EXPECT_EQ(GetU32(&file[file.size() - 4]), 0xFE482E56u);
+  TFilePack pack(Path("Installer.exe"), false, false, 20000, static_cast<std::int64_t>(file.size()) - 12);
+  ASSERT_FALSE(pack.OpenFailed);
+  EXPECT_EQ(pack.GetEntryByName("Data\\Share\\MessageData.dat")->Bytes(), messages);
+  EXPECT_TRUE(pack.Entry(0).compressed && pack.Entry(0).scrambled);
+}
+
+TEST_F(PackagerTest, OptionsOffAndEmptyDataTree) {
+  WriteFile("bare.exe", "MZ");
+  WriteFile("Data/x.txt", "plain");
+  ReleaseBuild build;
+  build.compress = build.code = false;
+  const std::vector<std::string> log = Build(build);
+  EXPECT_EQ(log[3], "Add:Data\\x.txt/5/0/0");
+  const Bytes file = ReadFile("Installer.exe");
+  EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 7), "plain");  // stored as it is
+
+  std::filesystem::remove_all(Path("Data"));
+  std::filesystem::create_directories(Path("Data"));
+  Build(ReleaseBuild());
+  const Bytes empty = ReadFile("Installer.exe");
+  EXPECT_EQ(GetU32(&empty[empty.size() - 4]), 0xFE482E56u);
+  TFilePack pack(Path("Installer.exe"), false, false, 2, static_cast<std::int64_t>(empty.size()) - 12);
+  EXPECT_FALSE(pack.OpenFailed);
+  EXPECT_EQ(pack.EntryCount(), 0);
+}
+
+TEST_F(PackagerTest, UnreadableFileEndsTheBuildWithAnError) {
+  WriteFile("bare.exe", "MZ");
+  WriteFile("Data/x.txt", "x");
+  auto locked = Platform().OpenFile(Path("Installer.exe"), FileMode::Create, FileShare::Exclusive);
+  EXPECT_THROW(Build(ReleaseBuild()), EFileError);
+}
+
+}  // namespace
