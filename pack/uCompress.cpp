@@ -196,6 +196,11 @@ class BlockCompressor {
 // bounded like the expansion stack; every later occurrence in the same block copies the bytes of
 // that first expansion, which makes expansion one pass of short copies. The output grows as it is
 // written, up to the declared size, so that a short stream claiming a huge size costs nothing.
+//
+// Literals and pair codes of at most 16 bytes (once expanded) are kept as 16-byte patterns, so
+// that the common step is the same for both: one 16-byte store, then the write position moves on
+// by the true length. A branch between literal and pair per byte would be mispredicted on mixed
+// data such as program files.
 class BlockExpander {
  public:
   BlockExpander(std::vector<std::uint8_t>& out, std::size_t limit, std::size_t initial)
@@ -215,7 +220,7 @@ class BlockExpander {
       int entries;
       if (k >= 128) {
         c += k - 127;
-        if (c > 255) return true;
+        if (c > 255) break;
         entries = 1;
       } else {
         entries = k + 1;
@@ -229,38 +234,41 @@ class BlockExpander {
           right_[c] = in[pos++];
         }
       }
-      if (c > 255) return true;
+      if (c > 255) break;
     }
+    for (int code = 0; code < 256; ++code) {
+      if (left_[code] == code) {
+        pattern_[code][0] = static_cast<std::uint8_t>(code);
+        patternLength_[code] = 1;
+      } else {
+        patternLength_[code] = 0;  // until its first expansion in this block
+      }
+    }
+    return true;
   }
 
   bool ExpandPacked(const std::uint8_t* p, const std::uint8_t* end) {
+    // The write position lives in a local: stores through a byte pointer may alias any member,
+    // so a member would be reloaded and stored again around every byte.
+    std::size_t w = written_;
+    std::size_t fastEnd = FastEnd();
+    std::uint8_t* data = data_;
     for (; p < end; ++p) {
       const std::uint8_t b = *p;
-      if (left_[b] == b) {
-        if (written_ >= cap_ && !Room(1)) return false;
-        data_[written_++] = b;
+      const std::size_t len = patternLength_[b];
+      if (len != 0 && w < fastEnd) {
+        // The bytes past len are garbage that the next steps overwrite or Finish cuts.
+        std::memcpy(data + w, pattern_[b], 16);
+        w += len;
         continue;
       }
-      const std::size_t len = memoLength_[b];
-      if (len == 0) {
-        if (!ExpandCode(b, 0)) return false;
-        continue;
-      }
-      if (!Room(len)) return false;
-      const std::uint8_t* from = data_ + memoStart_[b];
-      std::uint8_t* to = data_ + written_;
-      if (len <= 16 && cap_ - written_ >= 16) {
-        // Both halves are loaded before either is stored; bytes past len are overwritten later.
-        std::uint64_t a, c;
-        std::memcpy(&a, from, 8);
-        std::memcpy(&c, from + 8, 8);
-        std::memcpy(to, &a, 8);
-        std::memcpy(to + 8, &c, 8);
-      } else {
-        std::memcpy(to, from, len);  // the earlier expansion ends at or before written_
-      }
-      written_ += len;
+      written_ = w;
+      if (!ExpandOne(b)) return false;
+      w = written_;
+      fastEnd = FastEnd();
+      data = data_;
     }
+    written_ = w;
     return true;
   }
 
@@ -271,6 +279,25 @@ class BlockExpander {
   }
 
  private:
+  // Below this write position a 16-byte store stays inside the output.
+  std::size_t FastEnd() const { return cap_ >= 16 ? cap_ - 15 : 0; }
+
+  // One packed byte the pattern step did not take: a first expansion, a long one, or one near
+  // the end of the room made so far.
+  bool ExpandOne(std::uint8_t b) {
+    if (left_[b] == b) {
+      if (!Room(1)) return false;
+      data_[written_++] = b;
+      return true;
+    }
+    const std::size_t len = memoLength_[b];
+    if (len == 0) return ExpandCode(b, 0);
+    if (!Room(len)) return false;
+    std::memcpy(data_ + written_, data_ + memoStart_[b], len);  // the earlier expansion ends at or before written_
+    written_ += len;
+    return true;
+  }
+
   // Makes room for len more bytes within the declared size.
   bool Room(std::size_t len) {
     if (len <= cap_ - written_) return true;
@@ -298,8 +325,13 @@ class BlockExpander {
     if (depth >= kExpandStackSize) return false;
     const std::size_t start = written_;
     if (!ExpandCode(left_[c], depth + 1) || !ExpandCode(right_[c], depth + 1)) return false;
+    const std::size_t len = written_ - start;
     memoStart_[c] = start;
-    memoLength_[c] = written_ - start;
+    memoLength_[c] = len;
+    if (len <= 16) {
+      std::memcpy(pattern_[c], data_ + start, len);
+      patternLength_[c] = static_cast<std::uint8_t>(len);
+    }
     return true;
   }
 
@@ -312,6 +344,8 @@ class BlockExpander {
   std::uint8_t right_[256] = {};
   std::size_t memoStart_[256];
   std::size_t memoLength_[256];
+  std::uint8_t patternLength_[256] = {};  // 1..16, or 0: no pattern (yet)
+  std::uint8_t pattern_[256][16] = {};
 };
 
 }  // namespace

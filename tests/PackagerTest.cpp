@@ -50,6 +50,14 @@ TEST_F(PackagerTest, ListsDepthFirstAndSkipsDotNamesAndOtherAttributes) {
   EXPECT_EQ(List().back(), "Data\\normal.txt");
 }
 
+TEST_F(PackagerTest, JapaneseNamesAreShiftJisInsideAndUtf8OnDisk) {
+  WriteFile("Data/\xE8\xA1\xA8/\xE8\xAA\xAC\xE6\x98\x8E.txt", "x");  // 表/説明.txt in UTF-8
+  // 表 is 0x95 0x5C: its trail byte must not be taken for a separator on the way back to disk.
+  const std::string name = "Data\\\x95\x5C\\\x90\xE0\x96\xBE.txt";
+  EXPECT_EQ(List(), std::vector<std::string>{name});
+  EXPECT_EQ(ReadWholeFile(Path("") + "/" + name), (Bytes{'x'}));
+}
+
 TEST_F(PackagerTest, BuildsProgramPackAndTrailer) {
   const Bytes program = testdata::Binary(20000, 3);
   const Bytes messages = testdata::Text(5000, 4);

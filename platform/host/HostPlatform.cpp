@@ -1,6 +1,7 @@
 #include "platform/host/HostPlatform.h"
 
 #include <dirent.h>
+#include <iconv.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,30 @@ bool IsOpenHere(const std::string& key) {
 }
 
 std::string SystemMessage(int err) { return std::strerror(err); }
+
+// Names are Shift-JIS inside the program and UTF-8 on the Linux file system, so that a pack built
+// here names its files as Windows will look for them. Bytes that do not convert are kept as they
+// are.
+std::string Convert(const std::string& text, const char* to, const char* from) {
+  bool plain = true;
+  for (unsigned char c : text) plain = plain && c < 0x80;
+  if (plain) return text;
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* put = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t rc = ::iconv(cd, &in, &inLeft, &put, &outLeft);
+  ::iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return text;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string ToHostName(const std::string& sjis) { return Convert(sjis, "UTF-8", "CP932"); }
+std::string FromHostName(const std::string& utf8) { return Convert(utf8, "CP932", "UTF-8"); }
 
 class HostFileStream final : public TStream {
  public:
@@ -181,7 +206,7 @@ std::string HostPlatform::MapPath(const std::string& path) const {
     if (len == 1 && rest[i] == '\\') rest[i] = '/';
     i += len;
   }
-  return prefix + rest;
+  return prefix + ToHostName(rest);
 }
 
 void HostPlatform::SetAttributes(const std::string& path, std::uint32_t attributes) {
@@ -226,15 +251,16 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
   DIR* dir = ::opendir(hostFolder.c_str());
   if (!dir) return result;
   while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
+    const std::string hostName = e->d_name;
+    const std::string name = FromHostName(hostName);
     if (!WildcardMatch(mask, name)) continue;
     struct stat st {};
-    if (::lstat((hostFolder + "/" + name).c_str(), &st) != 0) continue;
+    if (::lstat((hostFolder + "/" + hostName).c_str(), &st) != 0) continue;
     FindEntry entry;
     entry.name = name;
     entry.attributes = S_ISLNK(st.st_mode) ? attr::ReparsePoint : AttributesOf(st);
     entry.size = S_ISREG(st.st_mode) ? st.st_size : 0;
-    if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + name)); it != attributeOverrides_.end()) {
+    if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
       entry.attributes = it->second;
     }
     result.push_back(std::move(entry));
@@ -285,5 +311,5 @@ bool HostPlatform::RemoveFolder(const std::string& path) {
 
 std::string HostPlatform::ExecutablePath() {
   std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  return FromHostName(std::filesystem::read_symlink("/proc/self/exe", ec).string());
 }

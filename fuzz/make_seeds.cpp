@@ -1,0 +1,258 @@
+// Writes a small starting corpus for every fuzz target: <dir>/<target>/seedN. The inputs are
+// valid instances of each format (so that the fuzzer starts deep inside the parsers) and a few
+// edge cases; each stays well under 64 KiB.
+//
+// usage: make_seeds DIR
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/Stream.h"
+#include "common/uMisc.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uCompress.h"
+#include "pack/uFilePack.h"
+#include "pack/uHashTable.h"
+#include "pack/uScramble.h"
+#include "platform/host/HostPlatform.h"
+#include "tests/TestData.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+std::string root;
+
+Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes U16(std::uint16_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+Bytes U32(std::uint32_t v) { return Cat(U16(static_cast<std::uint16_t>(v)), U16(static_cast<std::uint16_t>(v >> 16))); }
+
+Bytes Compress(const Bytes& b) { return CompressBytes(b.data(), b.size()); }
+
+void Save(const std::string& target, const std::vector<Bytes>& seeds) {
+  const std::string folder = root + "/" + target;
+  ::mkdir(folder.c_str(), 0755);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    if (seeds[i].size() >= 64 * 1024) throw std::runtime_error(target + ": seed too large");
+    const std::string path = folder + "/seed" + std::to_string(i + 1);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(seeds[i].data(), 1, seeds[i].size(), f) != seeds[i].size() || std::fclose(f) != 0) {
+      throw std::runtime_error("cannot write " + path);
+    }
+  }
+}
+
+// --- Counted strings ----------------------------------------------------------------------------
+
+std::vector<Bytes> CountedStrings() {
+  TMemoryStream s;
+  WriteCountedString(&s, "");
+  WriteCountedString(&s, "setup.ini");
+  WriteCountedString(&s, "\x83\x5C\x83\x74\x83\x67\\data\\pic.bmp");  // double-byte characters
+  Bytes cut = U16(40);  // claims more bytes than follow
+  cut.insert(cut.end(), 10, 'x');
+  return {s.Bytes(), Cat(s.Bytes(), cut), {0x01}};
+}
+
+// --- Compressed streams ---------------------------------------------------------------------------
+
+std::vector<Bytes> CompressedStreams() {
+  // The older form: size first, no flags, 32-bit data counts; one all-literal block.
+  const Bytes older = Cat(Cat(U32(3), {0xFE, 0x7F, 0xFE, 0xFF}), Cat(U32(3), Of("abc")));
+  // Codes 128..135 each stand for the previous one twice, 128 for "aa": one packed byte gives
+  // 256 bytes through eight levels of nesting.
+  Bytes nested = Cat(Cat(U32(packformat::kCompressedStreamMagic), U32(packformat::kCompressedFlag16BitCounts)), U32(256));
+  nested.insert(nested.end(), {255, 'a', 'a', 6});
+  for (int c = 129; c <= 135; ++c) nested.insert(nested.end(), {static_cast<std::uint8_t>(c - 1), static_cast<std::uint8_t>(c - 1)});
+  nested.insert(nested.end(), {247, 1, 0, 135});
+  return {Compress({}),
+          Compress(testdata::Text(2000, 1)),
+          Compress(testdata::Picture(16, 12, 2)),
+          Compress(testdata::Binary(3000, 3)),
+          Compress(testdata::Noise(1000, 16, 4)),
+          Compress(testdata::Text(20000, 5)),
+          older,
+          nested};
+}
+
+std::vector<Bytes> CompressorInputs() {
+  Bytes all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+  return {testdata::Text(3000, 5),    testdata::Binary(4000, 6), testdata::Picture(20, 10, 7),
+          testdata::TableFillingNoise(), testdata::Noise(2000, 4, 8), all,
+          Of("abababab")};
+}
+
+// --- Hash index -------------------------------------------------------------------------------------
+
+void FillSampleTable(THashTable& table) {
+  const char* names[] = {"setup.ini", "Data\\Pic.bmp", "\x83\x5C\x83\x74\x83\x67.txt", "readme.txt"};
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    std::uint8_t record[2];
+    PutU16(record, i);
+    table.Add(names[i], record, 2);
+  }
+}
+
+// The plain content that the index stream holds compressed and scrambled.
+Bytes PlainContent(const THashTable& table, bool withHash) {
+  TMemoryStream plain;
+  for (const _THashTableIndex& bucket : table.Buckets()) {
+    WriteU16(plain, static_cast<std::uint16_t>(bucket.size()));
+    for (const _THashTableData2& entry : bucket) {
+      WriteCountedString(&plain, entry.name);
+      WriteU64(plain, static_cast<std::uint64_t>(entry.offset));
+      if (withHash) WriteU32(plain, entry.hash);
+    }
+  }
+  return Cat(plain.Bytes(), table.Store().Bytes());
+}
+
+std::vector<Bytes> HashIndexes() {
+  THashTable table(packformat::kPackBuckets);
+  FillSampleTable(table);
+  THashTable empty(packformat::kPackBuckets);
+  TMemoryStream saved, savedEmpty;
+  table.SaveToStream(&saved);
+  empty.SaveToStream(&savedEmpty);
+  // Structured form: option byte (bit 0: version 1.2), entry count, store size, plain content.
+  const Bytes fields = Cat(U32(static_cast<std::uint32_t>(table.EntryCount())), U32(static_cast<std::uint32_t>(table.Store().Size())));
+  return {Cat({0x00}, saved.Bytes()), Cat({0x00}, savedEmpty.Bytes()),
+          Cat(Cat({0x01, 0x00}, fields), PlainContent(table, true)),
+          Cat(Cat({0x01, 0x01}, fields), PlainContent(table, false))};
+}
+
+// --- Packs --------------------------------------------------------------------------------------------
+
+struct SampleEntry {
+  std::string name;
+  Bytes content;
+  bool compress, scramble;
+};
+
+// Writes a pack (after `program`, when there is one) and returns the file's bytes.
+Bytes WritePack(const Bytes& program, const std::vector<SampleEntry>& entries, std::uint32_t magic) {
+  const std::string path = root + "/pack.tmp";
+  {
+    auto file = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
+    if (!program.empty()) file->Write(program.data(), program.size());
+  }
+  {
+    TFilePack writer(path, true, true, static_cast<std::int64_t>(program.size()), 0);
+    for (const SampleEntry& e : entries) {
+      TMemoryStream source(e.content.data(), e.content.size());
+      writer.Add(e.name, source, e.compress, e.scramble);
+    }
+    writer.Save();
+  }
+  if (magic != 0) {
+    auto file = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
+    AppendExeTrailer(*file, ExeTrailer{static_cast<std::int64_t>(program.size()), magic});
+  }
+  Bytes bytes = ReadWholeFile(path);
+  ::unlink(path.c_str());
+  return bytes;
+}
+
+// Turns a version 3.0 pack without scrambled payloads into the same pack in version 2.0 (fixed
+// name key, marker under key 0) or 1.0 (no index, no header block, a bare tail).
+Bytes Downgrade(Bytes pack, int version) {
+  using namespace packformat;
+  std::uint8_t* block = pack.data() + pack.size() - kPackHeaderBlockSize;
+  const std::uint32_t key = HeaderKeyOf(block + kHeaderSaltOffset);
+  const std::uint32_t count = GetU32(block + kHeaderTailOffset + 16);
+  std::size_t pos = static_cast<std::size_t>(GetU64(block + kHeaderTailOffset + 20));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t n = GetU16(pack.data() + pos);
+    std::string name(reinterpret_cast<const char*>(pack.data() + pos + 2), n);
+    name = ScrambleName(ScrambleName(name, true, key), false, kFixedNameKey);
+    std::memcpy(pack.data() + pos + 2, name.data(), n);
+    pos += 2 + n + kEntryRecordSize;
+  }
+  const char* signature = version == 20 ? kPackSignature20 : kPackSignature10;
+  std::memcpy(block + kHeaderTailOffset, signature, std::strlen(signature));
+  if (version == 20) {
+    ScrambleBlock(block + kHeaderMarkerOffset, 32, true, key);
+    ScrambleBlock(block + kHeaderMarkerOffset, 32, false, 0);
+    std::memset(block + kHeaderSaltOffset, 0, kSaltSize);
+    return pack;
+  }
+  const std::size_t indexSize = GetU32(block + kHeaderIndexSizeOffset);
+  const Bytes tail(block + kHeaderTailOffset, block + kHeaderTailOffset + kPackTailSize);
+  pack.resize(pack.size() - kPackHeaderBlockSize - indexSize);
+  return Cat(pack, tail);
+}
+
+std::vector<Bytes> Packs() {
+  const std::vector<SampleEntry> entries = {
+      {"Setup.ini", testdata::Text(800, 21), true, true},
+      {"data\\pic.bmp", testdata::Picture(12, 8, 22), true, false},
+      {"prog.dll", testdata::Binary(600, 23), false, true},
+      {"empty.txt", {}, false, false},
+  };
+  const std::vector<SampleEntry> plainEntries = {
+      {"Setup.ini", testdata::Text(300, 24), true, false},
+      {"readme.txt", Of("read me"), false, false},
+  };
+  const Bytes plainPack = WritePack({}, plainEntries, 0);
+
+  // Structured form: options, entry count, [program], entries (name, flags, content), damages.
+  Bytes described = {0x01, 0x00, 3};
+  Bytes installerDescribed = {0x01, 0x01 | 0x02, 2, 16};
+  installerDescribed.insert(installerDescribed.end(), 16, 0x90);
+  const std::vector<SampleEntry> few = {{"Setup.ini", testdata::Text(200, 25), true, true},
+                                        {"a.txt", Of("abc"), false, true},
+                                        {"A.TXT", Of("again"), true, false}};
+  for (const SampleEntry& e : few) {
+    const Bytes entry = Cat(Cat(Cat({static_cast<std::uint8_t>(e.name.size())}, Of(e.name)),
+                                Cat({static_cast<std::uint8_t>((e.compress ? 1 : 0) | (e.scramble ? 2 : 0))},
+                                    U16(static_cast<std::uint16_t>(e.content.size())))),
+                            e.content);
+    described = Cat(described, entry);
+    if (&e != &few.back()) installerDescribed = Cat(installerDescribed, entry);
+  }
+  described = Cat(described, Cat(Cat(U32(7), {0x01}), Cat(U32(400), {0x80})));
+
+  return {Cat({0x00}, WritePack({}, entries, 0)),
+          Cat({0x00}, WritePack(testdata::Binary(2048, 26), entries, packformat::kMagicInstaller)),
+          Cat({0x00}, WritePack({}, {}, 0)),
+          Cat({0x00}, Downgrade(plainPack, 20)),
+          Cat({0x00}, Downgrade(plainPack, 10)),
+          described,
+          installerDescribed};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIR\n");
+    return 2;
+  }
+  root = argv[1];
+  HostPlatform host;
+  SetPlatform(&host);
+  try {
+    Save("fuzz_counted_string", CountedStrings());
+    Save("fuzz_expand", CompressedStreams());
+    Save("fuzz_compress_diff", CompressorInputs());
+    Save("fuzz_hash_load", HashIndexes());
+    Save("fuzz_pack_reader", Packs());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_seeds: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
