@@ -68,12 +68,29 @@ std::vector<std::uint8_t> WrapContent(InputCursor& in) {
   return stream;
 }
 
+// True when the blob of a raw index stream declares an expansion so large that loading it would
+// only copy bytes at length for seconds (a few dozen bytes of nested pair codes can declare and
+// produce 512 MiB); such runs are skipped to keep the fuzzer fast.
+bool DeclaresHugeExpansion(const std::vector<std::uint8_t>& stream) {
+  if (stream.size() < packformat::kHashHeaderSize + 12u) return false;
+  const std::uint32_t blobSize = GetU32(stream.data() + 28);
+  if (blobSize < 12 || blobSize > stream.size() - packformat::kHashHeaderSize) return false;
+  std::vector<std::uint8_t> blob(stream.begin() + packformat::kHashHeaderSize,
+                                 stream.begin() + packformat::kHashHeaderSize + blobSize);
+  ScrambleBlock(blob.data(), blobSize, true, packformat::kIndexScrambleKey);
+  std::uint32_t declared = GetU32(blob.data());
+  if (declared == packformat::kCompressedStreamMagic) declared = GetU32(blob.data() + 8);
+  return declared > (16u << 20);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   InputCursor in(data + 1, size - 1);
-  TMemoryStream stream((data[0] & 1) ? WrapContent(in) : in.Rest());
+  std::vector<std::uint8_t> bytes = (data[0] & 1) ? WrapContent(in) : in.Rest();
+  if (DeclaresHugeExpansion(bytes)) return 0;
+  TMemoryStream stream(std::move(bytes));
 
   THashTable table(packformat::kPackBuckets);
   if (!table.LoadFromStream(&stream)) {

@@ -159,7 +159,10 @@ void RemovePackFile() { ::unlink(packPath.c_str()); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPlatform(&host);
-  const char* folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  // One file per process, rewritten for every input; TMPDIR lets a runner keep it among its own
+  // files, since a crash ends the process before the file can be removed.
+  const char* folder = std::getenv("TMPDIR");
+  if (!folder || !*folder) folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   packPath = std::string(folder) + "/kit-fuzz-pack-" + std::to_string(::getpid()) + ".bin";
   std::atexit(RemovePackFile);
   return 0;

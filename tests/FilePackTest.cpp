@@ -287,6 +287,10 @@ TEST_F(FilePackTest, ReaderLetsOthersReadButNotWriteOnlyWhileOpen) {
     // Nothing is held open: another program may replace the file.
     EXPECT_NO_THROW(Platform().OpenFile(Path("p.pack"), FileMode::OpenReadWrite, FileShare::DenyNone));
     EXPECT_TRUE(Platform().RemoveFile(Path("p.pack")));
+    // Out-of-range numbers are answered without opening the (now missing) file.
+    EXPECT_EQ(closedBetweenReads.GetEntry(-1), nullptr);
+    EXPECT_EQ(closedBetweenReads.GetEntry(1), nullptr);
+    EXPECT_THROW(closedBetweenReads.GetEntry(0), EFileError);
   }
   WritePack("p.pack", {{"a", Bytes{'a'}}}, false, false);
   TFilePack heldOpen(Path("p.pack"), true, false, 0, 0);
