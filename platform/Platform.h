@@ -53,6 +53,13 @@ struct FindEntry {
 // The registry roots a registry object can be set to.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, PerformanceData, CurrentConfig, DynData };
 
+// Access masks for OpenRegistry, as the system defines them.
+namespace regaccess {
+constexpr std::uint32_t SetValue = 0x0002;  // KEY_SET_VALUE: needed by the writes and DeleteValue
+constexpr std::uint32_t Write = 0x20006;    // KEY_WRITE: what the program asks for
+constexpr std::uint32_t Read = 0x20019;     // KEY_READ
+}  // namespace regaccess
+
 // A failed registry write; the message names the value ("Failed to set data for 'X'").
 class ERegistryError : public std::runtime_error {
  public:
@@ -76,16 +83,18 @@ class IRegistry {
   virtual ~IRegistry() = default;
   virtual void SetRoot(RegRoot root) = 0;
   // Opens the key (creating it and its missing parents when canCreate); it becomes the current
-  // key for the writes. False when it cannot be opened or created.
+  // key for the writes. False when it cannot be opened or created; there is then no current key,
+  // so that a later write cannot land in a key opened earlier.
   virtual bool OpenKey(const std::string& key, bool canCreate) = 0;
   virtual void CloseKey() = 0;
   virtual bool KeyExists(const std::string& key) = 0;
   // Deletes the key with its values (and, as the system allows, its subkeys); false on failure.
   virtual bool DeleteKey(const std::string& key) = 0;
-  // Deletes a value of the current key; false on failure.
+  // Deletes a value of the current key; false on failure (also without a current key).
   virtual bool DeleteValue(const std::string& name) = 0;
   // Write into the current key; throw ERegistryError on failure. Strings are REG_SZ, integers and
-  // bools REG_DWORD (bools as 0 or 1), floats the 8 bytes of a double as REG_BINARY.
+  // bools REG_DWORD (bools as 0 or 1), floats the 8 bytes of a double as REG_BINARY. Writing
+  // without a current key, or with an access mask that lacks regaccess::SetValue, fails.
   virtual void WriteString(const std::string& name, const std::string& value) = 0;
   virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
   virtual void WriteBool(const std::string& name, bool value) = 0;
@@ -146,14 +155,16 @@ class IPlatform {
   virtual bool SetCurrentFolder(const std::string& path) = 0;
   // The temporary folder, ending with "\".
   virtual std::string TempFolder() = 0;
-  // Creates a new empty file named prefix + a unique hexadecimal number + ".tmp" in folder and
-  // returns its path; empty on failure.
+  // Creates a new empty file named prefix (its first three characters) + a unique hexadecimal
+  // number + ".tmp" in folder and returns its path; empty on failure (a missing folder, say).
   virtual std::string TempFileName(const std::string& folder, const std::string& prefix) = 0;
   // The Windows folder, without a trailing "\".
   virtual std::string WindowsFolder() = 0;
   // Records the deletion of path at the next system start (MoveFileEx with delay until reboot).
   virtual bool DelayDeleteFile(const std::string& path) = 0;
-  // Writes key=value into a section of an initialization file, creating file and section.
+  // Writes key=value into a section of an initialization file, creating file and section; an
+  // existing key of that section (matched ignoring case) gets the new value. The file's folder must
+  // exist.
   virtual bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                                   const std::string& value) = 0;
 
@@ -188,10 +199,17 @@ class IPlatform {
   // The file-system path of a special folder by CSIDL number, without a trailing "\"; empty when
   // the folder has none.
   virtual std::string SpecialFolderPath(int csidl) = 0;
-  // ShellExecute with the verb "open"; true when the system reports success (a result above 32).
-  virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder) = 0;
-  // Writes a shell link (.lnk) through the shell's link object.
+  // ShellExecute with the verb "open", no owner window; empty parameters or folder are passed as
+  // none. showCommand is a SW_ value (1 SW_SHOWNORMAL, 5 SW_SHOW). True when the system reports
+  // success (a result above 32).
+  virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                         int showCommand) = 0;
+  // Writes a shell link (.lnk) through the shell's link object, on the calling thread. Only the
+  // non-empty fields of link are set (the show command always). False only when the link object
+  // or one of its interfaces cannot be had: whether the file could be saved is not reported, and
+  // a caller that must know asks FileExists.
   virtual bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) = 0;
+  // Reads a link file back; false when it cannot be loaded.
   virtual bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) = 0;
   // The system's standard message box with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
