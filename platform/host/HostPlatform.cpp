@@ -1,0 +1,176 @@
+#include "platform/host/HostPlatform.h"
+
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "platform/host/HostInternal.h"
+
+namespace hostfs {
+
+std::string ShareKey(const std::string& hostPath) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(hostPath, ec), ec);
+  return ec ? hostPath : p.string();
+}
+
+std::string SystemMessage(int err) { return std::strerror(err); }
+
+namespace {
+
+std::string Convert(const std::string& text, const char* to, const char* from) {
+  bool plain = true;
+  for (unsigned char c : text) plain = plain && c < 0x80;
+  if (plain) return text;
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* put = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t rc = ::iconv(cd, &in, &inLeft, &put, &outLeft);
+  ::iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return text;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace
+
+std::string ToHostName(const std::string& sjis) { return Convert(sjis, "UTF-8", "CP932"); }
+std::string FromHostName(const std::string& utf8) { return Convert(utf8, "CP932", "UTF-8"); }
+
+}  // namespace hostfs
+
+namespace {
+
+// A Windows 7 machine with one user, "User", and the system on drive C:. CSIDL 3 (the control
+// panel) is a virtual folder without a file-system path.
+const std::map<int, std::string>& DefaultSpecialFolders() {
+  static const std::map<int, std::string> folders = [] {
+    const std::string user = "C:\\Users\\User";
+    const std::string roaming = user + "\\AppData\\Roaming";
+    const std::string menu = roaming + "\\Microsoft\\Windows\\Start Menu";
+    const std::string allMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
+    return std::map<int, std::string>{
+        {0, user + "\\Desktop"},                 // CSIDL_DESKTOP
+        {2, menu + "\\Programs"},                // CSIDL_PROGRAMS
+        {3, ""},                                 // CSIDL_CONTROLS
+        {5, user + "\\Documents"},               // CSIDL_PERSONAL
+        {7, menu + "\\Programs\\Startup"},       // CSIDL_STARTUP
+        {9, roaming + "\\Microsoft\\Windows\\SendTo"},  // CSIDL_SENDTO
+        {11, menu},                              // CSIDL_STARTMENU
+        {16, user + "\\Desktop"},                // CSIDL_DESKTOPDIRECTORY
+        {22, allMenu},                           // CSIDL_COMMON_STARTMENU
+        {23, allMenu + "\\Programs"},            // CSIDL_COMMON_PROGRAMS
+        {24, allMenu + "\\Programs\\Startup"},   // CSIDL_COMMON_STARTUP
+        {25, "C:\\Users\\Public\\Desktop"},      // CSIDL_COMMON_DESKTOPDIRECTORY
+        {26, roaming},                           // CSIDL_APPDATA
+        {28, user + "\\AppData\\Local"},         // CSIDL_LOCAL_APPDATA
+        {35, "C:\\ProgramData"},                 // CSIDL_COMMON_APPDATA
+        {36, "C:\\Windows"},                     // CSIDL_WINDOWS
+        {37, "C:\\Windows\\system32"},           // CSIDL_SYSTEM
+        {38, "C:\\Program Files"},               // CSIDL_PROGRAM_FILES
+        {43, "C:\\Program Files\\Common Files"},  // CSIDL_PROGRAM_FILES_COMMON
+    };
+  }();
+  return folders;
+}
+
+bool StartsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+
+}  // namespace
+
+HostPlatform::HostPlatform(std::string sandboxRoot)
+    : sandbox_(std::move(sandboxRoot)), specialFolders_(DefaultSpecialFolders()) {}
+
+HostPlatform::~HostPlatform() = default;
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  if (pattern == "*" || pattern == "*.*") return true;
+  const std::string p = FoldCase(pattern), n = FoldCase(name);
+  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::string HostPlatform::MapPath(const std::string& path) const {
+  std::string rest = path;
+  // Relative Windows paths follow the current folder once one is set; a path beginning with "/"
+  // is a host path and stays as it is.
+  if (!currentFolder_.empty() && DrivePart(path).empty() && !StartsWith(path, '/')) {
+    rest = StartsWith(path, '\\') ? DrivePart(currentFolder_) + path : WithTrailingBackslash(currentFolder_) + path;
+  }
+  std::string prefix;
+  const std::string drive = DrivePart(rest);
+  if (drive.size() == 2) {  // "X:"
+    if (sandbox_.empty()) return std::string();
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    prefix = sandbox_ + "/" + std::string(1, letter);
+    rest = rest.substr(2);
+    if (!rest.empty() && rest[0] != '\\') rest = "\\" + rest;
+  } else if (!drive.empty()) {  // a network path has no host counterpart
+    return std::string();
+  }
+  for (std::size_t i = 0; i < rest.size();) {
+    const std::size_t len = CharLengthAt(rest, i);
+    if (len == 1 && rest[i] == '\\') rest[i] = '/';
+    i += len;
+  }
+  return prefix + hostfs::ToHostName(rest);
+}
+
+void HostPlatform::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  attributeOverrides_[hostfs::ShareKey(MapPath(path))] = attributes;
+}
+
+bool HostPlatform::Listed(const std::string& path, const std::vector<std::string>& paths) const {
+  const std::string host = MapPath(path);
+  if (host.empty()) return false;
+  const std::string key = hostfs::ShareKey(host);
+  for (const std::string& listed : paths) {
+    const std::string listedHost = MapPath(listed);
+    if (listedHost.empty()) continue;
+    const std::string listedKey = hostfs::ShareKey(listedHost);
+    if (key == listedKey) return true;
+    const bool below = !listed.empty() && (listed.back() == '\\' || listed.back() == '/');
+    if (below && key.size() > listedKey.size() && key.compare(0, listedKey.size(), listedKey) == 0 &&
+        (key[listedKey.size()] == '/' || listedKey.back() == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::int64_t HostPlatform::WriteLimit(const std::string& path) const {
+  for (const auto& [listed, limit] : switches_.writeLimits) {
+    if (Listed(path, {listed})) return limit;
+  }
+  return -1;
+}
+
+bool HostPlatform::DriveFolderExists(char letter) const {
+  struct stat st {};
+  return !sandbox_.empty() && ::stat((sandbox_ + "/" + std::string(1, letter)).c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
