@@ -141,6 +141,7 @@ class HostPlatform final : public IPlatform {
 
   // --- What the program did --------------------------------------------------------------------
   HostRegistryStore& RegistryStore() { return registry_; }
+  // Every ShellOpen, in order (it answers true when the file or folder exists in the sandbox).
   const std::vector<HostShellOpen>& ShellOpens() const { return shellOpens_; }
   const std::vector<HostQuestion>& Questions() const { return questions_; }
   // Paths recorded by DelayDeleteFile, in order.
