@@ -14,6 +14,12 @@
 
 #include "common/Stream.h"
 
+// <windows.h> maps WriteProfileString to its A or W form by a macro, which would rename the
+// member of that name below in any file that includes it first.
+#ifdef WriteProfileString
+#undef WriteProfileString
+#endif
+
 class EFileError : public EStreamError {
  public:
   using EStreamError::EStreamError;
