@@ -92,7 +92,8 @@ TEST_F(HostPlatformTest, FullPathsAndTheCurrentFolder) {
       {"C:\\a\\..\\b", "C:\\b"},
       {"C:\\a\\.\\b\\", "C:\\a\\b\\"},
       {"C:\\..\\x", "C:\\x"},
-      {"C:", "C:\\"},
+      {"C:", "C:\\Work"},  // a drive alone names its current folder
+      {"D:x", "D:\\x"},
       {"Sub\\f.txt", "C:\\Work\\Sub\\f.txt"},
       {"..\\up", "C:\\up"},
       {"\\top", "C:\\top"},

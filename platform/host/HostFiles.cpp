@@ -287,9 +287,16 @@ std::string HostPlatform::FullPath(const std::string& path) {
   if (StartsWith(path, "/")) return std::filesystem::path(path).lexically_normal().string();
   std::string root, rest;
   const std::string drive = DrivePart(path);
-  if (drive.size() == 2) {
+  if (drive.size() == 2 && path.size() > 2 && path[2] == '\\') {
     root = drive + "\\";
-    rest = path.substr(std::min<std::size_t>(path.size(), path.size() > 2 && path[2] == '\\' ? 3 : 2));
+    rest = path.substr(3);
+  } else if (drive.size() == 2) {
+    // "C:" and "C:name" lie in the drive's current folder: the current folder when it is on that
+    // drive, the root otherwise.
+    const std::string current = CurrentFolder();
+    const bool here = FoldCase(DrivePart(current)) == FoldCase(drive);
+    if (path.size() == 2) return here ? current : drive + "\\";
+    return FullPath((here ? WithTrailingBackslash(current) : drive + "\\") + path.substr(2));
   } else if (!drive.empty()) {
     root = drive + "\\";
     rest = path.size() > drive.size() ? path.substr(drive.size() + 1) : std::string();
