@@ -21,3 +21,11 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   bytes.CopyFrom(*stream);
   return std::move(bytes.Bytes());
 }
+
+namespace {
+constexpr std::uint32_t kFailCriticalErrors = 0x0001;  // SEM_FAILCRITICALERRORS
+}
+
+TCriticalErrorsOff::TCriticalErrorsOff() : previous_(Platform().SetErrorMode(kFailCriticalErrors)) {}
+
+TCriticalErrorsOff::~TCriticalErrorsOff() { Platform().SetErrorMode(previous_); }

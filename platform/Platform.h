@@ -14,6 +14,12 @@
 
 #include "common/Stream.h"
 
+// <windows.h> maps WriteProfileString to its A or W form by a macro, which would rename the
+// member of that name below in any file that includes it first.
+#ifdef WriteProfileString
+#undef WriteProfileString
+#endif
+
 class EFileError : public EStreamError {
  public:
   using EStreamError::EStreamError;
@@ -50,10 +56,89 @@ struct FindEntry {
   std::int64_t size = 0;
 };
 
+// The registry roots a registry object can be set to.
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, PerformanceData, CurrentConfig, DynData };
+
+// Access masks for OpenRegistry, as the system defines them.
+namespace regaccess {
+constexpr std::uint32_t SetValue = 0x0002;  // KEY_SET_VALUE: needed by the writes and DeleteValue
+constexpr std::uint32_t Write = 0x20006;    // KEY_WRITE: what the program asks for
+constexpr std::uint32_t Read = 0x20019;     // KEY_READ
+}  // namespace regaccess
+
+// A failed registry write; the message names the value ("Failed to set data for 'X'").
+class ERegistryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failed system call whose caller asked for it to succeed; carries the system's message.
+class EOSError : public std::runtime_error {
+ public:
+  EOSError(const std::string& message, unsigned long code) : std::runtime_error(message), code_(code) {}
+  unsigned long Code() const { return code_; }
+
+ private:
+  unsigned long code_;
+};
+
+// One registry access object, opened with the access mask it was created with (the program asks
+// for KEY_WRITE, 0x20006). Key paths are relative to the root; a leading "\" is allowed.
+class IRegistry {
+ public:
+  virtual ~IRegistry() = default;
+  virtual void SetRoot(RegRoot root) = 0;
+  // Opens the key (creating it and its missing parents when canCreate); it becomes the current
+  // key for the writes. False when it cannot be opened or created; there is then no current key,
+  // so that a later write cannot land in a key opened earlier.
+  virtual bool OpenKey(const std::string& key, bool canCreate) = 0;
+  virtual void CloseKey() = 0;
+  virtual bool KeyExists(const std::string& key) = 0;
+  // Deletes the key with its values (and, as the system allows, its subkeys); false on failure.
+  virtual bool DeleteKey(const std::string& key) = 0;
+  // Deletes a value of the current key; false on failure (also without a current key).
+  virtual bool DeleteValue(const std::string& name) = 0;
+  // Write into the current key; throw ERegistryError on failure. Strings are REG_SZ, integers and
+  // bools REG_DWORD (bools as 0 or 1), floats the 8 bytes of a double as REG_BINARY. Writing
+  // without a current key, or with an access mask that lacks regaccess::SetValue, fails.
+  virtual void WriteString(const std::string& name, const std::string& value) = 0;
+  virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
+  virtual void WriteBool(const std::string& name, bool value) = 0;
+  virtual void WriteFloat(const std::string& name, double value) = 0;
+};
+
+struct OsVersion {
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint32_t platformId = 2;  // 2: the NT family; 1: Windows 95/98/Me
+};
+
+// Drive types as the system reports them.
+namespace drive {
+constexpr int Unknown = 0;
+constexpr int NoRootDir = 1;
+constexpr int Removable = 2;
+constexpr int Fixed = 3;
+constexpr int Remote = 4;
+constexpr int CdRom = 5;
+constexpr int RamDisk = 6;
+}  // namespace drive
+
+struct ShellLinkData {
+  std::string target;
+  std::string arguments;
+  std::string workingFolder;
+  std::string description;
+  std::string iconPath;
+  int iconIndex = 0;
+  int showCommand = 1;  // SW_SHOWNORMAL
+};
+
 class IPlatform {
  public:
   virtual ~IPlatform() = default;
 
+  // --- Files and folders -----------------------------------------------------------------------
   // Opens a file stream; throws EFileError when the file cannot be opened or created.
   virtual std::unique_ptr<TStream> OpenFile(const std::string& path, FileMode mode,
                                             FileShare share) = 0;
@@ -70,6 +155,83 @@ class IPlatform {
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
+  // Absolute, normalised form of a path.
+  virtual std::string FullPath(const std::string& path) = 0;
+  virtual std::string CurrentFolder() = 0;
+  virtual bool SetCurrentFolder(const std::string& path) = 0;
+  // The temporary folder, ending with "\".
+  virtual std::string TempFolder() = 0;
+  // Creates a new empty file named prefix (its first three characters) + a unique hexadecimal
+  // number + ".tmp" in folder and returns its path; empty on failure (a missing folder, say).
+  virtual std::string TempFileName(const std::string& folder, const std::string& prefix) = 0;
+  // The Windows folder, without a trailing "\".
+  virtual std::string WindowsFolder() = 0;
+  // Records the deletion of path at the next system start (MoveFileEx with delay until reboot).
+  virtual bool DelayDeleteFile(const std::string& path) = 0;
+  // Writes key=value into a section of an initialization file, creating file and section; an
+  // existing key of that section (matched ignoring case) gets the new value. The file's folder must
+  // exist.
+  virtual bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                                  const std::string& value) = 0;
+
+  // --- Drives ----------------------------------------------------------------------------------
+  // Drive type of a root such as "C:\" (see namespace drive).
+  virtual int DriveType(const std::string& root) = 0;
+  // Bit 0 for A:, bit 1 for B:, ...
+  virtual std::uint32_t LogicalDrives() = 0;
+  // Free bytes on drive number n (1 = A:, 3 = C:); -1 when the query fails.
+  virtual std::int64_t DiskFree(int driveNumber) = 0;
+  // Sets the process's error mode (SEM_FAILCRITICALERRORS keeps an empty drive from raising a
+  // system dialog) and returns the previous one.
+  virtual std::uint32_t SetErrorMode(std::uint32_t mode) = 0;
+
+  // --- System ----------------------------------------------------------------------------------
+  virtual std::uint32_t TickCount() = 0;
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+  virtual OsVersion Version() = 0;
+  // Whole-text comparison ignoring case by the user's locale.
+  virtual bool SameTextLocale(const std::string& a, const std::string& b) = 0;
+  // A new GUID in its 38-character text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+  virtual std::string NewGuid() = 0;
+  // True when the process token lists the built-in group with this relative identifier (544:
+  // Administrators), whatever the group's attribute flags. Throws EOSError when the token cannot
+  // be read.
+  virtual bool TokenHasGroup(std::uint32_t groupRid) = 0;
+  // A registry object with the given access mask, root HKEY_CURRENT_USER; null when it cannot be
+  // created.
+  virtual std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) = 0;
+
+  // --- Shell -----------------------------------------------------------------------------------
+  // The file-system path of a special folder by CSIDL number, without a trailing "\"; empty when
+  // the folder has none.
+  virtual std::string SpecialFolderPath(int csidl) = 0;
+  // ShellExecute with the verb "open", no owner window; empty parameters or folder are passed as
+  // none. showCommand is a SW_ value (1 SW_SHOWNORMAL, 5 SW_SHOW). True when the system reports
+  // success (a result above 32).
+  virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                         int showCommand) = 0;
+  // Writes a shell link (.lnk) through the shell's link object, on the calling thread. Only the
+  // non-empty fields of link are set (the show command always). False only when the link object
+  // or one of its interfaces cannot be had: whether the file could be saved is not reported, and
+  // a caller that must know asks FileExists.
+  virtual bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) = 0;
+  // Reads a link file back; false when it cannot be loaded.
+  virtual bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) = 0;
+  // The system's standard message box with Yes and No; true for Yes.
+  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+};
+
+// Suppresses the system's critical-error boxes for its lifetime (an empty drive then answers as
+// missing instead of asking the user).
+class TCriticalErrorsOff {
+ public:
+  TCriticalErrorsOff();
+  ~TCriticalErrorsOff();
+  TCriticalErrorsOff(const TCriticalErrorsOff&) = delete;
+  TCriticalErrorsOff& operator=(const TCriticalErrorsOff&) = delete;
+
+ private:
+  std::uint32_t previous_;
 };
 
 // The platform in use. The program's entry installs its implementation once; tests swap it.

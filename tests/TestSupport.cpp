@@ -12,6 +12,12 @@ void TempFolderTest::SetUp() {
   previous_ = SetPlatform(&platform_);
 }
 
+void SandboxTest::SetUp() {
+  TempFolderTest::SetUp();
+  platform_.SetSandbox(root_.string());
+  std::filesystem::create_directories(root_ / "C");
+}
+
 void TempFolderTest::TearDown() {
   SetPlatform(previous_);
   std::error_code ec;

@@ -26,3 +26,12 @@ class TempFolderTest : public ::testing::Test {
   HostPlatform platform_;
   IPlatform* previous_ = nullptr;
 };
+
+// A machine in the temporary folder: drive paths "X:\..." map to <temporary folder>/X/..., and
+// drive C: exists (so it is a fixed disk with free space).
+class SandboxTest : public TempFolderTest {
+ protected:
+  void SetUp() override;
+  // The host path of a Windows path on the sandbox's drives.
+  std::string HostPath(const std::string& windowsPath) const { return platform_.MapPath(windowsPath); }
+};

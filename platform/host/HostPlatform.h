@@ -1,20 +1,86 @@
 // Linux stand-in for the platform. Windows paths are mapped onto the host file system:
 // backslashes become slashes (on Shift-JIS character boundaries), a drive path "X:\..." maps to
 // <sandbox>/X/... when a sandbox folder is set (and is refused without one), and other paths are
-// taken relative to the process's current folder. The Windows sharing rules are kept between the
-// streams this process opens, so that tests see the same refusals as on Windows.
+// taken relative to the current folder (the process's own until SetCurrentFolder names another).
+// The Windows sharing rules are kept between the streams this process opens, so that tests see the
+// same refusals as on Windows.
+//
+// What the host has no counterpart for lives in memory: the registry (HostRegistryStore), shell
+// links (an empty .lnk file on disk, so that listings see it, with the link's fields kept here),
+// the clock, the answers of the Yes/No box. HostSwitches sets the machine's rights, drives and
+// faults; the test API below reads back what the program asked the system to do.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "platform/host/HostRegistry.h"
+
+// The machine the host platform pretends to be. Drive letters are upper-case keys; paths are
+// Windows paths, matched after mapping (so case and "\" versus "/" follow the host file system),
+// and a path ending with "\" stands for everything below it.
+struct HostSwitches {
+  // --- Rights ----------------------------------------------------------------------------------
+  bool administrator = true;  // the token lists the Administrators group (544)
+  bool tokenReadable = true;  // false: TokenHasGroup throws EOSError as when the token is closed
+
+  // --- Registry --------------------------------------------------------------------------------
+  bool registryAvailable = true;    // false: OpenRegistry answers null
+  bool registryWritesFail = false;  // every Write* throws ERegistryError
+  // Keys at or below these cannot be created (existing ones still open), as for a user without
+  // the rights to the machine's uninstall key.
+  std::vector<HostRegKeyPath> registryCreateDenied;
+
+  // --- Drives ----------------------------------------------------------------------------------
+  // Drive type by letter; a letter not named is Fixed when its sandbox folder exists, otherwise
+  // NoRootDir.
+  std::map<char, int> driveTypes;
+  // Free bytes by letter (-1: the query fails); a letter not named has defaultFreeSpace when its
+  // sandbox folder exists and fails otherwise.
+  std::map<char, std::int64_t> freeSpace;
+  std::int64_t defaultFreeSpace = std::int64_t{64} << 30;
+  // The logical drive mask; unset: the letters whose sandbox folder exists or whose drive type is
+  // set to one above NoRootDir.
+  std::optional<std::uint32_t> logicalDrives;
+
+  // --- Files -----------------------------------------------------------------------------------
+  // A full disk: writes to these files stop with EFileError once the file would grow past the
+  // given number of bytes (what fits is written first).
+  std::map<std::string, std::int64_t> writeLimits;
+  // RemoveFile and RemoveFolder refuse these, as for a protected or locked file.
+  std::vector<std::string> undeletable;
+
+  // --- Shell and system ------------------------------------------------------------------------
+  bool shellLinksFail = false;  // CreateShellLink cannot create the link object
+  OsVersion version{6, 1, 2};
+};
+
+struct HostShellOpen {
+  std::string file;
+  std::string parameters;
+  std::string folder;
+  int showCommand = 0;
+};
+
+struct HostQuestion {
+  std::string title;
+  std::string text;
+};
 
 class HostPlatform final : public IPlatform {
  public:
-  explicit HostPlatform(std::string sandboxRoot = std::string()) : sandbox_(std::move(sandboxRoot)) {}
+  explicit HostPlatform(std::string sandboxRoot = std::string());
+  ~HostPlatform() override;
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
 
+  // --- Files and folders (HostFiles.cpp) -------------------------------------------------------
   std::unique_ptr<TStream> OpenFile(const std::string& path, FileMode mode, FileShare share) override;
   std::vector<FindEntry> FindFiles(const std::string& pattern) override;
   bool FileExists(const std::string& path) override;
@@ -23,17 +89,92 @@ class HostPlatform final : public IPlatform {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
+  std::string FullPath(const std::string& path) override;
+  std::string CurrentFolder() override;
+  bool SetCurrentFolder(const std::string& path) override;
+  std::string TempFolder() override;
+  std::string TempFileName(const std::string& folder, const std::string& prefix) override;
+  std::string WindowsFolder() override;
+  bool DelayDeleteFile(const std::string& path) override;
+  bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& value) override;
+
+  // --- Drives and system (HostSystem.cpp) ------------------------------------------------------
+  int DriveType(const std::string& root) override;
+  std::uint32_t LogicalDrives() override;
+  std::int64_t DiskFree(int driveNumber) override;
+  std::uint32_t SetErrorMode(std::uint32_t mode) override;
+  std::uint32_t TickCount() override;
+  void Sleep(std::uint32_t milliseconds) override;
+  OsVersion Version() override;
+  bool SameTextLocale(const std::string& a, const std::string& b) override;
+  std::string NewGuid() override;
+  bool TokenHasGroup(std::uint32_t groupRid) override;
+  std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
+
+  // --- Shell (HostShell.cpp) -------------------------------------------------------------------
+  std::string SpecialFolderPath(int csidl) override;
+  bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                 int showCommand) override;
+  bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
+  bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+
+  // --- Set-up ----------------------------------------------------------------------------------
+  // Drive paths map below this host folder from now on.
+  void SetSandbox(std::string sandboxRoot) { sandbox_ = std::move(sandboxRoot); }
+  HostSwitches& Switches() { return switches_; }
+  // FindFiles reports these attributes for the entry at path instead of the ones derived from the
+  // host file (Linux has no normal, temporary or hidden attribute).
+  void SetAttributes(const std::string& path, std::uint32_t attributes);
+  // Special folders by CSIDL. The defaults are the layout of a Windows 7 machine on drive C: for
+  // the user "User"; an empty path makes the folder one without a file-system path.
+  void SetSpecialFolder(int csidl, std::string path) { specialFolders_[csidl] = std::move(path); }
+  void SetTempFolder(std::string folder) { tempFolder_ = std::move(folder); }  // ends with "\"
+  void SetWindowsFolder(std::string folder) { windowsFolder_ = std::move(folder); }
+  // What ExecutablePath answers (by default the host's own executable).
+  void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+  void SetTickCount(std::uint32_t ticks) { ticks_ = ticks; }
+  // The next answers of AskYesNo, in order; a question without a queued answer throws
+  // std::logic_error, so that a test never passes on a question it did not expect.
+  void QueueAnswers(std::initializer_list<bool> answers) { answers_.insert(answers_.end(), answers); }
+
+  // --- What the program did --------------------------------------------------------------------
+  HostRegistryStore& RegistryStore() { return registry_; }
+  // Every ShellOpen, in order (it answers true when the file or folder exists in the sandbox).
+  const std::vector<HostShellOpen>& ShellOpens() const { return shellOpens_; }
+  const std::vector<HostQuestion>& Questions() const { return questions_; }
+  // Paths recorded by DelayDeleteFile, in order.
+  const std::vector<std::string>& DelayedDeletes() const { return delayedDeletes_; }
+  std::uint32_t ErrorMode() const { return errorMode_; }
+  std::size_t PendingAnswers() const { return answers_.size(); }
 
   // The host path that a Windows path maps to; empty when it cannot be mapped.
   std::string MapPath(const std::string& path) const;
 
-  // Test switch: FindFiles reports these attributes for the entry at path instead of the ones
-  // derived from the host file (Linux has no normal, temporary or hidden attribute).
-  void SetAttributes(const std::string& path, std::uint32_t attributes);
-
  private:
+  // True when the mapped path is one of the paths (or below one ending with "\").
+  bool Listed(const std::string& path, const std::vector<std::string>& paths) const;
+  std::int64_t WriteLimit(const std::string& path) const;
+  bool DriveFolderExists(char letter) const;
+
   std::string sandbox_;
+  HostSwitches switches_;
   std::map<std::string, std::uint32_t> attributeOverrides_;  // by host path
+  std::string currentFolder_;                                // empty: the process's own
+  std::map<int, std::string> specialFolders_;
+  std::string tempFolder_ = "C:\\Temp\\";
+  std::string windowsFolder_ = "C:\\Windows";
+  std::string executablePath_;
+  std::uint32_t tempCounter_ = 0;
+  std::uint32_t ticks_ = 1000000;
+  std::uint32_t errorMode_ = 0;
+  HostRegistryStore registry_;
+  std::map<std::string, ShellLinkData> links_;  // by host path of the link file
+  std::vector<HostShellOpen> shellOpens_;
+  std::deque<bool> answers_;
+  std::vector<HostQuestion> questions_;
+  std::vector<std::string> delayedDeletes_;
 };
 
 // Case-insensitive (ASCII) wildcard match of a name against a pattern with * and ?, as

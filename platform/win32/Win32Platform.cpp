@@ -6,6 +6,8 @@
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
 
+#undef WriteProfileString  // the member, not the <windows.h> macro (see Platform.h)
+
 namespace {
 
 class Win32FileStream final : public TStream {
@@ -161,4 +163,53 @@ std::string Win32Platform::ExecutablePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string Win32Platform::FullPath(const std::string& path) {
+  const std::wstring wide = ToWide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return path;
+  full.resize(got);
+  return FromWide(full);
+}
+
+std::string Win32Platform::CurrentFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring folder(n, L'\0');
+  const DWORD got = n ? GetCurrentDirectoryW(n, folder.data()) : 0;
+  folder.resize(got < n ? got : 0);
+  return FromWide(folder);
+}
+
+bool Win32Platform::SetCurrentFolder(const std::string& path) { return SetCurrentDirectoryW(ToWide(path).c_str()) != 0; }
+
+std::string Win32Platform::TempFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  return n && n <= MAX_PATH ? FromWide(std::wstring(buffer, n)) : std::string();
+}
+
+std::string Win32Platform::TempFileName(const std::string& folder, const std::string& prefix) {
+  wchar_t buffer[MAX_PATH];
+  if (!GetTempFileNameW(ToWide(folder).c_str(), ToWide(prefix).c_str(), 0, buffer)) return std::string();
+  return FromWide(buffer);
+}
+
+std::string Win32Platform::WindowsFolder() {
+  wchar_t buffer[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+  return n && n < MAX_PATH ? FromWide(std::wstring(buffer, n)) : std::string();
+}
+
+bool Win32Platform::DelayDeleteFile(const std::string& path) {
+  return MoveFileExW(ToWide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
+bool Win32Platform::WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                                       const std::string& value) {
+  return WritePrivateProfileStringW(ToWide(section).c_str(), ToWide(key).c_str(), ToWide(value).c_str(),
+                                    ToWide(file).c_str()) != 0;
 }

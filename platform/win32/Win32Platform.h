@@ -5,6 +5,7 @@
 
 class Win32Platform final : public IPlatform {
  public:
+  // --- Files and folders (Win32Platform.cpp) ---------------------------------------------------
   std::unique_ptr<TStream> OpenFile(const std::string& path, FileMode mode, FileShare share) override;
   std::vector<FindEntry> FindFiles(const std::string& pattern) override;
   bool FileExists(const std::string& path) override;
@@ -13,6 +14,36 @@ class Win32Platform final : public IPlatform {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
+  std::string FullPath(const std::string& path) override;
+  std::string CurrentFolder() override;
+  bool SetCurrentFolder(const std::string& path) override;
+  std::string TempFolder() override;
+  std::string TempFileName(const std::string& folder, const std::string& prefix) override;
+  std::string WindowsFolder() override;
+  bool DelayDeleteFile(const std::string& path) override;
+  bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& value) override;
+
+  // --- Drives and system (Win32System.cpp) -----------------------------------------------------
+  int DriveType(const std::string& root) override;
+  std::uint32_t LogicalDrives() override;
+  std::int64_t DiskFree(int driveNumber) override;
+  std::uint32_t SetErrorMode(std::uint32_t mode) override;
+  std::uint32_t TickCount() override;
+  void Sleep(std::uint32_t milliseconds) override;
+  OsVersion Version() override;
+  bool SameTextLocale(const std::string& a, const std::string& b) override;
+  std::string NewGuid() override;
+  bool TokenHasGroup(std::uint32_t groupRid) override;
+  std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;  // Win32Registry.cpp
+
+  // --- Shell (Win32Shell.cpp) ------------------------------------------------------------------
+  std::string SpecialFolderPath(int csidl) override;
+  bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                 int showCommand) override;
+  bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
+  bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
 };
 
 // The system's message for an error code, in Shift-JIS, without the trailing line break.

@@ -1,0 +1,433 @@
+// Files, folders and the file-system side of the system folders for the host platform.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "platform/host/HostInternal.h"
+#include "platform/host/HostPlatform.h"
+
+using hostfs::FromHostName;
+using hostfs::ShareKey;
+using hostfs::SystemMessage;
+
+namespace {
+
+// --- Sharing rules between the streams of this process ------------------------------------
+
+struct OpenRecord {
+  bool read;
+  bool write;
+  FileShare share;
+};
+
+std::mutex shareMutex;
+std::multimap<std::string, const OpenRecord*> openFiles;
+
+bool Denies(FileShare share, bool read, bool write) {
+  switch (share) {
+    case FileShare::Exclusive: return read || write;
+    case FileShare::DenyWrite: return write;
+    case FileShare::DenyNone: return false;
+  }
+  return true;
+}
+
+bool Conflicts(const OpenRecord& existing, const OpenRecord& wanted) {
+  return Denies(existing.share, wanted.read, wanted.write) ||
+         Denies(wanted.share, existing.read, existing.write);
+}
+
+class HostFileStream final : public TStream {
+ public:
+  // limit: the size the file cannot grow past (a full disk); negative for none.
+  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit)
+      : fd_(fd), key_(std::move(key)), record_(record), path_(std::move(path)), limit_(limit) {
+    std::lock_guard<std::mutex> lock(shareMutex);
+    openFiles.emplace(key_, &record_);
+  }
+  ~HostFileStream() override {
+    {
+      std::lock_guard<std::mutex> lock(shareMutex);
+      auto range = openFiles.equal_range(key_);
+      for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == &record_) {
+          openFiles.erase(it);
+          break;
+        }
+      }
+    }
+    ::close(fd_);
+  }
+
+  std::int64_t Size() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw EFileError("Cannot read the size of \"" + path_ + "\". " + SystemMessage(errno));
+    return st.st_size;
+  }
+  std::int64_t Position() const override { return position_; }
+  void Seek(std::int64_t position) override {
+    if (position < 0) throw EFileError("Stream seek error on \"" + path_ + "\"");
+    position_ = position;
+  }
+  std::size_t Read(void* buffer, std::size_t count) override {
+    if (!record_.read) throw EFileError("Stream read error on \"" + path_ + "\": not open for reading");
+    std::size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, out + done, count - done, position_ + static_cast<off_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw EFileError("Stream read error on \"" + path_ + "\". " + SystemMessage(errno));
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+  }
+  void Write(const void* buffer, std::size_t count) override {
+    if (!record_.write) throw EFileError("Stream write error on \"" + path_ + "\": not open for writing");
+    std::size_t allowed = count;
+    if (limit_ >= 0) {
+      const std::int64_t room = std::max<std::int64_t>(0, limit_ - position_);
+      allowed = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(count)));
+    }
+    std::size_t done = 0;
+    auto* in = static_cast<const char*>(buffer);
+    while (done < allowed) {
+      const ssize_t n = ::pwrite(fd_, in + done, allowed - done, position_ + static_cast<off_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw EFileError("Stream write error on \"" + path_ + "\". " + SystemMessage(errno));
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(done);
+    if (done < count) throw EFileError("Stream write error on \"" + path_ + "\". There is not enough space on the disk");
+  }
+  void SetSize(std::int64_t size) override {
+    if (limit_ >= 0 && size > limit_) {
+      throw EFileError("Cannot set the size of \"" + path_ + "\". There is not enough space on the disk");
+    }
+    if (::ftruncate(fd_, size) != 0) throw EFileError("Cannot set the size of \"" + path_ + "\". " + SystemMessage(errno));
+    if (position_ > size) position_ = size;
+  }
+
+ private:
+  int fd_;
+  std::string key_;
+  OpenRecord record_;
+  std::string path_;
+  std::int64_t limit_;
+  std::int64_t position_ = 0;
+};
+
+std::uint32_t AttributesOf(const struct stat& st) {
+  std::uint32_t a = 0;
+  if (S_ISDIR(st.st_mode)) a |= attr::Directory;
+  else if (S_ISREG(st.st_mode)) a |= attr::Archive;
+  else a |= attr::Device;
+  if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) a |= attr::ReadOnly;
+  return a;
+}
+
+// Splits a Windows path after its root into its parts, on character boundaries.
+std::vector<std::string> PathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = CharLengthAt(path, i);
+    if (len == 1 && path[i] == '\\') {
+      parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part.append(path, i, len);
+    }
+    i += len;
+  }
+  parts.push_back(std::move(part));
+  return parts;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+namespace hostfs {
+bool IsOpenHere(const std::string& key) {
+  std::lock_guard<std::mutex> lock(shareMutex);
+  return openFiles.count(key) > 0;
+}
+}  // namespace hostfs
+
+std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
+  const bool create = mode == FileMode::Create;
+  const std::string what = create ? "Cannot create file \"" : "Cannot open file \"";
+  const std::string host = MapPath(path);
+  if (host.empty()) throw EFileError(what + path + "\". The path is not available on this system");
+
+  OpenRecord record{true, mode != FileMode::OpenRead, share};
+  const std::string key = ShareKey(host);
+  {
+    std::lock_guard<std::mutex> lock(shareMutex);
+    auto range = openFiles.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (Conflicts(*it->second, record)) {
+        throw EFileError(what + path + "\". The process cannot access the file because it is being used by another process");
+      }
+    }
+  }
+  int flags = record.write ? O_RDWR : O_RDONLY;
+  if (create) flags |= O_CREAT | O_TRUNC;
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) throw EFileError(what + path + "\". " + SystemMessage(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw EFileError(what + path + "\". Access is denied");
+  }
+  if (create) links_.erase(key);  // the file is no longer the link written there
+  return std::make_unique<HostFileStream>(fd, key, record, path, record.write ? WriteLimit(path) : -1);
+}
+
+std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
+  std::vector<FindEntry> result;
+  const std::string folder = FolderPart(pattern);
+  const std::string mask = NamePart(pattern);
+  const std::string hostFolder = MapPath(folder.empty() ? std::string(".") : folder);
+  if (hostFolder.empty()) return result;
+  DIR* dir = ::opendir(hostFolder.c_str());
+  if (!dir) return result;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string hostName = e->d_name;
+    const std::string name = FromHostName(hostName);
+    if (!WildcardMatch(mask, name)) continue;
+    struct stat st {};
+    if (::lstat((hostFolder + "/" + hostName).c_str(), &st) != 0) continue;
+    FindEntry entry;
+    entry.name = name;
+    entry.attributes = S_ISLNK(st.st_mode) ? attr::ReparsePoint : AttributesOf(st);
+    entry.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
+      entry.attributes = it->second;
+    }
+    result.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  // Linux returns names in no stable order; sort them by name ignoring case (then exactly) so
+  // that two listings of the same tree agree.
+  std::sort(result.begin(), result.end(), [](const FindEntry& a, const FindEntry& b) {
+    const std::string fa = FoldCase(a.name), fb = FoldCase(b.name);
+    return fa != fb ? fa < fb : a.name < b.name;
+  });
+  return result;
+}
+
+bool HostPlatform::FileExists(const std::string& path) {
+  const std::string host = MapPath(path);
+  struct stat st {};
+  return !host.empty() && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool HostPlatform::FolderExists(const std::string& path) {
+  std::string host = MapPath(path);
+  struct stat st {};
+  return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostPlatform::CreateFolders(const std::string& path) {
+  const std::string host = MapPath(path);
+  if (host.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(host, ec);
+  return FolderExists(path);
+}
+
+bool HostPlatform::RemoveFile(const std::string& path) {
+  const std::string host = MapPath(path);
+  if (host.empty() || !FileExists(path) || Listed(path, switches_.undeletable)) return false;
+  // Windows refuses to delete a file that is open without delete sharing, which no stream here
+  // grants.
+  const std::string key = ShareKey(host);
+  if (hostfs::IsOpenHere(key) || ::unlink(host.c_str()) != 0) return false;
+  links_.erase(key);
+  return true;
+}
+
+bool HostPlatform::RemoveFolder(const std::string& path) {
+  const std::string host = MapPath(path);
+  return !host.empty() && !Listed(path, switches_.undeletable) && ::rmdir(host.c_str()) == 0;
+}
+
+std::string HostPlatform::ExecutablePath() {
+  if (!executablePath_.empty()) return executablePath_;
+  std::error_code ec;
+  return FromHostName(std::filesystem::read_symlink("/proc/self/exe", ec).string());
+}
+
+std::string HostPlatform::FullPath(const std::string& path) {
+  if (StartsWith(path, "/")) return std::filesystem::path(path).lexically_normal().string();
+  std::string root, rest;
+  const std::string drive = DrivePart(path);
+  if (drive.size() == 2 && path.size() > 2 && path[2] == '\\') {
+    root = drive + "\\";
+    rest = path.substr(3);
+  } else if (drive.size() == 2) {
+    // "C:" and "C:name" lie in the drive's current folder: the current folder when it is on that
+    // drive, the root otherwise.
+    const std::string current = CurrentFolder();
+    const bool here = FoldCase(DrivePart(current)) == FoldCase(drive);
+    if (path.size() == 2) return here ? current : drive + "\\";
+    return FullPath((here ? WithTrailingBackslash(current) : drive + "\\") + path.substr(2));
+  } else if (!drive.empty()) {
+    root = drive + "\\";
+    rest = path.size() > drive.size() ? path.substr(drive.size() + 1) : std::string();
+  } else {
+    const std::string current = CurrentFolder();
+    if (StartsWith(current, "/")) {  // no Windows current folder: a host path
+      return FromHostName((std::filesystem::path(current) / hostfs::ToHostName(path)).lexically_normal().string());
+    }
+    if (StartsWith(path, "\\")) {
+      root = DrivePart(current) + "\\";
+      rest = path.substr(1);
+    } else {
+      return FullPath(WithTrailingBackslash(current) + path);
+    }
+  }
+  std::vector<std::string> kept;
+  const std::vector<std::string> parts = PathParts(rest);
+  for (const std::string& part : parts) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string full = root;
+  for (std::size_t i = 0; i < kept.size(); ++i) full += (i ? "\\" : "") + kept[i];
+  // A trailing separator stays, as the system keeps it.
+  if (!kept.empty() && parts.size() > 1 && parts.back().empty()) full += "\\";
+  return full;
+}
+
+std::string HostPlatform::CurrentFolder() {
+  if (!currentFolder_.empty()) return currentFolder_;
+  std::error_code ec;
+  return FromHostName(std::filesystem::current_path(ec).string());
+}
+
+bool HostPlatform::SetCurrentFolder(const std::string& path) {
+  std::string full = FullPath(path);
+  if (!FolderExists(full)) return false;
+  if (full.size() > 3 && full.back() == '\\') full.pop_back();
+  currentFolder_ = full;
+  return true;
+}
+
+std::string HostPlatform::TempFolder() {
+  CreateFolders(tempFolder_);  // a real machine always has it
+  return tempFolder_;
+}
+
+std::string HostPlatform::TempFileName(const std::string& folder, const std::string& prefix) {
+  if (!FolderExists(folder)) return std::string();
+  std::string start;
+  for (std::size_t i = 0, chars = 0; i < prefix.size() && chars < 3; ++chars) {
+    const std::size_t len = CharLengthAt(prefix, i);
+    start.append(prefix, i, len);
+    i += len;
+  }
+  for (int attempt = 0; attempt < 0x10000; ++attempt) {
+    tempCounter_ = (tempCounter_ + 1) & 0xFFFF;
+    if (tempCounter_ == 0) continue;
+    char number[8];
+    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(tempCounter_));
+    const std::string path = WithTrailingBackslash(folder) + start + number + ".tmp";
+    const int fd = ::open(MapPath(path).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
+std::string HostPlatform::WindowsFolder() { return windowsFolder_; }
+
+bool HostPlatform::DelayDeleteFile(const std::string& path) {
+  // The system keeps these records in the machine's part of the registry, which only an
+  // administrator may write.
+  if (!switches_.administrator) return false;
+  delayedDeletes_.push_back(path);
+  return true;
+}
+
+bool HostPlatform::WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                                      const std::string& value) {
+  const std::string host = MapPath(file);
+  if (host.empty() || FolderExists(file)) return false;
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(host, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  const std::string entry = key + "=" + value;
+  const std::string wantedSection = FoldCase(section), wantedKey = FoldCase(Trim(key));
+  std::size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    const std::string t = Trim(lines[i]);
+    if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string::npos &&
+        FoldCase(Trim(t.substr(1, t.find(']') - 1))) == wantedSection) {
+      break;
+    }
+  }
+  if (i == lines.size()) {
+    lines.push_back("[" + section + "]");
+    lines.push_back(entry);
+  } else {
+    std::size_t insertAt = i + 1;
+    bool replaced = false;
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      const std::string t = Trim(lines[j]);
+      if (!t.empty() && t.front() == '[') break;
+      if (t.empty() || t.front() == ';') continue;
+      insertAt = j + 1;
+      const auto eq = t.find('=');
+      if (eq != std::string::npos && FoldCase(Trim(t.substr(0, eq))) == wantedKey) {
+        // The key keeps its spelling, as the system's writer does.
+        lines[j] = Trim(t.substr(0, eq)) + "=" + value;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+  }
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) out << line << "\r\n";
+  out.close();
+  return static_cast<bool>(out);
+}

@@ -1,0 +1,55 @@
+// Special folders, shell execution, shell links and the Yes/No box of the host platform.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "platform/host/HostInternal.h"
+#include "platform/host/HostPlatform.h"
+
+std::string HostPlatform::SpecialFolderPath(int csidl) {
+  auto it = specialFolders_.find(csidl);
+  if (it == specialFolders_.end() || it->second.empty()) return std::string();
+  CreateFolders(it->second);  // a real machine has its special folders
+  return it->second;
+}
+
+bool HostPlatform::ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                             int showCommand) {
+  shellOpens_.push_back(HostShellOpen{file, parameters, folder, showCommand});
+  return FileExists(file) || FolderExists(file);
+}
+
+bool HostPlatform::CreateShellLink(const std::string& linkPath, const ShellLinkData& link) {
+  if (switches_.shellLinksFail) return false;
+  const std::string host = MapPath(linkPath);
+  if (host.empty()) return true;
+  // As with the system's link object, a file that cannot be saved (its folder is missing, say)
+  // is not reported: the caller sees it missing.
+  const int fd = ::open(host.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return true;
+  ::close(fd);
+  ShellLinkData stored = link;
+  if (stored.iconPath.empty()) stored.iconIndex = 0;  // the index is set only with an icon file
+  links_[hostfs::ShareKey(host)] = stored;
+  return true;
+}
+
+bool HostPlatform::ReadShellLink(const std::string& linkPath, ShellLinkData& link) {
+  const std::string host = MapPath(linkPath);
+  if (host.empty() || !FileExists(linkPath)) return false;
+  auto it = links_.find(hostfs::ShareKey(host));
+  if (it == links_.end()) return false;
+  link = it->second;
+  return true;
+}
+
+bool HostPlatform::AskYesNo(const std::string& title, const std::string& text) {
+  questions_.push_back(HostQuestion{title, text});
+  if (answers_.empty()) {
+    throw std::logic_error("AskYesNo(\"" + title + "\", \"" + text + "\") with no answer queued");
+  }
+  const bool yes = answers_.front();
+  answers_.pop_front();
+  return yes;
+}

@@ -1,0 +1,95 @@
+// Drives, clock, version, rights and the registry object of the host platform.
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "platform/host/HostPlatform.h"
+
+namespace {
+
+constexpr std::uint32_t kAdministrators = 544;  // DOMAIN_ALIAS_RID_ADMINS
+constexpr std::uint32_t kUsers = 545;           // DOMAIN_ALIAS_RID_USERS
+constexpr unsigned long kAccessDenied = 5;      // ERROR_ACCESS_DENIED
+
+// The upper-case drive letter of a root such as "c:\"; 0 when it has none.
+char DriveLetter(const std::string& root) {
+  const std::string drive = DrivePart(root);
+  if (drive.size() != 2) return 0;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+}  // namespace
+
+int HostPlatform::DriveType(const std::string& root) {
+  if (DrivePart(root).size() > 2) return drive::Remote;  // \\server\share
+  const char letter = DriveLetter(root);
+  if (!letter) return drive::NoRootDir;
+  if (auto it = switches_.driveTypes.find(letter); it != switches_.driveTypes.end()) return it->second;
+  return DriveFolderExists(letter) ? drive::Fixed : drive::NoRootDir;
+}
+
+std::uint32_t HostPlatform::LogicalDrives() {
+  if (switches_.logicalDrives) return *switches_.logicalDrives;
+  std::uint32_t mask = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    auto it = switches_.driveTypes.find(letter);
+    const bool typed = it != switches_.driveTypes.end() && it->second > drive::NoRootDir;
+    if (typed || DriveFolderExists(letter)) mask |= 1u << (letter - 'A');
+  }
+  return mask;
+}
+
+std::int64_t HostPlatform::DiskFree(int driveNumber) {
+  char letter = 0;
+  if (driveNumber == 0) {
+    letter = DriveLetter(CurrentFolder());
+  } else if (driveNumber >= 1 && driveNumber <= 26) {
+    letter = static_cast<char>('A' + driveNumber - 1);
+  }
+  if (!letter) return -1;
+  if (auto it = switches_.freeSpace.find(letter); it != switches_.freeSpace.end()) return it->second;
+  return DriveFolderExists(letter) ? switches_.defaultFreeSpace : -1;
+}
+
+std::uint32_t HostPlatform::SetErrorMode(std::uint32_t mode) {
+  const std::uint32_t previous = errorMode_;
+  errorMode_ = mode;
+  return previous;
+}
+
+std::uint32_t HostPlatform::TickCount() { return ticks_; }
+
+// The clock is the host's own: sleeping only moves it, so that tests that wait run at once.
+void HostPlatform::Sleep(std::uint32_t milliseconds) { ticks_ += milliseconds; }
+
+OsVersion HostPlatform::Version() { return switches_.version; }
+
+bool HostPlatform::SameTextLocale(const std::string& a, const std::string& b) { return SameTextNoCase(a, b); }
+
+std::string HostPlatform::NewGuid() {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::uint8_t b[16];
+  for (int i = 0; i < 16; i += 8) {
+    const std::uint64_t r = random();
+    for (int k = 0; k < 8; ++k) b[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+  }
+  b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4: random
+  b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // the standard variant
+  char text[39];
+  std::snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0],
+                b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return text;
+}
+
+bool HostPlatform::TokenHasGroup(std::uint32_t groupRid) {
+  if (!switches_.tokenReadable) throw EOSError("Access is denied", kAccessDenied);
+  return groupRid == kUsers || (groupRid == kAdministrators && switches_.administrator);
+}
+
+std::unique_ptr<IRegistry> HostPlatform::OpenRegistry(std::uint32_t access) {
+  if (!switches_.registryAvailable) return nullptr;
+  return MakeHostRegistry(registry_, switches_, access);
+}

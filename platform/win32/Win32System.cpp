@@ -1,0 +1,93 @@
+// Drives, clock, version, texts and rights on Windows.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <memory>
+
+#include "platform/win32/Cp932.h"
+#include "platform/win32/Handle.h"
+#include "platform/win32/Win32Platform.h"
+
+namespace {
+
+[[noreturn]] void FailWith(DWORD code) { throw EOSError(SystemErrorMessage(code), code); }
+
+struct SidFree {
+  void operator()(PSID sid) const { FreeSid(sid); }
+};
+
+}  // namespace
+
+int Win32Platform::DriveType(const std::string& root) { return static_cast<int>(GetDriveTypeW(ToWide(root).c_str())); }
+
+std::uint32_t Win32Platform::LogicalDrives() { return GetLogicalDrives(); }
+
+std::int64_t Win32Platform::DiskFree(int driveNumber) {
+  if (driveNumber < 0 || driveNumber > 26) return -1;
+  std::wstring root;
+  if (driveNumber > 0) root = {static_cast<wchar_t>(L'A' + driveNumber - 1), L':', L'\\'};
+  // The bytes this user may still write, which is what an installation can use under a quota.
+  ULARGE_INTEGER available, total, free;
+  if (!GetDiskFreeSpaceExW(root.empty() ? nullptr : root.c_str(), &available, &total, &free)) return -1;
+  return static_cast<std::int64_t>(available.QuadPart);
+}
+
+std::uint32_t Win32Platform::SetErrorMode(std::uint32_t mode) { return ::SetErrorMode(mode); }
+
+std::uint32_t Win32Platform::TickCount() { return GetTickCount(); }
+
+void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+OsVersion Win32Platform::Version() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  OsVersion v;
+  if (GetVersionExW(&info)) {
+    v.major = info.dwMajorVersion;
+    v.minor = info.dwMinorVersion;
+    v.platformId = info.dwPlatformId;
+  }
+  return v;
+}
+
+bool Win32Platform::SameTextLocale(const std::string& a, const std::string& b) {
+  const std::wstring wa = ToWide(a), wb = ToWide(b);
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
+                        static_cast<int>(wb.size())) == CSTR_EQUAL;
+}
+
+std::string Win32Platform::NewGuid() {
+  GUID guid;
+  const HRESULT hr = CoCreateGuid(&guid);
+  if (FAILED(hr)) FailWith(static_cast<DWORD>(hr));
+  wchar_t text[39];
+  StringFromGUID2(guid, text, 39);
+  return FromWide(text);
+}
+
+bool Win32Platform::TokenHasGroup(std::uint32_t groupRid) {
+  // The group list of an ordinary token fits in 1024 bytes; a token that needs more fails the
+  // same way as one that cannot be read.
+  alignas(TOKEN_GROUPS) BYTE buffer[1024];
+  {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) FailWith(GetLastError());
+    THandle token(raw);
+    DWORD size = 0;
+    if (!GetTokenInformation(token.Get(), TokenGroups, buffer, sizeof buffer, &size)) FailWith(GetLastError());
+  }
+  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+  PSID raw = nullptr;
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, groupRid, 0, 0, 0, 0, 0, 0, &raw)) {
+    FailWith(GetLastError());
+  }
+  const std::unique_ptr<void, SidFree> group(raw);
+  // Every listed group counts, whatever its attributes: an administrator whose token marks the
+  // group for deny checks only is still an administrator of this machine.
+  const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer);
+  for (DWORD i = 0; i < groups->GroupCount; ++i) {
+    if (EqualSid(groups->Groups[i].Sid, group.get())) return true;
+  }
+  return false;
+}

@@ -1,0 +1,285 @@
+// The host platform's machine: the behaviour of files, system folders, drives, rights and shell
+// that the installer's code relies on, and the faults tests can switch on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class HostPlatformTest : public SandboxTest {
+ protected:
+  void Put(const std::string& windowsPath, const std::string& text) {
+    auto s = Platform().OpenFile(windowsPath, FileMode::Create, FileShare::Exclusive);
+    s->Write(text.data(), text.size());
+  }
+  std::string Text(const std::string& windowsPath) {
+    const Bytes bytes = ReadWholeFile(windowsPath);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(HostPlatformTest, ShareModesRefuseAsTheSystemDoes) {
+  struct Case {
+    FileMode firstMode;
+    FileShare firstShare;
+    FileMode secondMode;
+    FileShare secondShare;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {FileMode::OpenRead, FileShare::DenyWrite, FileMode::OpenRead, FileShare::DenyWrite, true},
+      {FileMode::OpenRead, FileShare::DenyWrite, FileMode::OpenReadWrite, FileShare::DenyNone, false},
+      {FileMode::OpenReadWrite, FileShare::DenyNone, FileMode::OpenRead, FileShare::DenyWrite, false},
+      {FileMode::OpenReadWrite, FileShare::DenyNone, FileMode::OpenReadWrite, FileShare::DenyNone, true},
+      {FileMode::OpenRead, FileShare::Exclusive, FileMode::OpenRead, FileShare::DenyNone, false},
+      {FileMode::Create, FileShare::DenyWrite, FileMode::OpenRead, FileShare::DenyNone, true},
+  };
+  Put("C:\\f.bin", "data");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    auto first = Platform().OpenFile("C:\\f.bin", c.firstMode, c.firstShare);
+    if (c.allowed) {
+      EXPECT_NO_THROW(Platform().OpenFile("C:\\f.bin", c.secondMode, c.secondShare));
+    } else {
+      EXPECT_THROW(Platform().OpenFile("C:\\f.bin", c.secondMode, c.secondShare), EFileError);
+    }
+    // No stream grants delete sharing: an open file cannot be deleted.
+    EXPECT_FALSE(Platform().RemoveFile("C:\\f.bin"));
+  }
+  EXPECT_TRUE(Platform().RemoveFile("C:\\f.bin"));
+}
+
+TEST_F(HostPlatformTest, SwitchedFilesRunOutOfSpaceOrStayUndeletable) {
+  platform_.Switches().writeLimits["C:\\Out\\big.bin"] = 10;
+  platform_.Switches().writeLimits["D:\\"] = 3;  // everything on drive D:
+  platform_.Switches().undeletable = {"C:\\Keep\\", "C:\\locked.txt"};
+  ASSERT_TRUE(Platform().CreateFolders("C:\\Out"));
+  ASSERT_TRUE(Platform().CreateFolders("D:\\Deep\\Er"));
+  {
+    auto s = Platform().OpenFile("C:\\Out\\big.bin", FileMode::Create, FileShare::Exclusive);
+    s->Write("123456", 6);
+    EXPECT_THROW(s->Write("abcdefgh", 8), EFileError);
+    EXPECT_EQ(s->Size(), 10);
+  }
+  auto d = Platform().OpenFile("D:\\Deep\\Er\\x", FileMode::Create, FileShare::Exclusive);
+  EXPECT_THROW(d->Write("four", 4), EFileError);
+  auto other = Platform().OpenFile("C:\\Out\\small.bin", FileMode::Create, FileShare::Exclusive);
+  EXPECT_NO_THROW(other->Write("abcdefghijkl", 12));
+
+  Put("C:\\locked.txt", "x");
+  ASSERT_TRUE(Platform().CreateFolders("C:\\Keep\\Sub"));
+  Put("C:\\Keep\\Sub\\a.txt", "x");
+  EXPECT_FALSE(Platform().RemoveFile("C:\\LOCKED.txt"));
+  EXPECT_FALSE(Platform().RemoveFile("C:\\Keep\\Sub\\a.txt"));
+  EXPECT_FALSE(Platform().RemoveFolder("C:\\Keep"));
+  EXPECT_TRUE(Platform().FileExists("C:\\Keep\\Sub\\a.txt"));
+  EXPECT_TRUE(Platform().FileExists("C:\\locked.txt"));
+  Put("C:\\Keeper.txt", "x");  // a neighbour whose name only begins like the folder
+  EXPECT_TRUE(Platform().RemoveFile("C:\\Keeper.txt"));
+}
+
+TEST_F(HostPlatformTest, FullPathsAndTheCurrentFolder) {
+  ASSERT_TRUE(Platform().CreateFolders("C:\\Work\\Sub"));
+  ASSERT_TRUE(Platform().SetCurrentFolder("C:\\Work\\"));
+  EXPECT_EQ(Platform().CurrentFolder(), "C:\\Work");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\a\\..\\b", "C:\\b"},
+      {"C:\\a\\.\\b\\", "C:\\a\\b\\"},
+      {"C:\\..\\x", "C:\\x"},
+      {"C:", "C:\\Work"},  // a drive alone names its current folder
+      {"D:x", "D:\\x"},
+      {"Sub\\f.txt", "C:\\Work\\Sub\\f.txt"},
+      {"..\\up", "C:\\up"},
+      {"\\top", "C:\\top"},
+      {"D:\\\x95\x5C\\..\\y", "D:\\y"},  // the trail byte 0x5C of a double-byte character is no separator
+  };
+  for (const auto& [path, full] : cases) EXPECT_EQ(Platform().FullPath(path), full) << path;
+
+  Put("Sub\\f.txt", "relative");
+  EXPECT_EQ(Text("C:\\Work\\Sub\\f.txt"), "relative");
+  EXPECT_FALSE(Platform().SetCurrentFolder("C:\\Missing"));
+  EXPECT_EQ(Platform().CurrentFolder(), "C:\\Work");
+  platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+  EXPECT_EQ(Platform().ExecutablePath(), "C:\\Temp\\ist1.exe");
+}
+
+TEST_F(HostPlatformTest, TempFileNamesAreNewEmptyFiles) {
+  const std::string temp = Platform().TempFolder();
+  EXPECT_EQ(temp, "C:\\Temp\\");
+  EXPECT_TRUE(Platform().FolderExists(temp));
+  Put(temp + "ist1.tmp", "taken");  // a name that is already taken is passed over
+
+  const std::string a = Platform().TempFileName(temp, "istall");
+  const std::string b = Platform().TempFileName(temp, "ist");
+  EXPECT_NE(a, b);
+  const std::regex form(R"(C:\\Temp\\ist[0-9A-F]{1,4}\.tmp)");
+  for (const std::string& name : {a, b}) {
+    EXPECT_TRUE(std::regex_match(name, form)) << name;
+    EXPECT_TRUE(Platform().FileExists(name));
+    EXPECT_TRUE(ReadWholeFile(name).empty());
+  }
+  EXPECT_EQ(Text(temp + "ist1.tmp"), "taken");
+  EXPECT_EQ(Platform().TempFileName("C:\\Missing\\", "ist"), "");
+}
+
+TEST_F(HostPlatformTest, ProfileWritingKeepsSectionsAndReplacesKeys) {
+  WriteFile("C/Windows/WININIT.INI", "; kept\r\n[Rename]\r\nOld=C:\\old.exe\r\n\r\n[Other]\r\nNUL=other\r\n");
+  const std::string ini = "C:\\Windows\\WININIT.INI";
+  EXPECT_TRUE(Platform().WriteProfileString(ini, "rename", "NUL", "C:\\Temp\\ist1.exe"));
+  EXPECT_TRUE(Platform().WriteProfileString(ini, "rename", "nul", "C:\\Temp\\ist2.exe"));
+  EXPECT_TRUE(Platform().WriteProfileString(ini, "New", "k", "v"));
+  EXPECT_EQ(Text(ini),
+            "; kept\r\n[Rename]\r\nOld=C:\\old.exe\r\nNUL=C:\\Temp\\ist2.exe\r\n\r\n[Other]\r\nNUL=other\r\n"
+            "[New]\r\nk=v\r\n");
+
+  EXPECT_TRUE(Platform().WriteProfileString("C:\\fresh.ini", "rename", "NUL", "x"));
+  EXPECT_EQ(Text("C:\\fresh.ini"), "[rename]\r\nNUL=x\r\n");
+  EXPECT_FALSE(Platform().WriteProfileString("C:\\Missing\\a.ini", "s", "k", "v"));
+}
+
+TEST_F(HostPlatformTest, DelayedDeletesAreRecordedForAdministrators) {
+  EXPECT_TRUE(Platform().DelayDeleteFile("C:\\Temp\\ist1.exe"));
+  platform_.Switches().administrator = false;
+  EXPECT_FALSE(Platform().DelayDeleteFile("C:\\Temp\\ist2.exe"));
+  EXPECT_EQ(platform_.DelayedDeletes(), std::vector<std::string>{"C:\\Temp\\ist1.exe"});
+}
+
+TEST_F(HostPlatformTest, SpecialFoldersExistAndCanBeReplaced) {
+  const std::vector<std::pair<int, std::string>> defaults = {
+      {0, "C:\\Users\\User\\Desktop"},
+      {2, "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {23, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {38, "C:\\Program Files"},
+      {43, "C:\\Program Files\\Common Files"},
+  };
+  for (const auto& [csidl, path] : defaults) {
+    EXPECT_EQ(Platform().SpecialFolderPath(csidl), path) << csidl;
+    EXPECT_TRUE(Platform().FolderExists(path)) << csidl;
+  }
+  EXPECT_EQ(Platform().SpecialFolderPath(3), "");  // the control panel has no file-system path
+  EXPECT_EQ(Platform().SpecialFolderPath(0x7FFF), "");
+  platform_.SetSpecialFolder(0, "D:\\Documents and Settings\\User\\Desktop");
+  EXPECT_EQ(Platform().SpecialFolderPath(0), "D:\\Documents and Settings\\User\\Desktop");
+  EXPECT_EQ(Platform().DriveType("D:\\"), drive::Fixed);  // asking made the folder, as on a real machine
+}
+
+TEST_F(HostPlatformTest, DrivesFollowTheSandboxAndTheSwitches) {
+  std::filesystem::create_directories(root_ / "D");
+  HostSwitches& s = platform_.Switches();
+  s.driveTypes['E'] = drive::CdRom;  // an empty drive: known but without a folder
+  s.driveTypes['D'] = drive::Removable;
+  s.freeSpace['D'] = 12345;
+
+  const std::vector<std::pair<std::string, int>> types = {
+      {"C:\\", drive::Fixed}, {"c:\\", drive::Fixed},     {"D:\\", drive::Removable},
+      {"E:\\", drive::CdRom}, {"F:\\", drive::NoRootDir}, {"\\\\server\\share\\", drive::Remote},
+  };
+  for (const auto& [root, type] : types) EXPECT_EQ(Platform().DriveType(root), type) << root;
+  EXPECT_EQ(Platform().LogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4));
+  s.logicalDrives = 0x4;
+  EXPECT_EQ(Platform().LogicalDrives(), 0x4u);
+
+  EXPECT_EQ(Platform().DiskFree(3), s.defaultFreeSpace);
+  EXPECT_EQ(Platform().DiskFree(4), 12345);
+  EXPECT_EQ(Platform().DiskFree(5), -1);  // no medium
+  EXPECT_EQ(Platform().DiskFree(27), -1);
+  ASSERT_TRUE(Platform().SetCurrentFolder("D:\\"));
+  EXPECT_EQ(Platform().DiskFree(0), 12345);  // 0: the current drive
+
+  platform_.SetErrorMode(0x8000);
+  {
+    TCriticalErrorsOff quiet;
+    EXPECT_EQ(platform_.ErrorMode(), 1u);
+  }
+  EXPECT_EQ(platform_.ErrorMode(), 0x8000u);
+}
+
+TEST_F(HostPlatformTest, RightsVersionClockAndTexts) {
+  EXPECT_TRUE(Platform().TokenHasGroup(544));
+  EXPECT_FALSE(Platform().TokenHasGroup(547));
+  platform_.Switches().administrator = false;
+  EXPECT_FALSE(Platform().TokenHasGroup(544));
+  EXPECT_TRUE(Platform().TokenHasGroup(545));
+  platform_.Switches().tokenReadable = false;
+  EXPECT_THROW(Platform().TokenHasGroup(544), EOSError);
+
+  EXPECT_EQ(Platform().Version().major, 6u);
+  platform_.Switches().version = OsVersion{4, 10, 1};
+  EXPECT_EQ(Platform().Version().platformId, 1u);
+
+  const std::uint32_t start = Platform().TickCount();
+  Platform().Sleep(100);
+  EXPECT_EQ(Platform().TickCount() - start, 100u);
+
+  EXPECT_TRUE(Platform().SameTextLocale("Setup.EXE", "setup.exe"));
+  EXPECT_FALSE(Platform().SameTextLocale("setup.exe", "setup.ex"));
+  EXPECT_FALSE(Platform().SameTextLocale("\x82\x60", "\x82\x81"));  // full-width letters stay apart here
+
+  const std::string g1 = Platform().NewGuid(), g2 = Platform().NewGuid();
+  const std::regex form(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
+  EXPECT_TRUE(std::regex_match(g1, form)) << g1;
+  EXPECT_NE(g1, g2);
+}
+
+TEST_F(HostPlatformTest, ShellLinksRoundTripAndAreListed) {
+  const std::string desktop = Platform().SpecialFolderPath(16);
+  ShellLinkData link;
+  link.target = "C:\\Program Files\\Tool\\\x83\x63\x81\x5B\x83\x8B.exe";  // ツール.exe
+  link.arguments = "-x \"a b\"";
+  link.workingFolder = "C:\\Program Files\\Tool";
+  link.description = "line 1\r\nline 2";
+  link.iconPath = "C:\\Program Files\\Tool\\tool.ico";
+  link.iconIndex = 2;
+  link.showCommand = 3;
+  const std::string path = desktop + "\\Tool.lnk";
+  ASSERT_TRUE(Platform().CreateShellLink(path, link));
+
+  ShellLinkData back;
+  ASSERT_TRUE(Platform().ReadShellLink(path, back));
+  EXPECT_EQ(back.target, link.target);
+  EXPECT_EQ(back.arguments, link.arguments);
+  EXPECT_EQ(back.workingFolder, link.workingFolder);
+  EXPECT_EQ(back.description, link.description);
+  EXPECT_EQ(back.iconPath, link.iconPath);
+  EXPECT_EQ(back.iconIndex, 2);
+  EXPECT_EQ(back.showCommand, 3);
+  const auto listed = Platform().FindFiles(desktop + "\\*.lnk");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "Tool.lnk");
+
+  // A link into a missing folder is not saved, and that is not reported.
+  EXPECT_TRUE(Platform().CreateShellLink("C:\\Missing\\Tool.lnk", link));
+  EXPECT_FALSE(Platform().FileExists("C:\\Missing\\Tool.lnk"));
+  EXPECT_FALSE(Platform().ReadShellLink("C:\\Missing\\Tool.lnk", back));
+
+  EXPECT_TRUE(Platform().RemoveFile(path));
+  EXPECT_FALSE(Platform().ReadShellLink(path, back));
+  platform_.Switches().shellLinksFail = true;
+  EXPECT_FALSE(Platform().CreateShellLink(path, link));
+  EXPECT_FALSE(Platform().FileExists(path));
+}
+
+TEST_F(HostPlatformTest, ShellOpenAndQuestionsAreRecorded) {
+  Put("C:\\App.exe", "MZ");
+  EXPECT_TRUE(Platform().ShellOpen("C:\\App.exe", "-remote \"D:\\Setup.exe\"", "C:\\", 1));
+  EXPECT_FALSE(Platform().ShellOpen("C:\\Gone.exe", "", "", 5));
+  ASSERT_EQ(platform_.ShellOpens().size(), 2u);
+  EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"D:\\Setup.exe\"");
+  EXPECT_EQ(platform_.ShellOpens()[0].folder, "C:\\");
+  EXPECT_EQ(platform_.ShellOpens()[1].showCommand, 5);
+
+  platform_.QueueAnswers({true, false});
+  EXPECT_TRUE(Platform().AskYesNo("Setup", "Build?"));
+  EXPECT_FALSE(Platform().AskYesNo("Setup", "Again?"));
+  EXPECT_THROW(Platform().AskYesNo("Setup", "Unexpected?"), std::logic_error);
+  ASSERT_EQ(platform_.Questions().size(), 3u);
+  EXPECT_EQ(platform_.Questions()[1].text, "Again?");
+}
+
+}  // namespace
