@@ -13,8 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,48 +268,66 @@ void RegisterAll() {
 
 // --- Summary ------------------------------------------------------------------------------------
 
-// The console table, then the summary from the same runs (repetitions averaged).
+// The console table, in registration order, then the summary from the same runs. With
+// repetitions the table shows the median row of each benchmark only, and the summary uses the
+// medians.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   using benchmark::ConsoleReporter::ConsoleReporter;
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    benchmark::ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      Figure& f = figures_[run.run_name.function_name];
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.error_occurred) {
-        f.failed = true;
-        continue;
+        figures_[run.run_name.function_name].failed = true;
+        shown.push_back(run);
+      } else if (single || median) {
+        Figure& f = figures_[run.run_name.function_name];
+        f.bytesPerSecond = Counter(run, "bytes_per_second");
+        f.itemsPerSecond = Counter(run, "items_per_second");
+        f.measured = true;
+        shown.push_back(run);
       }
-      f.bytesPerSecond += Counter(run, "bytes_per_second");
-      f.itemsPerSecond += Counter(run, "items_per_second");
-      ++f.runs;
     }
+    // Held back to the end: with random interleaving the runs arrive in any order.
+    shown_.insert(shown_.end(), shown.begin(), shown.end());
   }
 
   void Finalize() override {
+    std::stable_sort(shown_.begin(), shown_.end(), [](const Run& a, const Run& b) {
+      return a.family_index != b.family_index ? a.family_index < b.family_index
+                                              : a.per_family_instance_index < b.per_family_instance_index;
+    });
+    if (!shown_.empty()) benchmark::ConsoleReporter::ReportRuns(shown_);
     std::ostream& out = GetOutputStream();
-    Print(out, "\nSummary (MB/s = 10^6 bytes per second)\n");
+    Print(out, "\nSummary (MB/s = 10^6 bytes per second; with repetitions, the medians)\n");
     for (const Input& in : Inputs()) {
       const double production = MBps("CompressBlock/" + std::string(in.name));
       const double literal = MBps("ReferenceCompress/" + std::string(in.name));
-      const double ratio = literal > 0 ? production / literal : 0;
-      Print(out, "  compress %-8s  production %8.1f MB/s  literal %7.1f MB/s  ratio %6.1fx  (goal >= 3x: %s)\n",
-                   in.name, production, literal, ratio, Verdict(production > 0 && literal > 0, ratio >= 3.0));
+      if (production > 0 && literal > 0) {
+        const double ratio = production / literal;
+        Print(out, "  compress %-8s  production %7.1f MB/s  literal %7.1f MB/s  ratio %5.1fx  (goal >= 3x: %s)\n",
+              in.name, production, literal, ratio, Verdict(ratio >= 3.0));
+      } else if (production > 0) {
+        Print(out, "  compress %-8s  production %7.1f MB/s\n", in.name, production);
+      }
     }
     for (const Input& in : Inputs()) {
       const double rate = MBps("ExpandBlock/" + std::string(in.name));
-      Print(out, "  expand   %-8s  %8.1f MB/s  (goal >= 500 MB/s: %s)\n", in.name, rate,
-                   Verdict(rate > 0, rate >= 500.0));
+      if (rate > 0) Print(out, "  expand   %-8s  %8.1f MB/s  (goal >= 500 MB/s: %s)\n", in.name, rate, Verdict(rate >= 500.0));
     }
     for (const char* name : {"ScrambleBlock/scramble", "ScrambleBlock/unscramble", "BlockChecksum"}) {
       const double rate = MBps(name);
-      Print(out, "  %-26s %8.1f MB/s  (goal >= 1000 MB/s: %s)\n", name, rate, Verdict(rate > 0, rate >= 1000.0));
+      if (rate > 0) Print(out, "  %-26s %8.1f MB/s  (goal >= 1000 MB/s: %s)\n", name, rate, Verdict(rate >= 1000.0));
     }
     for (const char* name : {"Pack/Open", "Pack/IndexOf", "Pack/GetEntryByName", "Pack/GetEntryByName/keepOpen"}) {
       const double rate = PerSecond(name);
       if (rate > 0) Print(out, "  %-30s %12.0f /s\n", name, rate);
+    }
+    for (const auto& [name, figure] : figures_) {
+      if (figure.failed) Print(out, "  %s: FAILED (see the table)\n", name.c_str());
     }
     out.flush();
     benchmark::ConsoleReporter::Finalize();
@@ -319,7 +337,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   struct Figure {
     double bytesPerSecond = 0;
     double itemsPerSecond = 0;
-    int runs = 0;
+    bool measured = false;
     bool failed = false;
   };
 
@@ -335,19 +353,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
   const Figure* Find(const std::string& name) const {
     const auto it = figures_.find(name);
-    return it == figures_.end() || it->second.failed || it->second.runs == 0 ? nullptr : &it->second;
+    return it == figures_.end() || it->second.failed || !it->second.measured ? nullptr : &it->second;
   }
   double MBps(const std::string& name) const {
     const Figure* f = Find(name);
-    return f ? f->bytesPerSecond / f->runs / 1e6 : 0.0;
+    return f ? f->bytesPerSecond / 1e6 : 0.0;
   }
   double PerSecond(const std::string& name) const {
     const Figure* f = Find(name);
-    return f ? f->itemsPerSecond / f->runs : 0.0;
+    return f ? f->itemsPerSecond : 0.0;
   }
-  static const char* Verdict(bool measured, bool met) { return !measured ? "not measured" : met ? "met" : "NOT MET"; }
+  static const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
   std::map<std::string, Figure> figures_;
+  std::vector<Run> shown_;
 };
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pack/PackFormat.h"
 
@@ -9,7 +14,7 @@ using namespace packformat;
 
 namespace {
 
-// Working storage of one compression call: about 33 KB, reused by every block.
+// Working storage of one compression call (about 180 KB, on the heap), reused by every block.
 //
 // The pair hash never frees a slot (counts stay at 1 or more once used), so in noisy blocks it
 // can fill up entirely. A lookup that has probed all 8192 slots without finding its pair or a
@@ -18,6 +23,8 @@ namespace {
 // same as without this guard.
 class BlockCompressor {
  public:
+  BlockCompressor() { std::fill(std::begin(slotOfPair_), std::end(slotOfPair_), kUncounted); }
+
   void Compress(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
     std::uint8_t header[kCompressedHeaderSize];
     PutU32(header, kCompressedStreamMagic);
@@ -35,31 +42,78 @@ class BlockCompressor {
  private:
   static constexpr int kFull = -1;
 
-  int Lookup(std::uint8_t a, std::uint8_t b) {
-    int i = (a ^ (b << 5)) & (kPairHashSize - 1);
-    for (int probes = 0; probes < kPairHashSize; ++probes) {
-      if ((left_[i] == a && right_[i] == b) || count_[i] == 0) {
-        left_[i] = a;
-        right_[i] = b;
-        return i;
-      }
-      i = (i + 1) & (kPairHashSize - 1);
+  // Lookups give the slot that probing from the pair's hash would give: the first slot, upwards
+  // from the hash and wrapping round, that holds the pair or has a count of 0. Probing itself is
+  // not needed:
+  // - A slot with a count of 1 or more keeps its pair for the rest of the block (counts never
+  //   drop to 0 and a probe stops at a counted slot only when it holds the pair), and every slot
+  //   that probe passed has a count too. So a pair is found at the slot where its count first
+  //   became 1 by every later probe in the block; slotOfPair_ holds that slot.
+  // - A pair without a count stops at the first slot with a count of 0, which freeSlots_ gives;
+  //   with none the table is full.
+  int Lookup(std::uint8_t a, std::uint8_t b) const {
+    const int known = slotOfPair_[a << 8 | b];
+    if (known != kUncounted) return known;
+    return FirstFreeSlotFrom((a ^ (b << 5)) & (kPairHashSize - 1));
+  }
+  int FirstFreeSlotFrom(int from) const {
+    constexpr int kWords = kPairHashSize / 64;
+    int word = from >> 6;
+    std::uint64_t bits = freeSlots_[word] & (~std::uint64_t(0) << (from & 63));
+    for (int seen = 0; bits == 0; ++seen) {
+      if (seen == kWords) return kFull;  // all words, and the start word again in full
+      word = (word + 1) & (kWords - 1);
+      bits = freeSlots_[word];
     }
-    return kFull;
+    return word * 64 + __builtin_ctzll(bits);
+  }
+  // Every count change keeps slotsWithCount_ up to date, and increases top_ and freeSlots_.
+  void SetCount(int i, std::uint8_t value) {
+    --slotsWithCount_[count_[i]];
+    ++slotsWithCount_[value];
+    count_[i] = value;
   }
   void Increase(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
-    if (i == kFull) full_ = true;
-    else if (count_[i] < 255) ++count_[i];
+    if (i == kFull) {
+      full_ = true;
+      return;
+    }
+    const int old = count_[i];
+    if (old == 255) return;
+    if (old == 0) {  // the pair takes the slot for the rest of the block
+      const std::uint16_t pair = static_cast<std::uint16_t>(a << 8 | b);
+      freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+      pairAt_[i] = pair;
+      slotOfPair_[pair] = static_cast<std::uint16_t>(i);
+      countedPair_[countedPairs_++] = pair;
+    } else {
+      --slotsWithCount_[old];
+    }
+    ++slotsWithCount_[old + 1];
+    count_[i] = static_cast<std::uint8_t>(old + 1);
+    if (old + 1 > top_) top_ = old + 1;
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
-    if (i == kFull) full_ = true;
-    else if (count_[i] > 1) --count_[i];
+    if (i == kFull) {
+      full_ = true;
+      return;
+    }
+    const int old = count_[i];
+    if (old <= 1) return;
+    --slotsWithCount_[old];
+    ++slotsWithCount_[old - 1];
+    count_[i] = static_cast<std::uint8_t>(old - 1);
   }
 
   std::size_t ReadBlock(const std::uint8_t* input, std::size_t size, std::size_t next) {
     std::memset(count_, 0, sizeof count_);
+    for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
+    countedPairs_ = 0;
+    std::memset(freeSlots_, 0xFF, sizeof freeSlots_);
+    std::memset(slotsWithCount_, 0, sizeof slotsWithCount_);
+    top_ = 0;
     for (int c = 0; c < 256; ++c) {
       leftCode_[c] = static_cast<std::uint8_t>(c);
       rightCode_[c] = 0;
@@ -79,18 +133,14 @@ class BlockCompressor {
     return next;
   }
 
-  // Highest pair count, and the lowest slot that holds it.
-  int BestSlot(std::uint8_t& best) const {
-    typedef std::uint8_t V16 __attribute__((vector_size(16)));
-    V16 m = {};
-    for (int i = 0; i < kPairHashSize; i += 16) {
-      V16 v;
-      std::memcpy(&v, count_ + i, 16);
-      m = v > m ? v : m;
-    }
-    best = 0;
-    for (int j = 0; j < 16; ++j) best = std::max<std::uint8_t>(best, m[j]);
-    return static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, best, kPairHashSize)) - count_);
+  // Highest pair count, from the tally of slots per count value.
+  std::uint8_t BestCount() {
+    while (top_ > 0 && slotsWithCount_[top_] == 0) --top_;
+    return static_cast<std::uint8_t>(top_);
+  }
+  // The lowest slot that holds a count.
+  int FirstSlotWith(std::uint8_t count) const {
+    return static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, count, kPairHashSize)) - count_);
   }
 
   void Shrink() {
@@ -100,51 +150,128 @@ class BlockCompressor {
         --code;
       } while (code >= 0 && !(leftCode_[code] == code && rightCode_[code] == 0));
       if (code < 0) return;
-      std::uint8_t best;
-      const int slot = BestSlot(best);
+      const std::uint8_t best = BestCount();
       if (best < 3) return;
-      const std::uint8_t l = left_[slot], r = right_[slot];
+      const int slot = FirstSlotWith(best);
+      const std::uint8_t l = static_cast<std::uint8_t>(pairAt_[slot] >> 8), r = static_cast<std::uint8_t>(pairAt_[slot]);
       Replace(l, r, static_cast<std::uint8_t>(code));
       leftCode_[code] = l;
       rightCode_[code] = r;
       const int i = Lookup(l, r);
-      if (i != kFull) count_[i] = 1;  // keeps its slot so probe chains through it stay intact
+      if (i != kFull) SetCount(i, 1);  // keeps its slot so probe chains through it stay intact
       if (full_) return;
     }
   }
 
   // Replaces every non-overlapping l r by code, left to right, keeping the counts of the
-  // neighbouring pairs up to date. Unchanged stretches are moved in bulk.
+  // neighbouring pairs up to date. One pass looks for the pair 32 positions at a time and moves
+  // the kept bytes down in the same step: a replacement pass runs over the whole block for every
+  // new code, so this loop and the count updates are most of the compressor's time.
   void Replace(std::uint8_t l, std::uint8_t r, std::uint8_t code) {
     std::uint8_t* buf = buffer_;
-    const int last = size_ - 1;
+    const int last = size_ - 1;  // pairs start before last
     int w = 0, rd = 0;
-    while (rd < last) {
-      const void* hit = std::memchr(buf + rd, l, static_cast<std::size_t>(last - rd));
-      const int p = hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - buf) : last;
-      if (p > rd) {
-        if (w != rd) std::memmove(buf + w, buf + rd, static_cast<std::size_t>(p - rd));
-        w += p - rd;
-        rd = p;
-      }
-      if (rd >= last) break;
-      if (buf[rd + 1] != r) {  // an l that does not start the pair
-        buf[w++] = buf[rd++];
+    while (rd + 32 <= last) {
+      V16 x0, x1;
+      std::memcpy(&x0, buf + rd, 16);
+      std::memcpy(&x1, buf + rd + 16, 16);
+      const std::uint32_t starts = PairStarts(buf + rd, l, r) | PairStarts(buf + rd + 16, l, r) << 16;
+      if (starts == 0) {
+        // Every later read lies at rd + 32 or beyond, so the stores cannot hide unread bytes.
+        std::memcpy(buf + w, &x0, 16);
+        std::memcpy(buf + w + 16, &x1, 16);
+        w += 32;
+        rd += 32;
         continue;
       }
-      if (rd > 0) {
-        Decrease(buf[w - 1], l);
-        Increase(buf[w - 1], code);
+      const int k = __builtin_ctz(starts);
+      if (rd - w >= 32) {
+        std::memcpy(buf + w, &x0, 16);  // the bytes past k are written again later
+        std::memcpy(buf + w + 16, &x1, 16);
+      } else if (w != rd) {
+        MoveDown(buf, w, rd, k);
       }
-      if (rd < last - 1) {
-        Decrease(r, buf[rd + 2]);
-        Increase(code, buf[rd + 2]);
-      }
-      buf[w++] = code;
-      rd += 2;
-      --size_;
+      w += k;
+      rd += k;
+      ReplaceAt(buf, w, rd, last, l, r, code);
+    }
+    while (rd < last) {
+      if (buf[rd] == l && buf[rd + 1] == r) ReplaceAt(buf, w, rd, last, l, r, code);
+      else buf[w++] = buf[rd++];
     }
     if (rd == last) buf[w] = buf[rd];
+  }
+
+  // Moves n (< 32) bytes from `from` down to `to`, fewer than 32 positions lower. The copies
+  // are as wide as the distance allows: they may write up to 15 bytes past n, all below `from`
+  // (which are written again later), and read up to 15 bytes past from + n.
+  static void MoveDown(std::uint8_t* buf, int to, int from, int n) {
+    const int gap = from - to;
+    if (gap >= 16) {
+      for (int j = 0; j < n; j += 16) {
+        V16 v;
+        std::memcpy(&v, buf + from + j, 16);
+        std::memcpy(buf + to + j, &v, 16);
+      }
+    } else if (gap >= 8) {
+      for (int j = 0; j < n; j += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, buf + from + j, 8);
+        std::memcpy(buf + to + j, &v, 8);
+      }
+    } else {
+      for (int j = 0; j < n; ++j) buf[to + j] = buf[from + j];
+    }
+  }
+
+  // Moves 16 bytes at a time (plain word moves where the target has no vector registers).
+  typedef std::uint8_t V16 __attribute__((vector_size(16)));
+
+  // A mask of the positions j < 16 where the pair starts at at[j] (at[16] is read too). Only the
+  // lowest set bit, and whether there is one, is used; without SSE2 the bits above the lowest
+  // may be set wrongly.
+  static unsigned PairStarts(const std::uint8_t* at, std::uint8_t l, std::uint8_t r) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(l))),
+                                         _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(r))));
+    return static_cast<unsigned>(_mm_movemask_epi8(starts));
+#else
+    // Eight positions per 64-bit word: a byte of t is zero where the pair starts. The zero-byte
+    // test marks the first such byte exactly (marks above it may be borrows).
+    constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = kLow << 7;
+    constexpr std::uint64_t kGather = 0x0102040810204080ull;  // bit 0 of every byte to the top byte
+    unsigned mask = 0;
+    for (int half = 0; half < 2; ++half) {
+      std::uint64_t x, y;
+      std::memcpy(&x, at + 8 * half, 8);
+      std::memcpy(&y, at + 8 * half + 1, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+#endif
+      const std::uint64_t t = (x ^ (kLow * l)) | (y ^ (kLow * r));
+      const std::uint64_t zero = (t - kLow) & ~t & kHigh;
+      mask |= static_cast<unsigned>((((zero >> 7) * kGather) >> 56) << (8 * half));
+    }
+    return mask;
+#endif
+  }
+
+  // The pair at rd becomes code at w.
+  void ReplaceAt(std::uint8_t* buf, int& w, int& rd, int last, std::uint8_t l, std::uint8_t r, std::uint8_t code) {
+    if (rd > 0) {
+      Decrease(buf[w - 1], l);
+      Increase(buf[w - 1], code);
+    }
+    if (rd < last - 1) {
+      Decrease(r, buf[rd + 2]);
+      Increase(code, buf[rd + 2]);
+    }
+    buf[w++] = code;
+    rd += 2;
+    --size_;
   }
 
   void WriteBlock(std::vector<std::uint8_t>& out) const {
@@ -182,12 +309,18 @@ class BlockCompressor {
     out.insert(out.end(), buffer_, buffer_ + size_);
   }
 
-  std::uint8_t buffer_[kBlockSize];
+  std::uint8_t buffer_[kBlockSize + 16];  // MoveDown may read 15 bytes past the block
   std::uint8_t leftCode_[256];
   std::uint8_t rightCode_[256];
-  std::uint8_t left_[kPairHashSize] = {};
-  std::uint8_t right_[kPairHashSize] = {};
+  std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
   std::uint8_t count_[kPairHashSize] = {};
+  std::uint64_t freeSlots_[kPairHashSize / 64] = {};  // a bit per slot with a count of 0
+  int slotsWithCount_[256] = {};  // how many slots hold each count value from 1 up
+  int top_ = 0;                   // no slot holds a count above this
+  static constexpr std::uint16_t kUncounted = 0xFFFF;
+  std::uint16_t slotOfPair_[65536];  // or kUncounted
+  std::uint16_t countedPair_[kPairHashSize];  // the pairs with a slot in this block
+  int countedPairs_ = 0;
   int size_ = 0;
   bool full_ = false;
 };
@@ -208,11 +341,17 @@ class BlockExpander {
     out_.assign(std::min(limit, initial), 0);
     cap_ = out_.size();
     data_ = out_.data();
+    for (int c = 0; c < 256; ++c) pattern_[c][0] = static_cast<std::uint8_t>(c);
   }
 
+  // Blocks can be short (a block ends at its 200th distinct byte value), so the per-block setup
+  // touches only what the previous block changed.
   bool ReadTable(const std::uint8_t* in, std::size_t n, std::size_t& pos) {
     for (int c = 0; c < 256; ++c) left_[c] = static_cast<std::uint8_t>(c);
-    std::memset(memoLength_, 0, sizeof memoLength_);
+    std::memset(patternLength_, 1, sizeof patternLength_);
+    for (int j = 0; j < patternedPairs_; ++j) pattern_[patternedPair_[j]][0] = patternedPair_[j];
+    patternedPairs_ = 0;
+    int pairCodes = 0;
     int c = 0;
     for (;;) {
       if (pos >= n) return false;
@@ -232,17 +371,29 @@ class BlockExpander {
         if (l != c) {
           if (pos >= n) return false;
           right_[c] = in[pos++];
+          memoLength_[c] = 0;
+          patternLength_[c] = 0;  // until it is known
+          pairCode_[pairCodes++] = static_cast<std::uint8_t>(c);
         }
       }
       if (c > 255) break;
     }
-    for (int code = 0; code < 256; ++code) {
-      if (left_[code] == code) {
-        pattern_[code][0] = static_cast<std::uint8_t>(code);
-        patternLength_[code] = 1;
-      } else {
-        patternLength_[code] = 0;  // until its first expansion in this block
-      }
+    // Short expansions are known before the packed bytes: the compressor numbers its codes
+    // downwards and builds each new pair from older (higher) codes, so from the highest code down
+    // the parts of a pair are known when the pair is reached. Whatever this leaves unknown (long
+    // expansions, tables in another order) is expanded on first use. Knowing an expansion early
+    // changes no answer: distinct pair codes nest at most 256 deep, so the expansion stack runs
+    // out only on a code that contains itself, and such a code is never known.
+    for (int j = pairCodes - 1; j >= 0; --j) {
+      const std::uint8_t code = pairCode_[j];
+      const std::size_t leftLength = patternLength_[left_[code]], rightLength = patternLength_[right_[code]];
+      if (leftLength == 0 || rightLength == 0 || leftLength + rightLength > 16) continue;
+      std::uint8_t joined[32];
+      std::memcpy(joined, pattern_[left_[code]], 16);
+      std::memcpy(joined + leftLength, pattern_[right_[code]], 16);
+      std::memcpy(pattern_[code], joined, 16);
+      patternLength_[code] = static_cast<std::uint8_t>(leftLength + rightLength);
+      patternedPair_[patternedPairs_++] = code;
     }
     return true;
   }
@@ -262,8 +413,8 @@ class BlockExpander {
         w += len;
         continue;
       }
-      written_ = w;
-      if (!ExpandOne(b)) return false;
+      written_ = w;  // a first expansion, a long one, or one near the end of the room so far
+      if (!ExpandCode(b, 0)) return false;
       w = written_;
       fastEnd = FastEnd();
       data = data_;
@@ -282,22 +433,6 @@ class BlockExpander {
   // Below this write position a 16-byte store stays inside the output.
   std::size_t FastEnd() const { return cap_ >= 16 ? cap_ - 15 : 0; }
 
-  // One packed byte the pattern step did not take: a first expansion, a long one, or one near
-  // the end of the room made so far.
-  bool ExpandOne(std::uint8_t b) {
-    if (left_[b] == b) {
-      if (!Room(1)) return false;
-      data_[written_++] = b;
-      return true;
-    }
-    const std::size_t len = memoLength_[b];
-    if (len == 0) return ExpandCode(b, 0);
-    if (!Room(len)) return false;
-    std::memcpy(data_ + written_, data_ + memoStart_[b], len);  // the earlier expansion ends at or before written_
-    written_ += len;
-    return true;
-  }
-
   // Makes room for len more bytes within the declared size.
   bool Room(std::size_t len) {
     if (len <= cap_ - written_) return true;
@@ -310,10 +445,17 @@ class BlockExpander {
     return true;
   }
 
+  // Writes the expansion of c. A pair code's first expansion in the block recurses, depth
+  // counting the levels as the expansion stack would.
   bool ExpandCode(std::uint8_t c, int depth) {
-    if (left_[c] == c) {
-      if (!Room(1)) return false;
-      data_[written_++] = c;
+    if (const std::size_t len = patternLength_[c]) {  // a literal, or a pair code expanded before
+      if (cap_ - written_ >= 16) {
+        std::memcpy(data_ + written_, pattern_[c], 16);
+      } else {
+        if (!Room(len)) return false;
+        std::memcpy(data_ + written_, pattern_[c], len);
+      }
+      written_ += len;
       return true;
     }
     if (const std::size_t len = memoLength_[c]) {
@@ -331,6 +473,7 @@ class BlockExpander {
     if (len <= 16) {
       std::memcpy(pattern_[c], data_ + start, len);
       patternLength_[c] = static_cast<std::uint8_t>(len);
+      patternedPair_[patternedPairs_++] = c;
     }
     return true;
   }
@@ -343,9 +486,15 @@ class BlockExpander {
   std::uint8_t left_[256];
   std::uint8_t right_[256] = {};
   std::size_t memoStart_[256];
-  std::size_t memoLength_[256];
+  // memoLength_ is meaningful for the pair codes of the current block only.
+  std::size_t memoLength_[256] = {};
   std::uint8_t patternLength_[256] = {};  // 1..16, or 0: no pattern (yet)
+  // Literals hold themselves at [0]; the pair codes whose pattern overwrote that are listed for
+  // the next block to restore.
   std::uint8_t pattern_[256][16] = {};
+  std::uint8_t patternedPair_[256];
+  int patternedPairs_ = 0;
+  std::uint8_t pairCode_[256];  // the pair codes of the current table, in table order
 };
 
 }  // namespace
