@@ -1,0 +1,110 @@
+#include "tools/uidriver/WindowSearch.h"
+
+#include <vector>
+
+#include "tools/uidriver/Driver.h"
+
+namespace uidriver {
+namespace {
+
+constexpr DWORD kPollMs = 50;
+
+bool Matches(HWND hwnd, const TWindowQuery& query) {
+  if (!query.className.empty() && !SameClass(hwnd, query.className.c_str())) return false;
+  if (query.title.empty()) return true;
+  std::wstring title;
+  try {
+    title = WindowText(hwnd);
+  } catch (const Failure&) {
+    return false;  // a hung window of some other program is simply not ours
+  }
+  return query.titleContains ? title.find(query.title) != std::wstring::npos : title == query.title;
+}
+
+std::vector<HWND> TopWindows() {
+  std::vector<HWND> all;
+  EnumWindows(
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+std::vector<HWND> Descendants(HWND top) {
+  std::vector<HWND> all;
+  EnumChildWindows(
+      top,
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+// GetTickCount wraps after 49 days; differences of DWORDs stay right across the wrap.
+class TDeadline {
+ public:
+  explicit TDeadline(DWORD ms) : start_(GetTickCount()), ms_(ms) {}
+  bool Passed() const { return GetTickCount() - start_ >= ms_; }
+
+ private:
+  DWORD start_, ms_;
+};
+
+}  // namespace
+
+std::string Describe(const TWindowQuery& query) {
+  std::string out;
+  if (!query.title.empty())
+    out += std::string(query.titleContains ? "title containing \"" : "title \"") +
+           ToUtf8(query.title) + "\"";
+  if (!query.className.empty()) out += (out.empty() ? "class " : " and class ") + ToUtf8(query.className);
+  return out;
+}
+
+HWND FindTopWindow(const TWindowQuery& query) {
+  for (HWND hwnd : TopWindows())
+    if (IsWindowVisible(hwnd) && Matches(hwnd, query)) return hwnd;
+  return nullptr;
+}
+
+HWND WaitTopWindow(const TWindowQuery& query, DWORD timeoutMs) {
+  TDeadline deadline(timeoutMs);
+  for (;;) {
+    if (HWND hwnd = FindTopWindow(query)) return hwnd;
+    if (deadline.Passed())
+      throw Failure("timeout after " + std::to_string(timeoutMs) + " ms: no visible window with " +
+                    Describe(query));
+    Sleep(kPollMs);
+  }
+}
+
+void WaitGone(HWND hwnd, DWORD timeoutMs) {
+  TDeadline deadline(timeoutMs);
+  while (IsWindow(hwnd)) {
+    if (deadline.Passed())
+      throw Failure("timeout after " + std::to_string(timeoutMs) + " ms: window " + HwndText(hwnd) +
+                    " still exists");
+    Sleep(kPollMs);
+  }
+}
+
+HWND FindControlByText(HWND top, const std::wstring& text, const std::wstring& className) {
+  for (HWND hwnd : Descendants(top)) {
+    if (!className.empty() && !SameClass(hwnd, className.c_str())) continue;
+    std::wstring own = WindowText(hwnd);
+    if (own == text || StripMnemonic(own) == text) return hwnd;
+  }
+  throw Failure("no control with text \"" + ToUtf8(text) + "\" in window " + HwndText(top));
+}
+
+HWND FindControlById(HWND top, int id) {
+  for (HWND hwnd : Descendants(top))
+    if (GetDlgCtrlID(hwnd) == id) return hwnd;
+  throw Failure("no control with id " + std::to_string(id) + " in window " + HwndText(top));
+}
+
+}  // namespace uidriver
