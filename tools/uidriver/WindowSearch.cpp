@@ -12,12 +12,10 @@ constexpr DWORD kPollMs = 50;
 bool Matches(HWND hwnd, const TWindowQuery& query) {
   if (!query.className.empty() && !SameClass(hwnd, query.className.c_str())) return false;
   if (query.title.empty()) return true;
-  std::wstring title;
-  try {
-    title = WindowText(hwnd);
-  } catch (const Failure&) {
-    return false;  // a hung window of some other program is simply not ours
-  }
+  // GetWindowTextW reads the caption of another program's window without sending it a message,
+  // so a search never waits on a program that is busy or hung.
+  wchar_t buf[512] = {};
+  std::wstring title(buf, static_cast<size_t>(GetWindowTextW(hwnd, buf, 512)));
   return query.titleContains ? title.find(query.title) != std::wstring::npos : title == query.title;
 }
 
