@@ -2,6 +2,7 @@
 
 #include "platform/win32/Handle.h"
 #include "tools/uidriver/Driver.h"
+#include "tools/uidriver/WindowSearch.h"
 
 namespace uidriver {
 namespace {
@@ -121,16 +122,8 @@ std::string Escape(const std::string& text) {
 }
 
 std::vector<std::string> ListControls(HWND top) {
-  std::vector<HWND> all;
-  EnumChildWindows(
-      top,
-      [](HWND hwnd, LPARAM out) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
   std::vector<std::string> lines;
-  for (HWND hwnd : all) {
+  for (HWND hwnd : Descendants(top)) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);

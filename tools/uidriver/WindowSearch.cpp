@@ -15,30 +15,20 @@ bool Matches(HWND hwnd, const TWindowQuery& query) {
   // GetWindowTextW reads the caption of another program's window without sending it a message,
   // so a search never waits on a program that is busy or hung.
   wchar_t buf[512] = {};
-  std::wstring title(buf, static_cast<size_t>(GetWindowTextW(hwnd, buf, 512)));
+  int length = GetWindowTextW(hwnd, buf, 512);
+  std::wstring title(buf, length > 0 ? length : 0);
   return query.titleContains ? title.find(query.title) != std::wstring::npos : title == query.title;
+}
+
+// Named callbacks rather than lambdas: the i686 build needs them __stdcall.
+BOOL CALLBACK Collect(HWND hwnd, LPARAM out) {
+  reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+  return TRUE;
 }
 
 std::vector<HWND> TopWindows() {
   std::vector<HWND> all;
-  EnumWindows(
-      [](HWND hwnd, LPARAM out) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
-  return all;
-}
-
-std::vector<HWND> Descendants(HWND top) {
-  std::vector<HWND> all;
-  EnumChildWindows(
-      top,
-      [](HWND hwnd, LPARAM out) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
@@ -61,6 +51,12 @@ std::string Describe(const TWindowQuery& query) {
            ToUtf8(query.title) + "\"";
   if (!query.className.empty()) out += (out.empty() ? "class " : " and class ") + ToUtf8(query.className);
   return out;
+}
+
+std::vector<HWND> Descendants(HWND top) {
+  std::vector<HWND> all;
+  EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
+  return all;
 }
 
 HWND FindTopWindow(const TWindowQuery& query) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace uidriver {
 
@@ -13,6 +14,8 @@ struct TWindowQuery {
   bool titleContains = false;  // substring instead of the whole title
   std::wstring className;  // empty: any class
 };
+
+std::vector<HWND> Descendants(HWND top);  // every control below `top`
 
 HWND FindTopWindow(const TWindowQuery& query);  // first visible match, or nullptr
 HWND WaitTopWindow(const TWindowQuery& query, DWORD timeoutMs);  // fails on timeout
