@@ -81,8 +81,10 @@ _wine_configure() {
 }
 
 wine_setup() {
-  command -v wine >/dev/null || fail "wine is not installed (scripts/deps.sh)"
-  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/deps.sh)"
+  local tool
+  for tool in wine wineserver Xvfb xdpyinfo import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh)"
+  done
   [ -n "${SHOTS_DIR:-}" ] || fail "set SHOTS_DIR before wine_setup"
   WINE_WORK=$(mktemp -d "${TMPDIR:-/tmp}/winetest.XXXXXX")
   trap wine_teardown EXIT
