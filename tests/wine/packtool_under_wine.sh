@@ -8,6 +8,9 @@ winexe=$(readlink -f "$1"); hosttool=$(readlink -f "$2"); examples=$(readlink -f
 command -v wine >/dev/null || { echo "wine is not installed (scripts/deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
+# UTF-8 file names on the host side need a UTF-8 locale, whatever the caller has set; HOME keeps
+# the prefix from linking its special folders to the real home folder.
+export LC_ALL=C.UTF-8 HOME="$work"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"; }
 trap cleanup EXIT

@@ -10,7 +10,7 @@ command -v wine >/dev/null || { echo "wine is not installed (scripts/deps.sh)" >
 
 work=$(mktemp -d)
 # A new prefix links Desktop, Documents and the like to $HOME: keep them inside the work folder.
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+export LC_ALL=C.UTF-8 HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 mkdir -p "$HOME" "$work/files"
 cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"; }
 trap cleanup EXIT

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Sourceable library for the end-to-end tests under Wine. A test sets SHOTS_DIR (where PNG
+# screenshots go; inside its build folder) and UIDRIVER (the win64 uidriver.exe), then:
+#   wine_setup                        fresh prefix with the Japanese font linked, Xvfb display,
+#                                     cleanup on any exit (wine_teardown), an overall watchdog
+#   wine_start LOG PROGRAM ARGS...    starts a Windows program in the background; sets WINE_PID
+#   wine_wait_exit PID SECONDS        waits for it; returns its exit status, 124 on timeout
+#   ui COMMAND ARGS...                one uidriver command, bounded in time
+#   wait_line FILE LINE [SECONDS]     waits until FILE holds exactly LINE as a whole line
+#   wait_last_line FILE LINE [SECONDS]  waits until LINE is FILE's last line
+#   wine_shot NAME                    $SHOTS_DIR/NAME.png of the whole screen
+#   winpath PATH                      the Z: path Wine programs see for a host path
+#   fail MESSAGE                      stops the test
+# Every wait is bounded, and whatever was started is stopped on exit, failed or not.
+
+WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-240}  # seconds for the whole test; below CTest's TIMEOUT
+UI_TIMEOUT_MS=${UI_TIMEOUT_MS:-15000}        # default for uidriver's own waits
+
+WINE_WORK="" XVFB_PID="" WATCHDOG_PID="" WINE_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+winpath() { echo "Z:${1//\//\\}"; }
+
+# The work folder goes with the test, so a failure shows the end of its log here.
+_wine_fail_log() {
+  echo "--- end of $(basename "$1"):" >&2
+  tail -n 20 "$1" >&2 2>/dev/null
+  fail "$2"
+}
+
+# Xvfb on the first free display from :90 on. Another test may take the same number between
+# our look at the lock file and Xvfb's start: our Xvfb then exits, and we try the next number.
+# The display is ours only when its lock file names our Xvfb: answering xdpyinfo alone could be
+# the other test's server.
+_wine_start_xvfb() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WINE_WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] &&
+        xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  _wine_fail_log "$WINE_WORK/xvfb.log" "no free X display in :90..:199"
+}
+
+# The prefix's settings, in one registry import: the IPA Gothic font linked behind the dialog
+# fonts, so that Japanese texts show as glyphs rather than boxes; and a virtual desktop, so that
+# Wine draws the title bars itself (Xvfb has no window manager) and screenshots show the captions.
+_wine_configure() {
+  local font reg="$WINE_WORK/settings.reg" value
+  font=$(find /usr/share/fonts -name ipag.ttf -print -quit)
+  [ -n "$font" ] || fail "ipag.ttf not found under /usr/share/fonts (fonts-ipafont-gothic, scripts/deps.sh)"
+  ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/ipag.ttf" ||
+    cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/" || fail "cannot put ipag.ttf into the prefix"
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+    for value in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
+      printf '"%s"="ipag.ttf,IPAGothic"\r\n' "$value"
+    done
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n'
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n'
+  } >"$reg"
+  timeout 60 wine reg import "$(winpath "$reg")" >>"$WINE_WORK/wineboot.log" 2>&1 ||
+    _wine_fail_log "$WINE_WORK/wineboot.log" "cannot import the prefix settings"
+}
+
+wine_setup() {
+  local tool
+  for tool in wine wineserver Xvfb xdpyinfo import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh)"
+  done
+  [ -n "${SHOTS_DIR:-}" ] || fail "set SHOTS_DIR before wine_setup"
+  WINE_WORK=$(mktemp -d "${TMPDIR:-/tmp}/winetest.XXXXXX")
+  trap wine_teardown EXIT
+  # A signal must end the script through its EXIT trap, or Xvfb and wineserver outlive it.
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  # The script ends itself before CTest's TIMEOUT would kill it without running the trap. The
+  # watchdog sleeps in short steps and gives up when the script is gone, so it never lingers.
+  (
+    for _ in $(seq 1 "$WINE_TEST_TIMEOUT"); do
+      sleep 1
+      kill -0 $$ 2>/dev/null || exit 0
+    done
+    echo "FAIL: overall timeout of ${WINE_TEST_TIMEOUT}s" >&2
+    kill -TERM $$
+  ) </dev/null >/dev/null &
+  WATCHDOG_PID=$!
+  mkdir -p "$SHOTS_DIR"
+
+  # Wine reads the command line in the locale's character set: UTF-8 keeps Japanese arguments.
+  export LC_ALL=C.UTF-8
+  # A new prefix links Desktop, Documents and the like to $HOME: keep them inside the work folder.
+  export HOME="$WINE_WORK/home"
+  mkdir -p "$HOME"
+  export WINEPREFIX="$WINE_WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+  unset WINESERVER WINEARCH
+  _wine_start_xvfb
+  # No Mono or Gecko: their installers would ask on the screen and wait.
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 90 wineboot -i >"$WINE_WORK/wineboot.log" 2>&1 ||
+    _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot -i failed"
+  _wine_configure
+  # Restart so that the desktop comes up virtual. The server then stays up for the whole test:
+  # otherwise it stops with the last program, and the desktop and services that the next command
+  # brings back would hold that command's output open (a $(...) would wait for them).
+  wineserver -k >/dev/null 2>&1 || true  # it may have stopped by itself already
+  timeout 30 wineserver -w >/dev/null 2>&1 || true
+  wineserver -p >>"$WINE_WORK/wineboot.log" 2>&1 </dev/null ||
+    _wine_fail_log "$WINE_WORK/wineboot.log" "cannot start wineserver"
+  timeout 90 wineboot >>"$WINE_WORK/wineboot.log" 2>&1 </dev/null ||
+    _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot failed"
+}
+
+wine_teardown() {
+  local status=$?
+  trap - EXIT TERM INT
+  set +e  # a process that is already gone must not stop the cleanup of the rest
+  if [ -n "$WINE_WORK" ]; then
+    [ -n "${WINEPREFIX:-}" ] && { wineserver -k >/dev/null 2>&1; timeout 20 wineserver -w >/dev/null 2>&1; }
+    local pid
+    for pid in "${WINE_PIDS[@]}"; do
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    done
+    if [ -n "$XVFB_PID" ]; then
+      kill "$XVFB_PID" 2>/dev/null
+      wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WINE_WORK"
+  fi
+  if [ -n "$WATCHDOG_PID" ]; then
+    kill "$WATCHDOG_PID" 2>/dev/null
+    wait "$WATCHDOG_PID" 2>/dev/null
+  fi
+  exit "$status"
+}
+
+wine_start() {
+  local log=$1
+  shift
+  wine "$@" </dev/null >"$log" 2>&1 &
+  WINE_PID=$!
+  WINE_PIDS+=("$WINE_PID")
+}
+
+wine_wait_exit() {
+  local pid=$1 seconds=$2 i
+  for i in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return
+    fi
+    sleep 0.1
+  done
+  return 124
+}
+
+# uidriver's waits end by themselves; the outer limit covers a stuck Wine start.
+ui() {
+  [ -n "${UIDRIVER:-}" ] || fail "set UIDRIVER before calling ui"
+  timeout $((UI_TIMEOUT_MS / 1000 + 30)) wine "$UIDRIVER" "$@"
+}
+
+wait_line() {
+  local file=$1 line=$2 seconds=${3:-15} i
+  for i in $(seq 1 $((seconds * 10))); do
+    grep -qxF -- "$line" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "no line \"$line\" in $file after ${seconds}s; it holds:" >&2
+  cat "$file" >&2 2>/dev/null
+  return 1
+}
+
+wait_last_line() {
+  local file=$1 line=$2 seconds=${3:-15} i
+  for i in $(seq 1 $((seconds * 10))); do
+    [ "$(tail -n 1 "$file" 2>/dev/null)" = "$line" ] && return 0
+    sleep 0.1
+  done
+  echo "last line of $file is not \"$line\" after ${seconds}s; it holds:" >&2
+  cat "$file" >&2 2>/dev/null
+  return 1
+}
+
+wine_shot() {
+  import -display "$DISPLAY" -window root "$SHOTS_DIR/$1.png" || fail "screenshot $1"
+}

@@ -1,0 +1,29 @@
+// Reading controls: the list of a window's controls, the items of combo boxes, list boxes and
+// tree views.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace uidriver {
+
+// One line per control below `top`: hwnd, class, id, visible/hidden,enabled/disabled,
+// rect in `top`'s client coordinates, text; fields separated by tabs, with \t \r \n \\ escaped.
+std::vector<std::string> ListControls(HWND top);
+
+// Items of a combo box or list box, one per entry; of a tree view, one path per item
+// ("parent/child"), depth first. Fails for other classes.
+std::vector<std::string> ListItems(HWND control);
+
+std::vector<std::wstring> ComboItems(HWND combo);
+
+// The item at `path` (components separated by `sep`), expanding each parent first so that trees
+// that fill their branches on expansion have them. Fails naming the missing component.
+HTREEITEM FindTreePath(HWND tree, const std::wstring& path, wchar_t sep);
+
+std::string Escape(const std::string& text);
+
+}  // namespace uidriver
