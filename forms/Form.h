@@ -76,6 +76,7 @@ class TForm : public TControl {
 
  private:
   void Place();
+  static TControl* FirstTabStop(TControl& root);
   void RunShowEvents();
   bool CloseQuery();
 

@@ -161,6 +161,17 @@ TEST_F(FormTest, TypedCharactersPassThePreviewThenTheFocusedControl) {
   }
 }
 
+TEST_F(FormTest, ShownFormFocusesItsFirstUsableTabStop) {
+  TForm form(nullptr, "Form1");
+  form.Add<TLabel>("Label1");
+  form.Add<TButton>("Hidden").SetVisible(false);
+  form.Add<TButton>("Off").SetEnabled(false);
+  auto& first = form.Add<TButton>("Button1");
+  form.Add<TButton>("Button2");
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), &first);
+}
+
 TEST_F(FormTest, EnterAndEscapeReachTheRightButtons) {
   TForm form(nullptr, "Form1");
   std::string clicked;
