@@ -36,11 +36,11 @@ void TApplication::ProcessMessages() {
   if (backend_) backend_->ProcessMessages();
 }
 
-int TApplication::MessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
-  return Backend().MessageBox(title, text, kind);
+int TApplication::ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
+  return Backend().ShowMessageBox(title, text, kind);
 }
 
-void TApplication::ShowException(const std::exception& e) { MessageBox(title_, e.what(), TMsgBoxKind::Error); }
+void TApplication::ShowException(const std::exception& e) { ShowMessageBox(title_, e.what(), TMsgBoxKind::Error); }
 
 IFormBackend& TApplication::Backend() {
   if (!backend_) throw std::logic_error("no form backend installed");

@@ -25,7 +25,7 @@ class TApplication {
   void Reset();
   void ProcessMessages();
 
-  int MessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind);
+  int ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind);
   // The standard error box: the exception's message under the application title.
   void ShowException(const std::exception& e);
 

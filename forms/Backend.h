@@ -39,9 +39,10 @@ struct TShellNode {
 };
 
 // What a shell folder tree needs of its peer beyond mirroring state: the shell namespace lives
-// in the backend.
-class IShellTreePeer : public IControlPeer {
+// in the backend. The tree's peer implements both interfaces.
+class IShellTreePeer {
  public:
+  virtual ~IShellTreePeer() = default;
   // Drops every listed node and lists the root's children again, through the tree's filter.
   virtual void Refresh() = 0;
   // The listed children of a node (null: of the root), expanding it if needed.
@@ -69,7 +70,7 @@ class IFormBackend {
   // The timer's interval or enabled state changed (or it is going away, enabled false).
   virtual void TimerChanged(TTimer& timer, bool running) = 0;
   // The system's plain message box; returns mr::Ok, mr::Yes or mr::No.
-  virtual int MessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) = 0;
+  virtual int ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) = 0;
   // The work area of the screen in which forms are placed.
   virtual TRect WorkArea() = 0;
   // How far the form's frame reaches out of its client area on each side (left, top = caption

@@ -37,7 +37,7 @@ class TFormPeer : public IControlPeer {
 
 std::string KeyOf(const TShellNode& n) { return n.path.empty() ? n.displayName : n.path; }
 
-class TShellPeer : public IShellTreePeer {
+class TShellPeer : public IControlPeer, public IShellTreePeer {
  public:
   TShellPeer(THeadlessBackend& backend, TShellTreeView& tree) : backend_(backend), tree_(tree) {}
   void Changed(Prop) override {}
@@ -150,7 +150,7 @@ void THeadlessBackend::TimerChanged(TTimer& timer, bool running) {
   if (running) timers_.push_back(&timer);
 }
 
-int THeadlessBackend::MessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
+int THeadlessBackend::ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
   int answer = mr::Ok;
   if (!messageAnswers_.empty()) {
     answer = messageAnswers_.front();

@@ -81,7 +81,7 @@ class THeadlessBackend : public IFormBackend {
   void QuitMainLoop() override { quit_ = true; }
   void ProcessMessages() override {}
   void TimerChanged(TTimer& timer, bool running) override;
-  int MessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) override;
+  int ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) override;
   TRect WorkArea() override { return workArea_; }
   TRect FrameExtents(const TForm& form) override;
   bool IsActive(const TForm& form) override { return !otherInFront_ && TopForm() == &form; }
