@@ -16,6 +16,18 @@
 namespace {
 constexpr wchar_t kTimerClass[] = L"KitFormsTimers";
 
+// The thread's enabled, visible windows other than one.
+struct Others {
+  HWND self;
+  std::vector<HWND> enabled;
+};
+
+BOOL CALLBACK CollectOthers(HWND hwnd, LPARAM lp) {
+  auto* o = reinterpret_cast<Others*>(lp);
+  if (hwnd != o->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) o->enabled.push_back(hwnd);
+  return TRUE;
+}
+
 HWND HandleOf(const TControl& c) {
   auto* peer = dynamic_cast<TWinPeer*>(c.Peer());
   return peer ? peer->Handle() : nullptr;
@@ -89,18 +101,8 @@ void TWin32Backend::Dispatch(MSG& msg) {
 void TWin32Backend::RunModal(TForm& form) {
   // Every other window of ours is disabled while the modal form runs, as the system's own
   // modal dialogs do with their owner.
-  struct Others {
-    HWND self;
-    std::vector<HWND> enabled;
-  } others{HandleOf(form), {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* o = reinterpret_cast<Others*>(lp);
-        if (hwnd != o->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) o->enabled.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&others));
+  Others others{HandleOf(form), {}};
+  EnumThreadWindows(GetCurrentThreadId(), CollectOthers, reinterpret_cast<LPARAM>(&others));
   const std::vector<HWND>& disabled = others.enabled;
   HWND self = others.self;
   for (HWND h : disabled) EnableWindow(h, FALSE);
