@@ -110,6 +110,18 @@ TEST_F(FormTest, ModalFormWithoutAnswerIsATestFault) {
   EXPECT_FALSE(dialog.Modal());
 }
 
+TEST_F(FormTest, MessageBoxesAreAnsweredFromTheQueue) {
+  Application().SetTitle("Tool");
+  backend.QueueMessageAnswer(mr::No);
+  EXPECT_EQ(Application().ShowMessageBox("Tool", "Build?", TMsgBoxKind::YesNo), mr::No);
+  EXPECT_THROW(Application().ShowMessageBox("Tool", "Again?", TMsgBoxKind::YesNo), std::logic_error);
+  Application().ShowException(std::runtime_error("Cannot open file C:\\x"));
+  ASSERT_EQ(backend.Messages().size(), 2u);
+  EXPECT_EQ(backend.Messages()[1].title, "Tool");
+  EXPECT_EQ(backend.Messages()[1].text, "Cannot open file C:\\x");
+  EXPECT_EQ(backend.Messages()[1].kind, TMsgBoxKind::Error);
+}
+
 TEST_F(FormTest, ControlsUnderAModalFormCannotBeUsed) {
   TForm owner(nullptr, "Form1");
   owner.Add<TButton>("Button1");
