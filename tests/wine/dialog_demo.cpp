@@ -5,11 +5,14 @@
 //
 // usage: dialog_demo.exe            the confirmation dialog
 //        dialog_demo.exe notice     the notice dialog with the caption OK(O)
+//        dialog_demo.exe tree       a shell folder tree of the fixed drives' folders: prints the
+//                                   listed drives and the selection of C:\windows\system32
 #include <cstdio>
 #include <cwchar>
 
 #include "forms/Application.h"
 #include "forms/Form.h"
+#include "forms/ShellTree.h"
 #include "forms/StdCtrls.h"
 #include "forms/Timer.h"
 #include "forms/win32/Win32Backend.h"
@@ -31,6 +34,30 @@ const char kYes[] = "\x82\xcd\x82\xa2(Y)";
 const char kNo[] = "\x82\xa2\x82\xa2\x82\xa6(N)";
 // ＭＳ Ｐゴシック
 const char kFace[] = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+void ShowTree(TForm& owner) {
+  TForm form(&owner, "TreeForm");
+  form.SetClientSize(360, 400);
+  form.SetBorderStyle(TBorderStyle::Dialog);
+  form.SetPosition(TFormPosition::OwnerFormCenter);
+  auto& tree = form.Add<TShellTreeView>("ShellTreeView1");
+  tree.SetBounds(8, 8, 344, 384);
+  tree.SetRoot(TShellRoot::Computer);
+  tree.SetRootLines(false);
+  // Only folders with a drive-letter path, as the destination dialog lists them.
+  tree.OnAddFolder = [](TControl&, const TShellNode& f, bool& accept) {
+    accept = f.path.size() >= 3 && f.path[1] == ':';
+  };
+  tree.OnEditing = [](TControl&, const TShellNode&, bool& allow) { allow = false; };
+  tree.OnChange = [](TControl&, const TShellNode& n) { std::printf("selected=%s\n", n.path.c_str()); };
+  tree.Refresh();
+  const auto top = tree.Children(nullptr);
+  if (!top.empty())
+    for (const auto& drive : tree.Children(&top.front())) std::printf("listed=%s\n", drive.path.c_str());
+  std::printf("select=%d\n", tree.SelectPath("C:\\windows\\system32") ? 1 : 0);
+  std::fflush(stdout);
+  form.ShowModal();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -51,7 +78,9 @@ int wmain(int argc, wchar_t** argv) {
   Application().SetMainForm(main);
   main.Show();
 
-  if (argc > 1 && std::wcscmp(argv[1], L"notice") == 0) {
+  if (argc > 1 && std::wcscmp(argv[1], L"tree") == 0) {
+    ShowTree(main);
+  } else if (argc > 1 && std::wcscmp(argv[1], L"notice") == 0) {
     ShowNoticeDialog("%%%app", kText, "OK(O)", &main);
     std::printf("closed\n");
   } else {
