@@ -1,0 +1,27 @@
+// The fonts of the forms, one GDI font per distinct description, alive as long as the backend.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "forms/Types.h"
+
+class TFontCache {
+ public:
+  TFontCache() = default;
+  ~TFontCache();
+  TFontCache(const TFontCache&) = delete;
+  TFontCache& operator=(const TFontCache&) = delete;
+  // The font by face name (Shift-JIS), character height in pixels and character set; an empty
+  // name gives the system's dialog font.
+  HFONT Get(const TFont& font);
+
+ private:
+  struct Entry {
+    TFont font;
+    HFONT handle;
+  };
+  std::vector<Entry> fonts_;
+};

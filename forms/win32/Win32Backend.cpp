@@ -1,0 +1,204 @@
+#include "forms/win32/Win32Backend.h"
+
+#include <objbase.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "forms/Application.h"
+#include "forms/Form.h"
+#include "forms/Timer.h"
+#include "forms/win32/Guarded.h"
+#include "forms/win32/Peers.h"
+#include "forms/win32/WinPeer.h"
+#include "platform/win32/Cp932.h"
+
+namespace {
+constexpr wchar_t kTimerClass[] = L"KitFormsTimers";
+
+// The thread's enabled, visible windows other than one.
+struct Others {
+  HWND self;
+  std::vector<HWND> enabled;
+};
+
+BOOL CALLBACK CollectOthers(HWND hwnd, LPARAM lp) {
+  auto* o = reinterpret_cast<Others*>(lp);
+  if (hwnd != o->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) o->enabled.push_back(hwnd);
+  return TRUE;
+}
+
+HWND HandleOf(const TControl& c) {
+  auto* peer = dynamic_cast<TWinPeer*>(c.Peer());
+  return peer ? peer->Handle() : nullptr;
+}
+}  // namespace
+
+TWin32Backend::TWin32Backend() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
+                                           ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  // The shell tree talks to the shell's folders through COM, on this thread.
+  comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = TimerWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kTimerClass;
+  RegisterClassExW(&wc);
+  timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+  SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  previous_ = Application().SetBackend(this);
+}
+
+TWin32Backend::~TWin32Backend() {
+  Application().SetBackend(previous_);
+  for (auto& [id, timer] : timers_) KillTimer(timerWindow_, id);
+  if (timerWindow_) DestroyWindow(timerWindow_);
+  if (comReady_) CoUninitialize();
+}
+
+std::unique_ptr<IControlPeer> TWin32Backend::CreatePeer(TControl& control) { return MakeWin32Peer(*this, control); }
+
+LRESULT CALLBACK TWin32Backend::TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wp, lp);
+  auto* self = reinterpret_cast<TWin32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return 0;
+  auto it = self->timers_.find(static_cast<UINT_PTR>(wp));
+  if (it != self->timers_.end()) {
+    TTimer* timer = it->second;
+    Guarded([&] { timer->Fire(); });
+  }
+  return 0;
+}
+
+void TWin32Backend::TimerChanged(TTimer& timer, bool running) {
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->second == &timer) {
+      KillTimer(timerWindow_, it->first);
+      timers_.erase(it);
+      break;
+    }
+  }
+  if (!running) return;
+  const UINT_PTR id = nextTimerId_++;
+  if (SetTimer(timerWindow_, id, static_cast<UINT>(timer.Interval()), nullptr)) timers_[id] = &timer;
+}
+
+void TWin32Backend::Dispatch(MSG& msg) {
+  // Characters go to their window as they are, so that a focused button's key handler sees
+  // them; the dialog manager would take a letter for a mnemonic and drop it.
+  if (msg.message != WM_CHAR) {
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && TWinPeer::FromHandle(root) && IsDialogMessageW(root, &msg)) return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void TWin32Backend::RunModal(TForm& form) {
+  // Every other window of ours is disabled while the modal form runs, as the system's own
+  // modal dialogs do with their owner.
+  Others others{HandleOf(form), {}};
+  EnumThreadWindows(GetCurrentThreadId(), CollectOthers, reinterpret_cast<LPARAM>(&others));
+  const std::vector<HWND>& disabled = others.enabled;
+  HWND self = others.self;
+  for (HWND h : disabled) EnableWindow(h, FALSE);
+  if (self) {
+    SetForegroundWindow(self);
+    if (TControl* c = form.ActiveControl(); c && HandleOf(*c)) SetFocus(HandleOf(*c));
+  }
+
+  MSG msg;
+  while (!form.ModalEnded()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // The application is ending: leave the quit message for the main loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      Application().Terminate();
+      break;
+    }
+    Dispatch(msg);
+  }
+  // Enable the others before this one hides, so that the system activates the owner again.
+  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
+  if (TForm* owner = form.Owner(); owner && HandleOf(*owner)) SetActiveWindow(HandleOf(*owner));
+}
+
+void TWin32Backend::RunMainLoop() {
+  MSG msg;
+  while (!Application().Terminated() && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+}
+
+void TWin32Backend::QuitMainLoop() { PostQuitMessage(0); }
+
+void TWin32Backend::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    Dispatch(msg);
+  }
+}
+
+int TWin32Backend::ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
+  UINT flags = MB_OK | MB_ICONINFORMATION;
+  if (kind == TMsgBoxKind::Error) flags = MB_OK | MB_ICONERROR;
+  if (kind == TMsgBoxKind::YesNo) flags = MB_YESNO | MB_ICONQUESTION;
+  const int r = MessageBoxW(GetActiveWindow(), ToWide(text).c_str(), ToWide(title).c_str(), flags);
+  return r == IDYES ? mr::Yes : r == IDNO ? mr::No : mr::Ok;
+}
+
+TRect TWin32Backend::WorkArea() {
+  RECT r{0, 0, 800, 600};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+DWORD TWin32Backend::FormStyle(const TForm& form) {
+  DWORD style = WS_CLIPCHILDREN;
+  switch (form.BorderStyle()) {
+    case TBorderStyle::Sizeable:
+      style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+      break;
+    case TBorderStyle::Single:
+      style |= WS_OVERLAPPED | WS_CAPTION;
+      break;
+    case TBorderStyle::Dialog:
+      style |= WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+      break;
+    case TBorderStyle::None:
+      style |= WS_POPUP;
+      break;
+  }
+  if (form.BorderStyle() != TBorderStyle::None && form.SystemMenu()) {
+    style |= WS_SYSMENU;
+    // A dialog border never carries the minimise and maximise boxes.
+    if (form.BorderStyle() != TBorderStyle::Dialog) {
+      if (form.MinimizeBox()) style |= WS_MINIMIZEBOX;
+      if (form.MaximizeBox()) style |= WS_MAXIMIZEBOX;
+    }
+  }
+  return style;
+}
+
+DWORD TWin32Backend::FormExStyle(const TForm& form) {
+  DWORD ex = WS_EX_CONTROLPARENT;
+  if (form.BorderStyle() == TBorderStyle::Dialog) ex |= WS_EX_DLGMODALFRAME;
+  return ex;
+}
+
+TRect TWin32Backend::FrameExtents(const TForm& form) {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, FormStyle(form), FALSE, FormExStyle(form));
+  return {-r.left, -r.top, r.right, r.bottom};
+}
+
+bool TWin32Backend::IsActive(const TForm& form) {
+  HWND h = HandleOf(form);
+  return h && GetActiveWindow() == h;
+}
