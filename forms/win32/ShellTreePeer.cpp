@@ -11,6 +11,7 @@
 #include "forms/win32/Peers.h"
 #include "forms/win32/WinPeer.h"
 #include "platform/win32/Cp932.h"
+#include "platform/win32/Handle.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ class TPidl {
 
  private:
   LPITEMIDLIST p_;
-};
-
-template <class T>
-class TCom {
- public:
-  TCom() = default;
-  ~TCom() {
-    if (p_) p_->Release();
-  }
-  TCom(const TCom&) = delete;
-  TCom& operator=(const TCom&) = delete;
-  T* Get() const { return p_; }
-  T** Out() { return &p_; }
-  void** OutVoid() { return reinterpret_cast<void**>(&p_); }
-  T* operator->() const { return p_; }
-
- private:
-  T* p_ = nullptr;
 };
 
 struct TNode {
@@ -233,14 +216,14 @@ class TShellTreePeer : public TWinPeer, public IShellTreePeer {
   void List(TNode& node) {
     if (node.listed || !desktop_.Get()) return;
     node.listed = true;
-    TCom<IShellFolder> folder;
+    TComPtr<IShellFolder> folder;
     if (node.pidl.Empty()) {
       desktop_->AddRef();
       *folder.Out() = desktop_.Get();
     } else if (FAILED(desktop_->BindToObject(node.pidl.Get(), nullptr, IID_IShellFolder, folder.OutVoid()))) {
       return;
     }
-    TCom<IEnumIDList> items;
+    TComPtr<IEnumIDList> items;
     if (folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items.Out()) != S_OK || !items.Get()) return;
     LPITEMIDLIST child = nullptr;
     while (items->Next(1, &child, nullptr) == S_OK) {
@@ -273,7 +256,7 @@ class TShellTreePeer : public TWinPeer, public IShellTreePeer {
   }
 
   TShellTreeView& tree_;
-  TCom<IShellFolder> desktop_;
+  TComPtr<IShellFolder> desktop_;
   std::vector<std::unique_ptr<TNode>> nodes_;
 };
 
