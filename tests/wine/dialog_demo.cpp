@@ -1,14 +1,22 @@
-// Shows the program's confirmation dialog over a main form on real windows, for a person or a
-// Wine test to answer: Japanese text and the captions はい(Y) / いいえ(N). Prints the answer
-// (1 yes, 0 no) and how often the main form's 50 ms timer fired while the dialog was up, which
-// shows that the dialog's modal loop keeps the timer running.
+// Shows the program's message dialogs over a main form on real windows, for a person or a Wine
+// test to answer. Prints the answer of the confirmation (1 yes, 0 no) and how often the main
+// form's 50 ms timer fired while the dialog was up, which shows that the dialog's modal loop
+// keeps the timer running; the main form's label shows the same count as it goes.
 //
-// usage: dialog_demo.exe            the confirmation dialog
-//        dialog_demo.exe notice     the notice dialog with the caption OK(O)
-//        dialog_demo.exe tree       a shell folder tree of the fixed drives' folders: prints the
+// usage: dialog_demo.exe [--app TITLE] [--stay] [MODE ARGS...]
+//   (no mode)                       the confirmation dialog with Japanese text and the captions
+//                                   はい(Y) / いいえ(N)
+//   confirm TITLE TEXT YES NO       the confirmation dialog with these texts
+//   notice [TITLE TEXT CAPTION]     the notice dialog; without texts, the caption OK(O)
+//   tree                            a shell folder tree of the fixed drives' folders: prints the
 //                                   listed drives and the selection of C:\windows\system32
+// --app sets the application title (which "%%%app" in a title stands for); --stay keeps the main
+// form up after the dialog, until it is closed. Texts come as the command line gives them and
+// are handed to the dialogs in Shift-JIS (code page 932), as the program keeps its texts.
 #include <cstdio>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "forms/Application.h"
 #include "forms/Form.h"
@@ -16,6 +24,7 @@
 #include "forms/StdCtrls.h"
 #include "forms/Timer.h"
 #include "forms/win32/Win32Backend.h"
+#include "platform/win32/Cp932.h"
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
 
@@ -63,6 +72,22 @@ void ShowTree(TForm& owner) {
 int wmain(int argc, wchar_t** argv) {
   TWin32Backend backend;
   Application().SetTitle(kTitle);
+  bool stay = false;
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--app") == 0 && i + 1 < argc) {
+      Application().SetTitle(FromWide(argv[++i]));
+    } else if (std::wcscmp(argv[i], L"--stay") == 0) {
+      stay = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  const std::wstring mode = args.empty() ? L"confirm" : args[0];
+  // The texts after the mode, in Shift-JIS; the built-in ones when none are given.
+  auto text = [&](std::size_t i, const char* builtIn) {
+    return args.size() > 1 ? (i < args.size() ? FromWide(args[i]) : std::string()) : std::string(builtIn);
+  };
 
   TForm main(nullptr, "Form1");
   main.SetCaption(kMainCaption);
@@ -72,21 +97,29 @@ int wmain(int argc, wchar_t** argv) {
   main.SetPosition(TFormPosition::ScreenCenter);
   main.SetFont({kFace, 12, kShiftJisCharset});
   int ticks = 0;
+  auto& ticksLabel = main.Add<TLabel>("TicksLabel");
+  ticksLabel.SetBounds(8, 8, 200, 20);
+  ticksLabel.SetCaption("ticks=0");
   auto& timer = main.Add<TTimer>("Timer1");
-  timer.OnTimer = [&](TControl&) { ++ticks; };
+  timer.OnTimer = [&](TControl&) { ticksLabel.SetCaption("ticks=" + std::to_string(++ticks)); };
   timer.SetInterval(50);
   Application().SetMainForm(main);
   main.Show();
 
-  if (argc > 1 && std::wcscmp(argv[1], L"tree") == 0) {
+  if (mode == L"tree") {
     ShowTree(main);
-  } else if (argc > 1 && std::wcscmp(argv[1], L"notice") == 0) {
-    ShowNoticeDialog("%%%app", kText, "OK(O)", &main);
+  } else if (mode == L"notice") {
+    ShowNoticeDialog(text(1, "%%%app"), text(2, kText), text(3, "OK(O)"), &main);
     std::printf("closed\n");
+  } else if (mode == L"confirm") {
+    const int answer = ShowConfirmDialog(text(1, "%%%app"), text(2, kText), text(3, kYes), text(4, kNo), &main);
+    std::printf("answer=%d\n", answer);
   } else {
-    std::printf("answer=%d\n", ShowConfirmDialog("%%%app", kText, kYes, kNo, &main));
+    std::fprintf(stderr, "unknown mode\n");
+    return 2;
   }
   std::printf("ticks=%d\n", ticks);
   std::fflush(stdout);
+  if (stay) Application().Run(main);
   return 0;
 }

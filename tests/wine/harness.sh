@@ -8,6 +8,8 @@
 #   ui COMMAND ARGS...                one uidriver command, bounded in time
 #   wait_line FILE LINE [SECONDS]     waits until FILE holds exactly LINE as a whole line
 #   wait_last_line FILE LINE [SECONDS]  waits until LINE is FILE's last line
+#                                     (both ignore the CR that a program's text-mode output
+#                                     puts before each line feed)
 #   wine_shot NAME                    $SHOTS_DIR/NAME.png of the whole screen
 #   winpath PATH                      the Z: path Wine programs see for a host path
 #   fail MESSAGE                      stops the test
@@ -180,7 +182,7 @@ ui() {
 wait_line() {
   local file=$1 line=$2 seconds=${3:-15} i
   for i in $(seq 1 $((seconds * 10))); do
-    grep -qxF -- "$line" "$file" 2>/dev/null && return 0
+    tr -d '\r' 2>/dev/null <"$file" | grep -qxF -- "$line" && return 0
     sleep 0.1
   done
   echo "no line \"$line\" in $file after ${seconds}s; it holds:" >&2
@@ -191,7 +193,7 @@ wait_line() {
 wait_last_line() {
   local file=$1 line=$2 seconds=${3:-15} i
   for i in $(seq 1 $((seconds * 10))); do
-    [ "$(tail -n 1 "$file" 2>/dev/null)" = "$line" ] && return 0
+    [ "$(tail -n 1 "$file" 2>/dev/null | tr -d '\r')" = "$line" ] && return 0
     sleep 0.1
   done
   echo "last line of $file is not \"$line\" after ${seconds}s; it holds:" >&2

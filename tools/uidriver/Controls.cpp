@@ -138,6 +138,16 @@ std::vector<std::string> ListControls(HWND top) {
   return lines;
 }
 
+std::string Geometry(HWND hwnd) {
+  RECT outer{}, client{};
+  if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client))
+    throw Failure("cannot read the rect of window " + HwndText(hwnd));
+  char text[96];
+  snprintf(text, sizeof text, "%ld,%ld,%ld,%ld\t%ld,%ld", outer.left, outer.top, outer.right, outer.bottom,
+           client.right, client.bottom);
+  return text;
+}
+
 std::vector<std::wstring> ComboItems(HWND combo) {
   return StringItems(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }

@@ -14,6 +14,10 @@ namespace uidriver {
 // rect in `top`'s client coordinates, text; fields separated by tabs, with \t \r \n \\ escaped.
 std::vector<std::string> ListControls(HWND top);
 
+// The window's rect on the screen and the size of its client area: "left,top,right,bottom" and
+// "width,height", separated by a tab.
+std::string Geometry(HWND hwnd);
+
 // Items of a combo box or list box, one per entry; of a tree view, one path per item
 // ("parent/child"), depth first. Fails for other classes.
 std::vector<std::string> ListItems(HWND control);

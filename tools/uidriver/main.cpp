@@ -22,6 +22,7 @@ const char kUsage[] =
     "  exists (--title T | --title-contains T | --class C)...   exit 0 if shown, 1 if not\n"
     "  wait-gone HWND [--timeout MS]\n"
     "  list HWND            child controls: hwnd class id state rect text (tab-separated)\n"
+    "  rect HWND            the window's rect on the screen, tab, its client width,height\n"
     "  text HWND            the window's text\n"
     "  items HWND           items of a combo box, list box or tree view (tree: paths)\n"
     "  click HWND | click --window W (--text T | --id N)\n"
@@ -119,6 +120,9 @@ int Run(const std::wstring& command, const TArgs& args) {
   } else if (command == L"list") {
     args.Allow({}, 1);
     for (const auto& line : ListControls(ParseHwnd(args.Arg(0)))) PrintLine(line);
+  } else if (command == L"rect") {
+    args.Allow({}, 1);
+    PrintLine(Geometry(ParseHwnd(args.Arg(0))));
   } else if (command == L"text") {
     args.Allow({}, 1);
     PrintLine(Escape(ToUtf8(WindowText(ParseHwnd(args.Arg(0))))));

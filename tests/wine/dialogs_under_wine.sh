@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The confirmation and notice dialogs on real windows (forms/win32) under Wine, through
+# dialog_demo: the window caption from the application title, the message with its line break,
+# the layout of the frame and its buttons, the answers by hotkey, by button, by Alt+F4 and by
+# closing, and no dialog at all for an empty message. Screenshots show the Japanese glyphs.
+# usage: dialogs_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
+set -euo pipefail
+build=$(readlink -f "$1")
+export SHOTS_DIR=${2:-$build/screenshots}/dialogs
+export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+demo="$build/tests/wine/dialog_demo.exe"
+for f in "$UIDRIVER" "$demo"; do
+  [ -f "$f" ] || { echo "missing $f: build the win64 preset first" >&2; exit 1; }
+done
+source "$(dirname "$0")/harness.sh"
+wine_setup
+
+APP="インストール試験"   # the application title, which "%%%app" stands for
+MAIN="メインフォーム"    # the demo's main form
+TEXT="設定を保存しますか？%%%n後から変えられます。"
+SHOWN_TEXT='設定を保存しますか？\r\n後から変えられます。'  # as uidriver escapes CR LF
+
+# demo ARGS...: dialog_demo with the application title; sets DEMO_PID and OUT, its output.
+runs=0
+demo() {
+  runs=$((runs + 1))
+  OUT="$WINE_WORK/demo$runs.out"
+  wine_start "$OUT" "$demo" --app "$APP" "$@"
+  DEMO_PID=$WINE_PID
+}
+
+# The dialog of the running demo: the window whose caption is the application title.
+dialog() { ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS" || fail "no dialog titled $APP"; }
+
+# ends LINE...: the dialog goes away and the demo ends by itself, having printed the lines.
+ends() {
+  local status=0 line
+  ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "the dialog stays"
+  wine_wait_exit "$DEMO_PID" 30 || status=$?
+  [ "$status" = 0 ] || fail "dialog_demo ended with status $status"
+  for line in "$@"; do wait_line "$OUT" "$line" 1 || fail "dialog_demo did not print $line"; done
+}
+
+# stays REASON: the dialog is still up a second later and has not answered.
+stays() {
+  local status=0
+  ui wait-gone "$dlg" --timeout 1000 2>/dev/null || status=$?
+  [ "$status" = 1 ] || fail "$1 (wait-gone: $status)"
+  ! grep -qE '^(answer=|closed)' "$OUT" || fail "$1: the demo printed $(cat "$OUT")"
+}
+
+# has_control CLASS RECT TEXT: a visible, enabled control of the dialog, matched exactly (through
+# the environment: awk -v would turn the escaped \r\n back into CR LF).
+has_control() {
+  C=$1 R=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 == "visible,enabled" && $5 == ENVIRON["R"] &&
+    $6 == ENVIRON["T"] { found = 1 } END { exit !found }' <<<"$controls"
+}
+
+# The number the main form's label shows.
+ticks_shown() { ui list "$main" | awk -F'\t' '$6 ~ /^ticks=[0-9]+$/ { print substr($6, 7) }'; }
+
+# 1. The confirmation over the main form: caption, message, frame and buttons; the main form's
+#    timer runs on while the dialog is up; "y" answers yes.
+demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
+dlg=$(dialog)
+main=$(ui wait-window --title "$MAIN" --timeout "$UI_TIMEOUT_MS") || fail "no main form"
+[ "$(ui text "$dlg")" = "$APP" ] || fail "dialog caption"
+controls=$(ui list "$dlg") || fail "list"
+has_control Static 8,0,537,65 "$SHOWN_TEXT" || fail "message label: $controls"
+has_control Static 0,67,537,76 "" || fail "separator line: $controls"
+has_control Button 272,73,385,98 "はい(Y)" || fail "yes button: $controls"
+has_control Button 408,73,521,98 "いいえ(N)" || fail "no button: $controls"
+[ "$(grep -c $'\tButton\t' <<<"$controls")" = 2 ] || fail "not two buttons: $controls"
+geometry=$(ui rect "$dlg") || fail "rect of the dialog"
+[ "${geometry#*$'\t'}" = "540,104" ] || fail "dialog client size: $geometry"
+# Centred over the main form: the middles of both windows' rects agree within rounding.
+owner=$(ui rect "$main") || fail "rect of the main form"
+IFS=, read -r l t r b <<<"${geometry%%$'\t'*}"
+IFS=, read -r ol ot or ob <<<"${owner%%$'\t'*}"
+dx=$((l + r - ol - or)) dy=$((t + b - ot - ob))
+((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) || fail "dialog $geometry not centred over $owner"
+before=$(ticks_shown) && [ -n "$before" ] || fail "no tick count on the main form"
+for _ in $(seq 1 30); do
+  now=$(ticks_shown) || fail "list of the main form"
+  ((now > before)) && break
+done
+((now > before)) || fail "the main form's timer stands still while the dialog is up ($before)"
+wine_shot confirm
+ui type "$dlg" y || fail "type y"
+ends "answer=1"
+ticks=$(tr -d '\r' <"$OUT" | sed -n 's/^ticks=//p')
+((ticks > 0)) || fail "no timer ticks while the dialog was up: $(cat "$OUT")"
+
+# 2. A capital letter answers too: "N" on the focused yes button says no.
+demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
+dlg=$(dialog)
+ui type "$dlg" N || fail "type N"
+ends "answer=0"
+
+# 3. Captions without "(" have no hotkey: "y" does nothing, the no button answers.
+demo confirm "%%%app" "$TEXT" "はい" "いいえ"
+dlg=$(dialog)
+ui type "$dlg" y || fail "type y"
+stays "y answered a dialog without hotkeys"
+ui click --window "$dlg" --text "いいえ" || fail "click いいえ"
+ends "answer=0"
+
+# 4. The same letter on both buttons: yes wins. A key press, as the keyboard makes it, goes
+#    through the dialog's message loop and becomes the character there.
+demo confirm "%%%app" "$TEXT" "はい(A)" "いいえ(A)"
+dlg=$(dialog)
+ui key "$dlg" A || fail "key A"
+ends "answer=1"
+
+# Half-width katakana are one byte in Shift-JIS and make hotkeys; a double-byte character never
+# is one, not even the full-width form of the hotkey.
+demo confirm "%%%app" "$TEXT" "はい(ｱ)" "いいえ(ｲ)"
+dlg=$(dialog)
+ui type "$dlg" "イ" || fail "type イ"
+stays "a double-byte character answered"
+ui type "$dlg" "ｲ" || fail "type ｲ"
+ends "answer=0"
+
+# 5. Alt+F4 and closing the window answer no, though yes has the focus.
+demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
+dlg=$(dialog)
+ui key "$dlg" ALT+F4 || fail "Alt+F4"
+ends "answer=0"
+demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
+dlg=$(dialog)
+ui close "$dlg" || fail "close"
+ends "answer=0"
+
+# 6. The notice with an empty caption shows "OK", which has no hotkey; "(O)" makes one.
+demo notice "%%%app" "$TEXT" ""
+dlg=$(dialog)
+controls=$(ui list "$dlg") || fail "list"
+has_control Static 8,0,537,65 "$SHOWN_TEXT" || fail "notice message label: $controls"
+has_control Button 408,73,521,98 "OK" || fail "OK button: $controls"
+[ "$(grep -c $'\tButton\t' <<<"$controls")" = 1 ] || fail "not one button: $controls"
+geometry=$(ui rect "$dlg") || fail "rect of the notice"
+[ "${geometry#*$'\t'}" = "540,104" ] || fail "notice client size: $geometry"
+wine_shot notice
+ui type "$dlg" o || fail "type o"
+stays "o closed the notice without a hotkey"
+ui click --window "$dlg" --text "OK" || fail "click OK"
+ends "closed"
+demo notice "%%%app" "$TEXT" "閉じる(O)"
+dlg=$(dialog)
+ui type "$dlg" o || fail "type o"
+ends "closed"
+
+# 7. An empty message asks nothing: yes at once, without a dialog and so without a modal loop
+#    (no timer tick either); the main form stays until it is closed.
+demo --stay confirm "%%%app" "" "はい(Y)" "いいえ(N)"
+main=$(ui wait-window --title "$MAIN" --timeout "$UI_TIMEOUT_MS") || fail "no main form"
+wait_line "$OUT" "answer=1" || fail "no answer for an empty message"
+wait_line "$OUT" "ticks=0" 1 || fail "a modal loop ran for an empty message"
+status=0
+ui exists --title "$APP" >/dev/null || status=$?
+[ "$status" = 1 ] || fail "a dialog is shown for an empty message, or exists failed ($status)"
+dlg=$main
+ui close "$main" || fail "close the main form"
+ends
+echo "dialogs under Wine: OK"
