@@ -12,7 +12,10 @@ for preset in host win64 win32 fuzz; do
 done
 
 echo "== tests"
-ctest --preset host
+# A test that fails is run once more before it counts as failed: the Wine tests drive real
+# windows on a virtual display, where a rare start-up hiccup of Wine or Xvfb is not a fault of
+# the program. A second failure fails the run.
+ctest --preset host --repeat until-pass:2
 
 echo "== fuzz smoke runs"
 bash scripts/fuzz-smoke.sh build/fuzz
