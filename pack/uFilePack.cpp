@@ -36,12 +36,6 @@ TFilePackEntry DecodeEntry(const std::uint8_t* in) {
 TFilePack::TFilePack(const std::string& fileName, bool keepOpen, bool writeMode, std::int64_t regionStart,
                      std::int64_t regionEnd)
     : fileName_(fileName), regionStart_(regionStart), regionEnd_(regionEnd) {
-  // Every pack object draws a salt; only a writer keeps it.
-  std::mt19937 generator(static_cast<std::uint32_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::random_device{}()));
-  std::uniform_int_distribution<int> byte(0, 254);
-  for (std::uint8_t& b : salt_) b = static_cast<std::uint8_t>(byte(generator));
-  headerKey_ = HeaderKeyOf(salt_);
   KeepOpen = keepOpen;
   if (writeMode) OpenWriter();
   else OpenReader();
@@ -51,6 +45,12 @@ TFilePack::~TFilePack() = default;
 
 void TFilePack::OpenWriter() {
   writing_ = true;
+  // Only a writer needs a salt: a reader takes the one stored in the pack.
+  std::mt19937 generator(static_cast<std::uint32_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+  std::uniform_int_distribution<int> byte(0, 254);
+  for (std::uint8_t& b : salt_) b = static_cast<std::uint8_t>(byte(generator));
+  headerKey_ = HeaderKeyOf(salt_);
   file_ = Platform().OpenFile(fileName_, regionStart_ != 0 ? FileMode::OpenReadWrite : FileMode::Create,
                               FileShare::DenyWrite);
   index_ = std::make_unique<THashTable>(kPackBuckets);
