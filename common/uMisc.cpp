@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "common/Stream.h"
 #include "common/uAnsiLowerCase.h"
@@ -122,4 +124,48 @@ std::string ZeroTerminated(const std::uint8_t* bytes, std::size_t max) {
   std::size_t n = 0;
   while (n < max && bytes[n] != 0) ++n;
   return std::string(reinterpret_cast<const char*>(bytes), n);
+}
+
+namespace {
+
+template <class Int>
+Int ParseWholeInteger(const std::string& text, Int fallback) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned base = 10;
+  if (i < n && text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == n) return fallback;
+  // Accumulate as unsigned; the limit allows the one extra magnitude of the negative end.
+  using U = std::make_unsigned_t<Int>;
+  const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1u : U(std::numeric_limits<Int>::max());
+  U value = 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
+    else return fallback;
+    if (digit >= base || value > (limit - digit) / base) return fallback;
+    value = value * base + digit;
+  }
+  if (negative) return value == limit ? std::numeric_limits<Int>::min() : -static_cast<Int>(value);
+  return static_cast<Int>(value);
+}
+
+}  // namespace
+
+std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback) { return ParseWholeInteger(text, fallback); }
+
+std::int64_t StrToInt64Def(const std::string& text, std::int64_t fallback) {
+  return ParseWholeInteger(text, fallback);
 }

@@ -52,3 +52,9 @@ bool ReadCountedString(TStream* stream, std::string& target);
 
 // The text of a fixed-size field up to its first zero byte (at most max bytes).
 std::string ZeroTerminated(const std::uint8_t* bytes, std::size_t max);
+
+// The platform's integer conversion of a whole text: optional leading blanks, a sign, then decimal
+// digits or a hexadecimal number after "$" or "0x"; nothing may follow. fallback when the text is
+// not such a number or lies outside the type's range.
+std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback);
+std::int64_t StrToInt64Def(const std::string& text, std::int64_t fallback);
