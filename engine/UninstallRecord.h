@@ -1,0 +1,47 @@
+// The uninstall record: one line per thing an installation created, in the order the work was
+// done, carried out backwards by the uninstaller and by a rollback. Every line is written by one
+// of the builders below and read by ParseRecordLine, so the format lives only here.
+//
+//   sub,<DestDirectory>                       the folder chain DestDirectory added below TargetDir
+//   file,UnInstall.exe                        the uninstaller, relative to TargetRoot
+//   file,<relative folder>\                   a folder level between TargetRoot and a file
+//   file,<relative file>,<KeepFlag>           an installed file (KeepFlag 1: kept by an uninstall)
+//   reg,<root name>,<key path>                the product's uninstall key
+//   reg,<root name>,<key path>,<value name>   one value written under it
+//   link,<absolute folder>\                   a program-menu folder level
+//   link,<absolute path>.lnk                  one shortcut
+//
+// Stored as the pack entry "UnInstallData.dat": each line followed by CR LF, Shift-JIS, no header.
+// Fields are split by SplitFields at ",", so commas inside quotes or brackets do not split.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace record {
+
+enum class Kind { Sub, File, Reg, Link, Other };
+
+std::string SubLine(const std::string& destDirectory);
+std::string UninstallerLine();  // "file,UnInstall.exe"
+std::string FolderLine(const std::string& relativeFolder);  // ends with "\"
+std::string FileLine(const std::string& relativeFile, int keepFlag);
+std::string RegKeyLine(const std::string& rootName, const std::string& keyPath);
+std::string RegValueLine(const std::string& rootName, const std::string& keyPath, const std::string& valueName);
+std::string LinkLine(const std::string& absolutePath);
+
+struct Line {
+  Kind kind = Kind::Other;
+  std::vector<std::string> fields;  // field 0 is the kind word as written
+};
+
+// Splits a record line; the kind word is matched as a whole field, ignoring case.
+Line ParseRecordLine(const std::string& text);
+
+// The stored form: each line followed by CR LF.
+std::string JoinRecord(const std::vector<std::string>& lines);
+// Reads the stored form back: CR, LF or CR LF end a line; a zero byte ends the text.
+std::vector<std::string> SplitRecord(const std::string& text);
+
+}  // namespace record
