@@ -1,40 +1,35 @@
-// Entry of installer.exe. Which role the process plays comes from the trailer of its own file:
-// a bare executable (no known trailer magic) asks whether to build a release installer. The
-// roles behind the answer and the packed modes are started from here as they are built.
+// Entry of installer.exe: the platform, the window backend, the application title, then the main
+// form, whose start-up sequence decides the role of this process (packager, installer or
+// uninstaller, or the relaunch of a packed one from a temporary copy).
 #include <windows.h>
 
+#include <exception>
+
 #include "app/AppTexts.h"
+#include "app/Unit1.h"
 #include "forms/Application.h"
-#include "pack/ExeTrailer.h"
-#include "platform/win32/Cp932.h"
+#include "forms/win32/Win32Backend.h"
 #include "platform/win32/DllSearch.h"
 #include "platform/win32/Win32Platform.h"
 
-namespace {
-
-std::uint32_t OwnTrailerMagic() {
-  auto self = Platform().OpenFile(Platform().ExecutablePath(), FileMode::OpenRead, FileShare::DenyWrite);
-  ExeTrailer trailer;
-  return ReadExeTrailer(*self, trailer) ? trailer.magic : 0;
-}
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything else can load a library: the program runs from download folders and from the
+  // temporary folder, where a planted DLL must not be picked up.
   RestrictDllSearchToSystem32();
   Win32Platform platform;
   SetPlatform(&platform);
+  TWin32Backend backend;
   Application().SetTitle(kDefaultApplicationTitle);
 
-  int exitCode = 0;
+  TForm1 form;
+  Application().SetMainForm(form);
   try {
-    if (!IsKnownMagic(OwnTrailerMagic())) {
-      const bool buildRelease = Platform().AskYesNo(Application().Title(), kPackagerQuestion);
-      exitCode = buildRelease ? 10 : 0;  // the run mode the answer selects
-    }
+    form.FormCreate(form);
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, ToWide(e.what()).c_str(), ToWide(Application().Title()).c_str(), MB_OK | MB_ICONERROR);
-    exitCode = 1;
+    // A start-up that failed half-way leaves no wizard worth showing.
+    Application().ShowException(e);
+    form.EndProgram();
   }
-  return exitCode;
+  Application().Run(form);
+  return 0;
 }

@@ -155,6 +155,9 @@ class IPlatform {
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
+  // The program's command line as the system splits it (blanks separate, a double-quoted stretch
+  // may hold blanks, the quotes are removed); argument 0 is the program.
+  virtual std::vector<std::string> CommandLineArguments() = 0;
   // Absolute, normalised form of a path.
   virtual std::string FullPath(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;

@@ -89,6 +89,7 @@ class HostPlatform final : public IPlatform {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
+  std::vector<std::string> CommandLineArguments() override { return arguments_; }
   std::string FullPath(const std::string& path) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& path) override;
@@ -134,6 +135,8 @@ class HostPlatform final : public IPlatform {
   void SetWindowsFolder(std::string folder) { windowsFolder_ = std::move(folder); }
   // What ExecutablePath answers (by default the host's own executable).
   void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+  // What CommandLineArguments answers (argument 0 included).
+  void SetCommandLineArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
   void SetTickCount(std::uint32_t ticks) { ticks_ = ticks; }
   // The next answers of AskYesNo, in order; a question without a queued answer throws
   // std::logic_error, so that a test never passes on a question it did not expect.
@@ -166,6 +169,7 @@ class HostPlatform final : public IPlatform {
   std::string tempFolder_ = "C:\\Temp\\";
   std::string windowsFolder_ = "C:\\Windows";
   std::string executablePath_;
+  std::vector<std::string> arguments_;
   std::uint32_t tempCounter_ = 0;
   std::uint32_t ticks_ = 1000000;
   std::uint32_t errorMode_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Platform.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "common/PathParts.h"
 #include "platform/win32/Cp932.h"
@@ -163,6 +164,16 @@ std::string Win32Platform::ExecutablePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::vector<std::string> Win32Platform::CommandLineArguments() {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (!argv) return args;
+  for (int i = 0; i < count; ++i) args.push_back(FromWide(argv[i]));
+  LocalFree(argv);
+  return args;
 }
 
 std::string Win32Platform::FullPath(const std::string& path) {

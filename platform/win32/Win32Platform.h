@@ -14,6 +14,7 @@ class Win32Platform final : public IPlatform {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::string ExecutablePath() override;
+  std::vector<std::string> CommandLineArguments() override;
   std::string FullPath(const std::string& path) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& path) override;

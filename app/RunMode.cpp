@@ -1,0 +1,76 @@
+#include "app/RunMode.h"
+
+#include "common/PathParts.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "platform/Platform.h"
+
+namespace {
+
+bool IsSwitch(const std::vector<std::string>& args, std::size_t i, const char* word) {
+  return args.size() > i && Platform().SameTextLocale(args[i], word);
+}
+
+// "-remote" with the started file's path after it.
+bool IsRemoteStart(const std::vector<std::string>& args) { return args.size() >= 3 && IsSwitch(args, 1, "-remote"); }
+
+}  // namespace
+
+std::string UnquoteArgument(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  if (begin < end && text[begin] == '"') ++begin;
+  if (begin < end && text[end - 1] == '"') --end;
+  return text.substr(begin, end - begin);
+}
+
+RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::string>& args,
+                              const std::function<bool()>& askPackager) {
+  RunModeDecision d;
+  d.packStart = file.size;
+  d.installerPath = file.path;
+  d.installerFolder = FolderPart(file.path);
+
+  switch (file.magic) {
+    case packformat::kMagicInstaller:
+      d.runMode = runmode::Relaunch;
+      if (IsRemoteStart(args)) {
+        d.runMode = runmode::Installer;
+        d.removeCopyOnExit = !IsSwitch(args, 3, "-noselfkill");
+        d.installerPath = UnquoteArgument(args[2]);
+        d.installerFolder = FolderPart(d.installerPath);
+        d.packStart = file.packStart;
+      }
+      break;
+    case packformat::kMagicInPlace:
+      d.runMode = runmode::InPlaceInstaller;
+      break;
+    case packformat::kMagicUninstaller:
+      d.runMode = runmode::Relaunch;
+      if (IsRemoteStart(args)) {
+        d.runMode = runmode::Uninstaller;
+        d.removeCopyOnExit = true;
+        d.packStart = file.packStart;
+        d.targetDir = FolderPart(UnquoteArgument(args[2]));
+      }
+      break;
+    default:
+      if (askPackager && askPackager()) d.runMode = runmode::Packager;
+      break;
+  }
+  return d;
+}
+
+OwnFileFacts ReadOwnFileFacts(const std::string& path) {
+  OwnFileFacts facts;
+  facts.path = path;
+  auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+  facts.size = file->Size();
+  ExeTrailer trailer;
+  if (ReadExeTrailer(*file, trailer)) {
+    facts.magic = trailer.magic;
+    facts.packStart = trailer.packStart;
+  }
+  return facts;
+}

@@ -1,0 +1,10 @@
+// A relaunched copy cannot delete itself while it runs; when it ends it asks the system to delete
+// its file at the next start. Failures are silent: the copy then stays in the temporary folder.
+#pragma once
+
+#include <string>
+
+// Records the deletion of the running executable at the next system start.
+void ScheduleSelfRemoval();
+// The Windows 95/98/Me form: "NUL=<path>" in the section [rename] of WININIT.INI.
+void ScheduleDeleteViaWininit(const std::string& path);

@@ -1,0 +1,132 @@
+// The run-mode decision, the unquoting of the started file's path, the relaunch copy and the
+// removal request of a relaunched copy.
+#include <gtest/gtest.h>
+
+#include "app/Relaunch.h"
+#include "app/RunMode.h"
+#include "app/SelfRemoval.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+OwnFileFacts File(std::uint32_t magic) { return {"C:\\Temp\\ist1A.exe", 5000, magic, 1234}; }
+
+TEST(RunMode, UnquoteArgument) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  \"C:\\x y\\Installer.exe\"  ", "C:\\x y\\Installer.exe"},
+      {"   ", ""}, {"\"", ""}, {"", ""}, {"\"C:\\a", "C:\\a"}, {"C:\\a\"", "C:\\a"},
+      {"\t\"\"\r\n", ""}, {"plain", "plain"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(UnquoteArgument(in), out) << in;
+}
+
+class RunModeTest : public TempFolderTest {};
+
+TEST_F(RunModeTest, DecisionTable) {
+  struct Case {
+    std::uint32_t magic;
+    Args args;
+    bool packagerAnswer;
+    std::uint32_t mode;
+    bool removeCopy;
+  };
+  const std::string started = "\"D:\\Setup\\Installer.exe\"";
+  const Case cases[] = {
+      {packformat::kMagicInstaller, {"x"}, false, runmode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-remote"}, false, runmode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-remotex", started}, false, runmode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-Remote", started}, false, runmode::Installer, true},
+      {packformat::kMagicInstaller, {"x", "-remote", started, "-NOSELFKILL"}, false, runmode::Installer, false},
+      {packformat::kMagicInstaller, {"x", "-remote", started, "-other"}, false, runmode::Installer, true},
+      {packformat::kMagicInPlace, {"x", "-remote", started}, false, runmode::InPlaceInstaller, false},
+      {packformat::kMagicUninstaller, {"x"}, false, runmode::Relaunch, false},
+      {packformat::kMagicUninstaller, {"x", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"}, false,
+       runmode::Uninstaller, true},
+      {0x12345678, {"x", "-remote", started}, true, runmode::Packager, false},
+      {0x12345678, {"x"}, false, runmode::UnpackedInstaller, false},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    const RunModeDecision d = DecideRunMode(File(c.magic), c.args, [&] {
+      ++asked;
+      return c.packagerAnswer;
+    });
+    const std::string what = std::to_string(c.magic) + " with " + std::to_string(c.args.size()) + " args";
+    EXPECT_EQ(d.runMode, c.mode) << what;
+    EXPECT_EQ(d.removeCopyOnExit, c.removeCopy) << what;
+    EXPECT_EQ(asked, IsKnownMagic(c.magic) ? 0 : 1) << what;
+    const bool packed = c.mode == runmode::Installer || c.mode == runmode::Uninstaller;
+    EXPECT_EQ(d.packStart, packed ? 1234 : 5000) << what;
+  }
+}
+
+TEST_F(RunModeTest, PathsOfEachMode) {
+  const RunModeDecision copy =
+      DecideRunMode(File(packformat::kMagicInstaller), {"x", "-remote", "  \"D:\\Set up\\Installer.exe\" "}, nullptr);
+  EXPECT_EQ(copy.installerPath, "D:\\Set up\\Installer.exe");
+  EXPECT_EQ(copy.installerFolder, "D:\\Set up\\");
+  EXPECT_EQ(copy.targetDir, "");
+
+  const RunModeDecision uninstaller =
+      DecideRunMode(File(packformat::kMagicUninstaller), {"x", "-remote", "C:\\App\\UnInstall.exe"}, nullptr);
+  EXPECT_EQ(uninstaller.targetDir, "C:\\App\\");
+  EXPECT_EQ(uninstaller.installerPath, "C:\\Temp\\ist1A.exe");  // stays the running copy's
+  EXPECT_EQ(uninstaller.installerFolder, "C:\\Temp\\");
+
+  const RunModeDecision bare = DecideRunMode(File(0), {"x"}, [] { return false; });
+  EXPECT_EQ(bare.installerFolder, "C:\\Temp\\");
+}
+
+class RelaunchTest : public SandboxTest {};
+
+TEST_F(RelaunchTest, CopiesTheStartedFileAndStartsTheCopyWithItsPath) {
+  const std::vector<std::uint8_t> image = {'M', 'Z', 1, 2, 3, 0x56, 0x2E, 0x48, 0xFE};
+  WriteFile("D/Setup/Installer.exe", image);
+  std::filesystem::create_directories(root_ / "C" / "Temp");
+  platform_.SetTempFolder("C:\\Temp\\");
+
+  const std::string copy = RelaunchFromTempCopy("D:\\Setup\\Installer.exe");
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(copy.rfind("C:\\Temp\\ist", 0), 0u);
+  EXPECT_EQ(copy.substr(copy.size() - 4), ".exe");
+  EXPECT_EQ(ReadFile("C/Temp/" + copy.substr(8)), image);
+  // The reserved ".tmp" name is gone again.
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "C" / "Temp")) {
+    EXPECT_NE(entry.path().extension(), ".tmp");
+  }
+  ASSERT_EQ(platform_.ShellOpens().size(), 1u);
+  EXPECT_EQ(platform_.ShellOpens()[0].file, copy);
+  EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"D:\\Setup\\Installer.exe\"");
+  EXPECT_EQ(platform_.ShellOpens()[0].folder, "C:\\Temp\\");
+}
+
+TEST_F(RelaunchTest, NothingIsStartedWhenTheCopyCannotBeMadeWhole) {
+  WriteFile("D/Setup/Installer.exe", std::string("MZ-and-more"));
+  platform_.SetTempFolder("C:\\Temp\\");
+  platform_.Switches().writeLimits["C:\\Temp\\"] = 4;  // the disk fills during the copy
+  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Installer.exe"), "");
+  platform_.Switches().writeLimits.clear();
+  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Missing.exe"), "");
+  EXPECT_TRUE(platform_.ShellOpens().empty());
+}
+
+TEST_F(RelaunchTest, SelfRemovalOnEachSystemFamily) {
+  platform_.SetExecutablePath("C:\\Temp\\ist1A.exe");
+  ScheduleSelfRemoval();
+  EXPECT_EQ(platform_.DelayedDeletes(), std::vector<std::string>{"C:\\Temp\\ist1A.exe"});
+
+  std::filesystem::create_directories(root_ / "C" / "Windows");
+  platform_.Switches().version = OsVersion{4, 10, 1};
+  ScheduleSelfRemoval();
+  EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);
+  const std::vector<std::uint8_t> ini = ReadFile("C/Windows/WININIT.INI");
+  const std::string text(ini.begin(), ini.end());
+  EXPECT_NE(text.find("[rename]"), std::string::npos) << text;
+  EXPECT_NE(text.find("NUL=C:\\Temp\\ist1A.exe"), std::string::npos) << text;
+}
+
+}  // namespace
