@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# The main job, as it stands: build packtool, turn the sample Data tree under examples/ into a
-# release installer (program image + pack + trailer), then show, list and verify it.
+# The main job: the settings author's road under Wine. The Windows installer.exe (win64 build,
+# the same sources as the shipped i686 one) starts bare beside the sample Data\ tree from
+# examples/, is told to build a release installer, and builds Installer.exe on its own packager
+# page; that Installer.exe then relaunches from a temporary copy and shows its welcome page with
+# the sample's caption and picture (tests/wine/installer_under_wine.sh drives it all). The built
+# Installer.exe lands in build/demo/, screenshots of every page in build/demo/screenshots/; packtool
+# then shows, lists and verifies the pack inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake --preset host > /dev/null
+for preset in host win64; do
+  cmake --preset "$preset" > /dev/null
+done
 cmake --build --preset host --target packtool > /dev/null
-tool=build/host/tools/packtool/packtool
+cmake --build --preset win64 --target installer uidriver > /dev/null
 out=build/demo
+rm -rf "$out"
 mkdir -p "$out"
 
-# The installer program itself is not built yet; packtool's own executable stands in as the
-# program image that the pack is appended to.
-cp "$tool" "$out/program.bin"
+echo "== installer.exe under Wine: packager page, then the release installer's welcome page"
+bash tests/wine/installer_under_wine.sh build/win64 "$out/screenshots" "$out"
+echo "screenshots: $(ls "$out"/screenshots/installer/*.png | grep -v pixel-probe | tr '\n' ' ')"
 
-echo "== packtool build"
-"$tool" build --program "$out/program.bin" --data examples -o "$out/Installer.exe"
+tool=build/host/tools/packtool/packtool
 echo "== packtool info"
 "$tool" info "$out/Installer.exe"
 echo "== packtool list"

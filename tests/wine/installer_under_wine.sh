@@ -1,44 +1,172 @@
 #!/usr/bin/env bash
-# installer.exe started bare in an empty folder asks, in the system's message box, whether to build
-# a release installer: Yes and No, the question in Japanese, the application title as caption.
-# No ends the program with run mode 0, Yes with run mode 10.
-# usage: installer_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
+# The road of installer.exe under Wine, as a settings author and an end user take it:
+#  1. a bare installer.exe beside the sample Data\ tree asks whether to build a release
+#     installer; Yes shows the packager page; Start builds Installer.exe (the log ends with
+#     "*Complete."); the window closes without a question;
+#  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy, which shows the welcome page
+#     with the caption from FormCaption and its picture; closing asks ExitDialogText (No keeps the
+#     window, Yes ends); the copy has recorded its deletion at the next start;
+#  3. a copy started with -noselfkill records nothing;
+#  4. an executable with the in-place magic 0xFE482E57 runs in its own process, without a copy;
+#  5. a missing MessageData.dat and an empty KeyName end with their notices.
+# Screenshots of every page and dialog visited go to SHOTS_DIR. With KEEP_DIR set, the built
+# Installer.exe is kept there (the main job shows it).
+# usage: installer_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR] [KEEP_DIR]
 set -euo pipefail
 build=$(readlink -f "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/installer
+keep=${3:-}
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
-for f in "$UIDRIVER" "$program"; do
+examples=$(readlink -f "$(dirname "$0")/../../examples")
+for f in "$UIDRIVER" "$program" "$examples/Data/Share/MessageData.dat"; do
   [ -f "$f" ] || { echo "missing $f: build the win64 preset first" >&2; exit 1; }
 done
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
 source "$(dirname "$0")/harness.sh"
 wine_setup
 
-folder="$WINE_WORK/empty"
-mkdir -p "$folder"
-cp "$program" "$folder/installer.exe"
+TITLE_BARE="インストーラー"
+APP="サンプル アプリ インストーラー"      # ApplicationName of the sample
+CAPTION="サンプル アプリ セットアップ"    # FormCaption of the sample
+EXIT_TEXT="インストールを中止しますか？"  # ExitDialogText of the sample
+SESSION_KEY='HKLM\System\CurrentControlSet\Control\Session Manager'
 
-# ask ANSWER EXPECTED_EXIT: start the program, check the question, answer it.
-ask() {
-  local answer=$1 expected=$2 box controls status
-  wine_start "$WINE_WORK/installer.out" "$folder/installer.exe"
-  local pid=$WINE_PID
-  box=$(ui wait-window --title "インストーラー" --timeout "$UI_TIMEOUT_MS") || fail "no question box titled インストーラー"
-  controls=$(ui list "$box") || fail "list"
-  grep -qF "リリースインストーラを生成しますか？" <<<"$controls" || fail "the question is not shown: $controls"
-  local yes no
-  yes=$(awk -F'\t' '$2 == "Button" && $6 ~ /Yes/ { print $1; exit }' <<<"$controls")
-  no=$(awk -F'\t' '$2 == "Button" && $6 ~ /No/ { print $1; exit }' <<<"$controls")
-  [ -n "$yes" ] && [ -n "$no" ] || fail "Yes and No buttons expected: $controls"
-  [ "$(awk -F'\t' '$2 == "Button"' <<<"$controls" | wc -l)" = 2 ] || fail "more buttons than Yes and No"
-  wine_shot "question-$answer"
-  if [ "$answer" = yes ]; then ui click "$yes"; else ui click "$no"; fi
-  ui wait-gone "$box" --timeout "$UI_TIMEOUT_MS" || fail "the box stayed after $answer"
-  status=0
-  wine_wait_exit "$pid" 30 || status=$?
-  [ "$status" = "$expected" ] || fail "exit code $status after $answer, expected $expected"
+# control WINDOW CLASS TEXT: the hwnd of a visible child control with exactly this text.
+control() {
+  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
 }
+# pixel X Y: the screen's colour at X,Y as #RRGGBB.
+pixel() {
+  wine_shot pixel-probe
+  convert "$SHOTS_DIR/pixel-probe.png" -crop "1x1+$1+$2" -depth 8 txt: | awk 'NR == 2 { print $3 }'
+}
+pending() { wine reg query "$SESSION_KEY" /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' || true; }
 
-ask no 0
-ask yes 10
+# --- 1. The packager page -------------------------------------------------------------------
+setup="$WINE_WORK/setup"
+mkdir -p "$setup"
+cp "$program" "$setup/installer.exe"
+cp -r "$examples/Data" "$setup/Data"
+wine_start "$WINE_WORK/packager.out" "$setup/installer.exe"
+packager_pid=$WINE_PID
+box=$(ui wait-window --title "$TITLE_BARE" --class "#32770" --timeout "$UI_TIMEOUT_MS") || fail "no packager question"
+wine_shot 1-packager-question
+ui click --window "$box" --text "&Yes" 2>/dev/null || ui click --window "$box" --text "Yes" || fail "no Yes button"
+main=$(ui wait-window --title "$TITLE_BARE" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "no packager window"
+start=$(control "$main" Button Start)
+[ -n "$start" ] || fail "no Start button: $(ui list "$main")"
+wine_shot 2-packager-page
+ui click "$start"
+for _ in $(seq 1 300); do
+  log=$(ui list "$main" | awk -F'\t' '$2 == "Edit" { print $6 }')
+  [[ "$log" == *"*Complete."* ]] && break
+  sleep 0.2
+done
+[[ "$log" == *'*Make InstallerProgram.\r\n*Make InstallerData FileList.\r\n*Pack InstallerData.'* ]] || fail "build log: $log"
+[[ "$log" == *'Add:Data\\Share\\MessageData.dat/'*'/1/1'* ]] || fail "no entry for MessageData.dat: $log"
+[[ "$log" == *'*Complete.' ]] || fail "the build did not complete: $log"
+wine_shot 3-packager-built
+ui close "$main"
+status=0
+wine_wait_exit "$packager_pid" 30 || status=$?
+[ "$status" = 0 ] || fail "the packager ended with $status (a question kept it?)"
+[ -f "$setup/Installer.exe" ] || fail "no Installer.exe"
+[ -n "$keep" ] && mkdir -p "$keep" && cp "$setup/Installer.exe" "$keep/Installer.exe"
+
+# --- 2. The release installer relaunches and shows its welcome page -------------------------
+medium="$WINE_WORK/medium"
+mkdir -p "$medium"
+cp "$setup/Installer.exe" "$medium/Installer.exe"
+wine_start "$WINE_WORK/first.out" "$medium/Installer.exe"
+first_pid=$WINE_PID
+status=0
+wine_wait_exit "$first_pid" 30 || status=$?
+[ "$status" = 0 ] || fail "the started Installer.exe ended with $status"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page titled $CAPTION"
+copy=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/ist*.exe' | head -n 1)
+[ -n "$copy" ] || fail "no ist*.exe copy in the temporary folder"
+cmp -s "$copy" "$medium/Installer.exe" || fail "the copy differs from Installer.exe"
+next=$(control "$main" Button "次へ(N)")
+[ -n "$next" ] || fail "no next button captioned from NextButton: $(ui list "$main")"
+# The picture: the sample's first picture at (20,20) of the picture box, inside its black border.
+box_rect=$(ui list "$main" | awk -F'\t' '$2 ~ /PaintBox/ && $4 ~ /^visible/ { print $5; exit }')
+[ -n "$box_rect" ] || fail "no visible picture box: $(ui list "$main")"
+IFS=, read -r bl bt _ _ <<<"$box_rect"
+IFS=, read -r wl wt _ _ <<<"$(ui rect "$main" | cut -f1)"
+expected=$(convert "$examples/Data/Install/Top1.bmp" -crop 1x1+20+20 -depth 8 txt: | awk 'NR == 2 { print $3 }')
+sleep 0.5
+wine_shot 4-welcome-page
+[ "$(pixel $((wl + bl + 20)) $((wt + bt + 20)))" = "$expected" ] || fail "the welcome picture is not shown"
+[ "$(pixel $((wl + bl)) $((wt + bt + 20)))" = "#000000" ] || fail "no black border around the picture"
+
+ui close "$main"
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no exit question"
+ui list "$dlg" | grep -qF "$EXIT_TEXT" || fail "the exit question is not ExitDialogText"
+wine_shot 5-exit-question
+ui click "$(control "$dlg" Button "いいえ(N)")"
+ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "the question stayed after No"
+ui exists --title "$CAPTION" >/dev/null || fail "No closed the window"
+ui close "$main"
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no exit question the second time"
+ui click "$(control "$dlg" Button "はい(Y)")"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "Yes did not end the installer"
+sleep 1
+pending | grep -qiF "$(basename "$copy")" || fail "the copy did not record its deletion: $(pending)"
+
+# --- 3. -noselfkill ----------------------------------------------------------------------------
+cp "$medium/Installer.exe" "$WINE_WORK/keepme.exe"
+wine_start "$WINE_WORK/keep.out" "$WINE_WORK/keepme.exe" -remote "$(winpath "$medium/Installer.exe")" -noselfkill
+keep_pid=$WINE_PID
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "-noselfkill: no welcome page"
+ui close "$main"
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "-noselfkill: no exit question"
+ui click "$(control "$dlg" Button "はい(Y)")"
+wine_wait_exit "$keep_pid" 30 || fail "-noselfkill: the copy did not end"
+! pending | grep -qiF "keepme.exe" || fail "a copy started with -noselfkill recorded its deletion"
+
+# --- 4. The in-place magic runs in its own process ---------------------------------------------
+inplace="$WINE_WORK/inplace"
+mkdir -p "$inplace"
+cp "$medium/Installer.exe" "$inplace/Installer.exe"
+cp -r "$examples/Data" "$inplace/Data"
+size=$(stat -c %s "$inplace/Installer.exe")
+printf '\x57' | dd of="$inplace/Installer.exe" bs=1 seek=$((size - 4)) conv=notrunc status=none
+wine_start "$WINE_WORK/inplace.out" "$inplace/Installer.exe"
+inplace_pid=$WINE_PID
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "in place: no welcome page"
+kill -0 "$inplace_pid" 2>/dev/null || fail "in place: the started process ended (it relaunched?)"
+wine_shot 6-in-place
+ui close "$main"
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "in place: no exit question"
+ui click "$(control "$dlg" Button "はい(Y)")"
+wine_wait_exit "$inplace_pid" 30 || fail "in place: did not end"
+
+# --- 5. Start-up notices --------------------------------------------------------------------
+# notice FOLDER TEXT SHOT: a bare installer.exe in FOLDER, answered No, ends with the notice TEXT.
+notice() {
+  local folder=$1 text=$2 shot=$3 pid dlg
+  cp "$program" "$folder/installer.exe"
+  wine_start "$WINE_WORK/$shot.out" "$folder/installer.exe"
+  pid=$WINE_PID
+  box=$(ui wait-window --title "$TITLE_BARE" --class "#32770" --timeout "$UI_TIMEOUT_MS") || fail "$shot: no question"
+  ui click --window "$box" --text "&No" 2>/dev/null || ui click --window "$box" --text "No" || fail "$shot: no No button"
+  dlg=$(ui wait-window --title "$4" --timeout "$UI_TIMEOUT_MS") || fail "$shot: no notice"
+  ui list "$dlg" | grep -qF "$text" || fail "$shot: notice is not \"$text\": $(ui list "$dlg")"
+  wine_shot "$shot"
+  ui click "$(control "$dlg" Button OK)"
+  wine_wait_exit "$pid" 30 || fail "$shot: the program did not end after the notice"
+  ! ui exists --title "$CAPTION" >/dev/null 2>&1 || fail "$shot: a window stayed"
+}
+mkdir -p "$WINE_WORK/nodata"
+notice "$WINE_WORK/nodata" 'File Not Found. "Data\\Share\\MessageData.dat"' 7-no-settings "$TITLE_BARE"
+mkdir -p "$WINE_WORK/nokey/Data/Share"
+printf 'ApplicationName=NoKey\r\nKeyName=\r\n' >"$WINE_WORK/nokey/Data/Share/MessageData.dat"
+notice "$WINE_WORK/nokey" "Not Found Registry KeyName." 8-no-keyname NoKey
+
+# --- The copy's deletion is carried out at the next start --------------------------------------
+wineserver -k >/dev/null 2>&1 || true
+timeout 30 wineserver -w >/dev/null 2>&1 || true
+timeout 90 wineboot -r >/dev/null 2>&1 </dev/null || true
+[ ! -e "$copy" ] || fail "the copy is still there after a restart"
 echo "installer under Wine: OK"

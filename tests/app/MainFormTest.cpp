@@ -1,0 +1,246 @@
+// The main form's start-up in each run mode, its close rules in every state, its destruction and
+// its step timer, through the headless backend and the host platform.
+#include <gtest/gtest.h>
+
+#include "app/AppTexts.h"
+#include "app/RunMode.h"
+#include "packager/ReleaseBuilder.h"
+#include "pack/PackFormat.h"
+#include "tests/app/MainFormTestSupport.h"
+#include "ui/BmpManager.h"
+
+namespace {
+
+// Builds a release installer of the Data\ tree in C:\Setup and places it as the temporary copy
+// C:\Temp\ist1.exe, as the first process would.
+void MakeReleaseCopy(std::uint32_t magic) {
+  ReleaseBuild build;
+  build.programPath = "C:\\Setup\\installer.exe";
+  build.root = "C:\\Setup\\";
+  build.outputPath = "C:\\Setup\\Installer.exe";
+  build.magic = magic;
+  BuildInstaller(build, [](const std::string&) {});
+  Platform().CreateFolders("C:\\Temp");
+  const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Setup\\Installer.exe");
+  Platform().OpenFile("C:\\Temp\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(bytes.data(), bytes.size());
+}
+
+TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
+  WriteSettings(kStandardSettings);
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  ASSERT_EQ(platform_.Questions().size(), 1u);
+  EXPECT_EQ(platform_.Questions()[0].text, kPackagerQuestion);
+  EXPECT_EQ(f.RunMode, runmode::UnpackedInstaller);
+  EXPECT_EQ(f.InstallerFolder, "C:\\Setup\\");
+  EXPECT_EQ(Application().Title(), "Sample Setup");
+  EXPECT_EQ(f.Caption(), "Sample Caption");
+  EXPECT_EQ(f.Setting("DirectorySettingDefDir"), "C:\\Apps\\");
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.TopTab);
+  EXPECT_TRUE(f.Visible());
+  EXPECT_TRUE(f.Timer1.TimerEnabled());
+  EXPECT_EQ(f.Button1.Caption(), "Next(N)");
+  EXPECT_FALSE(f.OwnPack);
+  EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup\\");
+  Finish();
+  EXPECT_TRUE(platform_.DelayedDeletes().empty());
+}
+
+TEST_F(MainFormTest, StartUpStopsWithANoticeWhenSettingsOrKeyNameAreMissing) {
+  struct Case {
+    const char* settings;  // null: no MessageData.dat at all
+    std::string notice;
+  };
+  const Case cases[] = {
+      {nullptr, "File Not Found. \"Data\\Share\\MessageData.dat\""},
+      {"ApplicationName=A\r\nKeyName=\r\n", "Not Found Registry KeyName."},
+      {"ApplicationName=A\r\n", "Not Found Registry KeyName."},
+  };
+  for (const Case& c : cases) {
+    if (c.settings) WriteSettings(c.settings);
+    platform_.QueueAnswers({false});
+    Answer({"ok"});
+    TForm1& f = Start();
+    EXPECT_EQ(DialogTexts().back(), c.notice);
+    EXPECT_EQ(backend.ShownModals().back().caption, c.settings ? "A" : kDefaultApplicationTitle);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_TRUE(f.QuietClose);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(f.Timer1.TimerEnabled());
+    Finish();
+    Application().Reset();
+  }
+}
+
+TEST_F(MainFormTest, RelaunchedCopyReadsOnlyItsPackAndSchedulesItsRemoval) {
+  WriteSettings(kStandardSettings);
+  WritePicture("Install/Top1.bmp", 490, 240, 0x112233);
+  MakeReleaseCopy(packformat::kMagicInstaller);
+  // Settings beside the copy are not consulted.
+  WriteFile("C/Temp/Data/Share/MessageData.dat", std::string("ApplicationName=Wrong\r\n"));
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"C:\\Temp\\ist1.exe", "-remote", "D:\\Installer.exe"},
+      {"C:\\Temp\\ist1.exe", "-remote", "D:\\Installer.exe", "-noselfkill"},
+  };
+  for (const auto& args : commandLines) {
+    platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+    platform_.SetCommandLineArguments(args);
+    TForm1& f = Start();
+    EXPECT_EQ(f.RunMode, runmode::Installer);
+    EXPECT_TRUE(f.OwnPack);
+    EXPECT_EQ(f.InstallerPath, "D:\\Installer.exe");
+    EXPECT_EQ(f.InstallerFolder, "D:\\");
+    EXPECT_EQ(Application().Title(), "Sample Setup");
+    EXPECT_EQ(f.Bmpmanager->FrameCount, 1);  // Top1 from the pack; Top2 is missing
+    EXPECT_EQ(platform_.CurrentFolder(), "C:\\Temp\\");
+    Finish();
+  }
+  // Only the copy started without -noselfkill asks for its removal.
+  EXPECT_EQ(platform_.DelayedDeletes(), std::vector<std::string>{"C:\\Temp\\ist1.exe"});
+}
+
+TEST_F(MainFormTest, StartedPackedFileRelaunchesAndEndsWithoutAWindow) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicUninstaller);
+  platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
+  platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
+  TForm1& f = Start();
+  EXPECT_EQ(f.RunMode, runmode::Relaunch);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_FALSE(f.Visible());
+  ASSERT_EQ(platform_.ShellOpens().size(), 1u);
+  EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"C:\\Setup\\Installer.exe\"");
+  Finish();
+  EXPECT_TRUE(platform_.DelayedDeletes().empty());  // the started file is the user's own
+}
+
+TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicUninstaller);
+  platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"});
+  TForm1& f = Start();
+  EXPECT_EQ(f.RunMode, runmode::Uninstaller);
+  EXPECT_EQ(f.TargetDir, "C:\\App\\");
+  EXPECT_EQ(Application().Title(), "Sample Remover");
+  EXPECT_EQ(f.Caption(), "Remove Sample");
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.UnInstallTopTab);
+  Finish();
+  EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);  // -noselfkill means nothing here
+}
+
+TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicInPlace);
+  platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
+  platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
+  TForm1& f = Start();
+  EXPECT_EQ(f.RunMode, runmode::InPlaceInstaller);
+  EXPECT_FALSE(f.OwnPack);
+  EXPECT_TRUE(platform_.ShellOpens().empty());
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.TopTab);
+}
+
+TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
+  WriteSettings(kStandardSettings);
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  struct Case {
+    std::int32_t state;
+    std::vector<const char*> answers;
+    std::vector<std::string> shown;
+    bool closes;
+  };
+  const Case cases[] = {
+      {progress::Nothing, {"no"}, {"Quit setup?"}, false},
+      {progress::Cancelled, {"ok"}, {"Undoing"}, false},
+      {progress::Finished, {"no"}, {"Close now?"}, false},
+      {progress::Finished, {"yes"}, {"Close now?"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = backend.ShownModals().size();
+    f.ProgressState = c.state;
+    Answer(c.answers);
+    driver.CloseWindow();
+    const std::vector<std::string> all = DialogTexts();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown) << c.state;
+    EXPECT_EQ(Application().Terminated(), c.closes) << c.state;
+  }
+}
+
+TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {
+  WriteSettings(kStandardSettings);
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  f.ProgressState = progress::Cancelled;
+  f.PackagerBusy = true;
+  driver.CloseWindow();  // refused without a word
+  EXPECT_FALSE(Application().Terminated());
+  EXPECT_TRUE(backend.ShownModals().empty());
+  f.QuietClose = true;
+  driver.CloseWindow();
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(backend.ShownModals().empty());
+}
+
+TEST_F(MainFormTest, CloseRulesOfTheUninstaller) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicUninstaller);
+  platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
+  TForm1& f = Start();
+  f.ProgressState = progress::Running;
+  Answer({"ok"});
+  driver.CloseWindow();
+  f.ProgressState = progress::Nothing;
+  Answer({"yes"});
+  driver.CloseWindow();
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Removing", "Quit removal?"}));
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFormTest, EmptyCloseQuestionLetsTheWindowCloseAtOnce) {
+  WriteSettings("ApplicationName=A\r\nKeyName=K\r\n");
+  platform_.QueueAnswers({false});
+  Start();
+  driver.CloseWindow();
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(backend.ShownModals().empty());
+}
+
+TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNests) {
+  WriteSettings(kStandardSettings);
+  WritePicture("Install/Top1.bmp", 490, 240, 0x0000FF);
+  WritePicture("Install/Top2.bmp", 490, 240, 0x00FF00);
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  TBmpmanager& pictures = *f.Bmpmanager;
+  ASSERT_EQ(pictures.FrameCount, 2);
+  const std::int32_t startTime = pictures.FrameTime;
+
+  platform_.SetTickCount(static_cast<std::uint32_t>(f.LastTickCount) + 1000);
+  driver.Tick("Timer1");
+  EXPECT_EQ(pictures.FrameTime, startTime + 200);  // one tick moves pictures by 200 ms at most
+  EXPECT_EQ(f.LastTickCount, platform_.TickCount());
+
+  backend.SetOtherApplicationInFront(true);
+  platform_.SetTickCount(platform_.TickCount() + 50);
+  driver.Tick("Timer1");
+  EXPECT_EQ(pictures.FrameTime, startTime + 200);
+  EXPECT_EQ(f.LastTickCount, platform_.TickCount() - 50);
+
+  backend.SetOtherApplicationInFront(false);
+  f.InTimerTick = true;  // a tick still running, as when it opened a modal dialog
+  driver.Tick("Timer1");
+  EXPECT_EQ(pictures.FrameTime, startTime + 200);
+  f.InTimerTick = false;
+  driver.Tick("Timer1");
+  EXPECT_EQ(pictures.FrameTime, startTime + 250);
+  EXPECT_FALSE(f.InTimerTick);
+  // The welcome page's box shows the first picture inside the black border.
+  const TBitmap32& shown = f.PaintBox2.Picture();
+  EXPECT_EQ(shown.Pixel(10, 10), 0x0000FFu);
+  EXPECT_EQ(shown.Pixel(0, 10), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The packager page: a release installer built from the Data\ tree of the working folder, the
+// log, and the page's state after a build that worked and after one that failed.
+#include <gtest/gtest.h>
+
+#include "app/RunMode.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uFilePack.h"
+#include "tests/app/MainFormTestSupport.h"
+
+namespace {
+
+class PackageTabTest : public MainFormTest {
+ protected:
+  TForm1& StartPackager() {
+    WriteSettings("ApplicationName=Ignored here\r\n");
+    WriteFile("C/Setup/Data/Install/Top1.bmp", std::string("not even a picture"));
+    platform_.QueueAnswers({true});
+    return Start();
+  }
+};
+
+TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuestion) {
+  TForm1& f = StartPackager();
+  EXPECT_EQ(f.RunMode, runmode::Packager);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.PackageTab);
+  EXPECT_TRUE(f.QuietClose);
+  EXPECT_EQ(Application().Title(), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x81\x5b");  // インストーラー
+  EXPECT_FALSE(f.RadioGroup1.Enabled());
+  EXPECT_EQ(f.RadioGroup1.ItemIndex(), 0);
+  EXPECT_TRUE(f.CheckBox7.Checked() && f.CheckBox5.Checked());
+
+  driver.Toggle("CheckBox5");  // Code off
+  driver.Click("Button17");
+  EXPECT_EQ(f.Memo1.Lines(), (std::vector<std::string>{
+                                 "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
+                                 "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/30/1/0",
+                                 "*Pack FileDataWrite.", "*Complete."}));
+  EXPECT_FALSE(f.PackagerBusy);
+  EXPECT_TRUE(f.Button17.Enabled() && f.CheckBox5.Enabled() && f.CheckBox7.Enabled());
+  EXPECT_FALSE(f.RadioGroup1.Enabled());
+
+  auto file = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite);
+  ExeTrailer trailer;
+  ASSERT_TRUE(ReadExeTrailer(*file, trailer));
+  EXPECT_EQ(trailer.magic, packformat::kMagicInstaller);
+  EXPECT_EQ(trailer.packStart, 30);  // the program's own size
+  file.reset();
+  TFilePack pack("C:\\Setup\\Installer.exe", false, false, trailer.packStart, platform_.OpenFile(
+      "C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite)->Size() - 12);
+  EXPECT_EQ(pack.GetNames(), (std::vector<std::string>{"data\\install\\top1.bmp", "data\\share\\messagedata.dat"}));
+
+  driver.CloseWindow();
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(backend.ShownModals().empty());
+}
+
+TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
+  TForm1& f = StartPackager();
+  // Installer.exe is held open by another program.
+  WriteFile("C/Setup/Installer.exe", std::string("old"));
+  auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);
+  EXPECT_THROW(driver.Click("Button17"), EFileError);
+  EXPECT_FALSE(f.PackagerBusy);
+  EXPECT_TRUE(f.Button17.Enabled() && f.CheckBox5.Enabled() && f.CheckBox7.Enabled());
+  EXPECT_EQ(f.Memo1.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
+  holder.reset();
+  driver.Click("Button17");
+  EXPECT_EQ(f.Memo1.Lines().back(), "*Complete.");
+}
+
+}  // namespace
