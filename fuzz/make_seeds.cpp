@@ -21,6 +21,7 @@
 #include "pack/uHashTable.h"
 #include "pack/uScramble.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/BmpWriter.h"
 #include "tests/TestData.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -234,6 +235,55 @@ std::vector<Bytes> Packs() {
           installerDescribed};
 }
 
+// --- BMP files --------------------------------------------------------------------------------------
+
+std::vector<Bytes> BmpFiles() {
+  using testbmp::PackRows;
+  auto fields = [](std::int32_t w, std::int32_t h, std::uint16_t bits, Bytes pixels) {
+    testbmp::TBmpFields f;
+    f.width = w;
+    f.height = h;
+    f.bits = bits;
+    f.pixels = std::move(pixels);
+    return f;
+  };
+  std::vector<Bytes> seeds{testdata::Picture(16, 8, 9)};
+  testbmp::TBmpFields f = fields(5, 2, 1, PackRows(1, {{1, 0, 1, 1, 0}, {0, 1, 0, 0, 1}}));
+  f.palette = {0xFF0000, 0x0000FF};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(3, -2, 4, PackRows(4, {{0, 1, 2}, {5, 15, 1}}));
+  f.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+  f.colorsUsed = 3;
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(3, 2, 8, PackRows(8, {{0, 1, 2}, {2, 3, 0}}));
+  f.palette = {0x102030, 0x405060, 0x708090};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(3, 2, 8, PackRows(8, {{0, 1, 2}, {2, 1, 0}}));
+  f.headerSize = 12;
+  f.palette = {0x102030, 0x405060, 0x708090};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(3, 1, 16, PackRows(16, {{0xF800, 0x07E0, 0x0020}}));
+  f.compression = 3;
+  f.masks = {0xF800, 0x07E0, 0x001F};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f.headerSize = 108;
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(2, -2, 32, PackRows(32, {{0xAA123456, 0xFF000000}, {0x3FF00000, 0x000FFC00}}));
+  f.headerSize = 124;
+  f.compression = 3;
+  f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(4, 3, 8, {3, 1, 0, 0, 0, 3, 0, 1, 2, 0, 1, 3, 0, 0, 0, 2, 2, 0, 3, 0, 0, 1});
+  f.compression = 1;
+  f.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  seeds.push_back(testbmp::WriteBmp(f));
+  f = fields(5, 2, 4, {5, 0x01, 0, 0, 0, 5, 0x12, 0x0F, 0x20, 0, 0, 2, 1, 0, 0, 1});
+  f.compression = 2;
+  f.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+  seeds.push_back(testbmp::WriteBmp(f));
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +300,7 @@ int main(int argc, char** argv) {
     Save("fuzz_compress_diff", CompressorInputs());
     Save("fuzz_hash_load", HashIndexes());
     Save("fuzz_pack_reader", Packs());
+    Save("fuzz_bmp", BmpFiles());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -1,0 +1,122 @@
+#include "ui/BmpManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/uMisc.h"
+#include "forms/BmpDecoder.h"
+#include "forms/PaintBox.h"
+
+namespace {
+
+constexpr std::int32_t kFadeMs = 1000;
+
+}  // namespace
+
+std::uint32_t BlendPixel(std::uint32_t p, std::uint32_t q, std::uint32_t a) {
+  a = std::min<std::uint32_t>(a, 255);
+  std::uint32_t result = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t pb = (p >> shift) & 0xFF, qb = (q >> shift) & 0xFF;
+    result |= (((pb * (255 - a) + qb * a) / 255) & 0xFF) << shift;
+  }
+  return result;
+}
+
+void TBmpmanager::Clear() {
+  frames_.clear();
+  frameCount_ = 0;
+  composite_.reset();
+  targetBox_ = nullptr;
+  previousFrame_ = currentFrame_ = 0;
+}
+
+void TBmpmanager::MakeComposite() {
+  if (!frames_.empty()) composite_ = std::make_unique<TBitmap32>(frames_[0].Width(), frames_[0].Height(), kWhite);
+}
+
+void TBmpmanager::LoadPictures(const std::string& list, const std::string& folder) {
+  Clear();
+  folder_ = folder;
+  // Whatever stops the list (a picture that does not decode, a file that cannot be read), the
+  // pictures loaded so far get their work bitmap, so that painting them stays safe.
+  try {
+    for (const std::string& name : SplitFields(",", list, false, false, 0)) {
+      const std::string file = folder_ + name + ".bmp";
+      const std::unique_ptr<TMemoryStream> stream = loader_ ? loader_(file) : nullptr;
+      if (!stream) continue;
+      const std::size_t start = static_cast<std::size_t>(std::clamp<std::int64_t>(stream->Position(), 0, stream->Size()));
+      TBitmap32 picture;
+      std::string reason;
+      if (!DecodeBmp(stream->Memory() + start, stream->Bytes().size() - start, picture, reason)) {
+        throw EBmpError(file + ": " + reason);
+      }
+      frames_.push_back(std::move(picture));
+      frameCount_ = static_cast<std::int32_t>(frames_.size());
+    }
+  } catch (...) {
+    MakeComposite();
+    throw;
+  }
+  MakeComposite();
+}
+
+void TBmpmanager::SelectFrame(std::int32_t index) {
+  if (index == currentFrame_ || frameCount_ <= 0) return;
+  previousFrame_ = currentFrame_;
+  currentFrame_ = index % frameCount_;
+  if (currentFrame_ < 0) currentFrame_ += frameCount_;
+  fadeRemaining_ = kFadeMs;
+  frameTime_ = 0;
+}
+
+void TBmpmanager::Advance(std::int32_t elapsed) {
+  elapsed = std::max(elapsed, 0);
+  if (previousFrame_ == currentFrame_) fadeRemaining_ = 0;
+  fadeRemaining_ = std::max(fadeRemaining_ - elapsed, 0);
+  // Without an interval the time shown only grows; it stops at the largest value instead of
+  // wrapping after 24 days.
+  frameTime_ = elapsed > INT32_MAX - frameTime_ ? INT32_MAX : frameTime_ + elapsed;
+  if (interval_ > 0 && frameTime_ > interval_) SelectFrame((currentFrame_ + 1) % std::max(frameCount_, 1));
+}
+
+// Pixels outside a picture (one smaller than the first) read as white, the colour of an empty
+// area, so that no picture is ever read outside its own size.
+void TBmpmanager::Blend(const TBitmap32& current, const TBitmap32& previous, std::uint32_t a) {
+  TBitmap32& target = *composite_;
+  for (int y = 0; y < target.Height(); ++y) {
+    std::uint32_t* out = target.Row(y);
+    const std::uint32_t* p = y < current.Height() ? current.Row(y) : nullptr;
+    const std::uint32_t* q = y < previous.Height() ? previous.Row(y) : nullptr;
+    const int pw = p ? current.Width() : 0, qw = q ? previous.Width() : 0;
+    for (int x = 0; x < target.Width(); ++x) {
+      out[x] = BlendPixel(x < pw ? p[x] : kWhite, x < qw ? q[x] : kWhite, a);
+    }
+  }
+}
+
+void TBmpmanager::Paint() {
+  if (!targetBox_) return;
+  TCanvas32& canvas = targetBox_->Canvas();
+  const TRect border{0, 0, targetBox_->Width(), targetBox_->Height()};
+  const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(fadeRemaining_, 0, kFadeMs)) * 255 / kFadeMs;
+  if (frames_.empty() || !composite_) {
+    canvas.FillRect({0, 0, 500, 500}, kWhite);
+    canvas.FrameRect(border, kBlack);
+    targetBox_->Invalidate();
+    return;
+  }
+  const TBitmap32& current = frames_[static_cast<std::size_t>(currentFrame_)];
+  TCanvas32 work(*composite_);
+  if (a == 0) {
+    if (current.Width() < composite_->Width() || current.Height() < composite_->Height()) {
+      work.FillRect({0, 0, composite_->Width(), composite_->Height()}, kWhite);
+    }
+    work.Draw(0, 0, current);
+  } else {
+    Blend(current, frames_[static_cast<std::size_t>(previousFrame_)], a);
+  }
+  work.FrameRect(border, kBlack);
+  canvas.Draw(0, 0, *composite_);
+  targetBox_->Invalidate();
+}
