@@ -174,6 +174,20 @@ TEST_F(InstallTest, TheNameBeingCopiedIsNeverUndoneAsARecordLine) {
   EXPECT_EQ(Read("C:\\Apps\\Tool\\x.txt"), Bytes({'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
 }
 
+TEST_F(InstallTest, ABracketLeftOpenInTheDestinationHidesNoFolderLevel) {
+  Put("D:\\Setup\\Program\\sub\\c.dat", "c");
+  MakeFolder("C:\\Games (old\\");
+  engine.StartInstall("D:\\Setup\\", "C:\\Games (old\\", {"0,Program\\,0"}, "Tool\\");
+  ASSERT_TRUE(RunToEnd(engine, 10));
+  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.RecordLines, (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,Program\\",
+                                                          "file,Program\\sub\\", "file,Program\\sub\\c.dat,0"}));
+  engine.Rollback();
+  ASSERT_TRUE(RunToEnd(engine, 10));
+  EXPECT_FALSE(Exists("C:\\Games (old\\Tool\\"));
+  EXPECT_TRUE(Exists("C:\\Games (old\\"));
+}
+
 // --- Disk requests ---------------------------------------------------------------------------
 
 struct DiskCase {

@@ -206,6 +206,12 @@ TEST_F(UninstallTest, RegistryLinesDeleteKeysAndValuesUnderTheirRoot) {
       EXPECT_EQ(Registry().Value(r, "\\Software\\Kit", "V").has_value(), !(here && c.valueGone));
     }
   }
+  // Commas inside the braces of a key name do not split the line: still a key line.
+  Registry().CreateKey(RegRoot::LocalMachine, "\\Software\\{1,2}");
+  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\{1,2}"});
+  ASSERT_TRUE(RunToEnd(engine, 5));
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\{1,2}"));
+
   // Without a registry the line is passed over.
   platform_.Switches().registryAvailable = false;
   engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit"});
