@@ -43,6 +43,28 @@ std::string DrivePart(const std::string& path) {
 }
 
 std::string WithTrailingBackslash(const std::string& path) {
-  if (path.empty() || EndOfLastDelimiter(path, false) == path.size()) return path;
+  if (path.empty() || EndsWithBackslash(path)) return path;
   return path + "\\";
+}
+
+bool EndsWithBackslash(const std::string& path) {
+  return !path.empty() && EndOfLastDelimiter(path, false) == path.size();
+}
+
+std::vector<std::string> PathLevels(const std::string& path) {
+  std::vector<std::string> levels;
+  if (path.empty()) return levels;
+  std::string level;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = CharLengthAt(path, i);
+    if (len == 1 && path[i] == '\\') {
+      levels.push_back(std::move(level));
+      level.clear();
+    } else {
+      level.append(path, i, len);
+    }
+    i += len;
+  }
+  levels.push_back(std::move(level));
+  return levels;
 }

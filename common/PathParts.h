@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Up to and including the last "\" or ":"; empty when there is neither.
 std::string FolderPart(const std::string& path);
@@ -15,3 +16,9 @@ std::string NamePart(const std::string& path);
 std::string DrivePart(const std::string& path);
 // The path with one trailing backslash added unless it is empty or already ends with one.
 std::string WithTrailingBackslash(const std::string& path);
+// True when the path's last character is a backslash (a trail byte 0x5C does not count).
+bool EndsWithBackslash(const std::string& path);
+// The path cut at every backslash, on character boundaries only: brackets and quotes, which may
+// stand in folder names, never keep a level from being split. A trailing backslash gives an empty
+// last level; an empty path gives no level at all.
+std::vector<std::string> PathLevels(const std::string& path);

@@ -32,6 +32,22 @@ Line ParseRecordLine(const std::string& text) {
   return line;
 }
 
+std::optional<RegRoot> RootKeyByName(const std::string& name) {
+  static const struct {
+    const char* name;
+    RegRoot root;
+  } kRoots[] = {
+      {"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine},   {"HKEY_CLASSES_ROOT", RegRoot::ClassesRoot},
+      {"HKEY_CURRENT_USER", RegRoot::CurrentUser},     {"HKEY_USERS", RegRoot::Users},
+      {"HKEY_PERFORMANCE_DATA", RegRoot::PerformanceData}, {"HKEY_CURRENT_CONFIG", RegRoot::CurrentConfig},
+      {"HKEY_DYN_DATA", RegRoot::DynData},
+  };
+  for (const auto& r : kRoots) {
+    if (SameTextNoCase(name, r.name)) return r.root;
+  }
+  return std::nullopt;
+}
+
 std::string JoinRecord(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";

@@ -16,8 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace record {
 
@@ -38,6 +41,12 @@ struct Line {
 
 // Splits a record line; the kind word is matched as a whole field, ignoring case.
 Line ParseRecordLine(const std::string& text);
+
+// The root of a "reg," line by its name, compared ignoring case: "HKEY_LOCAL_MACHINE",
+// "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_PERFORMANCE_DATA",
+// "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA". Nothing for any other name: the registry object then
+// keeps the root it has (HKEY_CURRENT_USER when none was chosen).
+std::optional<RegRoot> RootKeyByName(const std::string& name);
 
 // The stored form: each line followed by CR LF.
 std::string JoinRecord(const std::vector<std::string>& lines);

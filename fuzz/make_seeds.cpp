@@ -284,6 +284,21 @@ std::vector<Bytes> BmpFiles() {
   return seeds;
 }
 
+// --- Uninstall records ---------------------------------------------------------------------------
+
+// Flag byte, target root and LF, then the record as stored (CR LF after each line).
+std::vector<Bytes> UninstallRecords() {
+  const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+  const std::string nine = "sub,Tool\\\r\nfile,UnInstall.exe\r\nfile,bin\\\r\nfile,bin\\a.dll,0\r\n"
+                           "file,data.ini,1\r\nreg,HKEY_LOCAL_MACHINE," + key + "\r\n"
+                           "reg,HKEY_LOCAL_MACHINE," + key + ",DisplayName\r\nlink,C:\\Menu\\Tool\\\r\n"
+                           "link,C:\\Menu\\Tool\\Tool.lnk\r\n";
+  const std::string damaged = "file\r\nsub\r\nreg,HKEY_USERS\r\n,\r\nFILE,a(b.txt,01\r\nreg,x,\\Software\\Kit\r\n\r\n";
+  return {Of(std::string(1, '\0') + "C:\\Apps\\Tool\\\n" + nine),
+          Of(std::string(1, '\1') + "C:\\Apps\\Vendor\\Tool\\\nsub,Vendor\\Tool\\\r\nfile,x.txt,1\r\n"),
+          Of(std::string(1, '\0') + "D:\\TOOL\\\n" + damaged)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +316,7 @@ int main(int argc, char** argv) {
     Save("fuzz_hash_load", HashIndexes());
     Save("fuzz_pack_reader", Packs());
     Save("fuzz_bmp", BmpFiles());
+    Save("fuzz_uninstall_record", UninstallRecords());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

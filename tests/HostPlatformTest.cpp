@@ -2,6 +2,7 @@
 // that the installer's code relies on, and the faults tests can switch on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -82,6 +83,21 @@ TEST_F(HostPlatformTest, SwitchedFilesRunOutOfSpaceOrStayUndeletable) {
   EXPECT_TRUE(Platform().FileExists("C:\\locked.txt"));
   Put("C:\\Keeper.txt", "x");  // a neighbour whose name only begins like the folder
   EXPECT_TRUE(Platform().RemoveFile("C:\\Keeper.txt"));
+}
+
+TEST_F(HostPlatformTest, ReadOnlyFilesRefuseWritesAndDeletion) {
+  platform_.Switches().readOnly = {"C:\\RO\\"};
+  ASSERT_TRUE(Platform().CreateFolders("C:\\RO"));
+  Put("C:\\RO\\a.txt", "kept");  // a file that does not exist yet may still be created
+  EXPECT_THROW(Platform().OpenFile("C:\\RO\\a.txt", FileMode::Create, FileShare::Exclusive), EFileError);
+  EXPECT_THROW(Platform().OpenFile("C:\\RO\\a.txt", FileMode::OpenReadWrite, FileShare::DenyNone), EFileError);
+  EXPECT_FALSE(Platform().RemoveFile("C:\\RO\\a.txt"));
+  EXPECT_EQ(Text("C:\\RO\\a.txt"), "kept");
+  const std::vector<FindEntry> found = Platform().FindFiles("C:\\RO\\*.*");
+  const auto a = std::find_if(found.begin(), found.end(), [](const FindEntry& e) { return e.name == "a.txt"; });
+  ASSERT_NE(a, found.end());
+  EXPECT_NE(a->attributes & attr::ReadOnly, 0u);
+  EXPECT_NO_THROW(Platform().OpenFile("C:\\RO\\a.txt", FileMode::OpenRead, FileShare::DenyWrite));
 }
 
 TEST_F(HostPlatformTest, FullPathsAndTheCurrentFolder) {

@@ -154,4 +154,26 @@ TEST(PathParts, FolderNameAndDrive) {
   EXPECT_EQ(WithTrailingBackslash(""), "");
 }
 
+TEST(PathParts, LevelsSplitAtEveryBackslashOnly) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> levels;
+    bool endsWithBackslash;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Apps\\Tool\\", {"C:", "Apps", "Tool", ""}, true},
+      {"Tool", {"Tool"}, false},
+      {"", {}, false},
+      {"\\", {"", ""}, true},
+      // A bracket left open in a folder name does not join the levels after it.
+      {"C:\\Games (old\\Tool\\", {"C:", "Games (old", "Tool", ""}, true},
+      {"a\\" + kHyou, {"a", kHyou}, false},
+      {kHyou + "\\", {kHyou, ""}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathLevels(c.path), c.levels) << c.path;
+    EXPECT_EQ(EndsWithBackslash(c.path), c.endsWithBackslash) << c.path;
+  }
+}
+
 }  // namespace

@@ -185,6 +185,9 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   if (host.empty()) throw EFileError(what + path + "\". The path is not available on this system");
 
   OpenRecord record{true, mode != FileMode::OpenRead, share};
+  if (record.write && Listed(path, switches_.readOnly) && FileExists(path)) {
+    throw EFileError(what + path + "\". Access is denied");
+  }
   const std::string key = ShareKey(host);
   {
     std::lock_guard<std::mutex> lock(shareMutex);
@@ -226,6 +229,9 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
     entry.name = name;
     entry.attributes = S_ISLNK(st.st_mode) ? attr::ReparsePoint : AttributesOf(st);
     entry.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    if (S_ISREG(st.st_mode) && Listed(WithTrailingBackslash(folder) + name, switches_.readOnly)) {
+      entry.attributes |= attr::ReadOnly;
+    }
     if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
       entry.attributes = it->second;
     }
@@ -263,7 +269,10 @@ bool HostPlatform::CreateFolders(const std::string& path) {
 
 bool HostPlatform::RemoveFile(const std::string& path) {
   const std::string host = MapPath(path);
-  if (host.empty() || !FileExists(path) || Listed(path, switches_.undeletable)) return false;
+  if (host.empty() || !FileExists(path) || Listed(path, switches_.undeletable) ||
+      Listed(path, switches_.readOnly)) {
+    return false;
+  }
   // Windows refuses to delete a file that is open without delete sharing, which no stream here
   // grants.
   const std::string key = ShareKey(host);

@@ -55,6 +55,10 @@ struct HostSwitches {
   std::map<std::string, std::int64_t> writeLimits;
   // RemoveFile and RemoveFolder refuse these, as for a protected or locked file.
   std::vector<std::string> undeletable;
+  // Existing files here carry the read-only attribute: listings report it, and they can be
+  // neither opened for writing, created anew nor deleted (the host itself would let root write).
+  // New files may still be created beside them, as Windows ignores the attribute on folders.
+  std::vector<std::string> readOnly;
 
   // --- Shell and system ------------------------------------------------------------------------
   bool shellLinksFail = false;  // CreateShellLink cannot create the link object

@@ -1,0 +1,138 @@
+// Speed figures of the install engine through the host platform, in a sandbox below the temporary
+// folder: the CPU time of one step that copies a full 2 MiB chunk (goal: at most 5 ms, so that a
+// 50 ms timer tick leaves the wizard time to repaint), and of all the steps that install, and
+// roll back, a folder of 1,000 small files.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/uInstallThread.h"
+#include "platform/host/HostPlatform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBigChunks = 16;
+constexpr int kSmallFiles = 1000;
+constexpr std::size_t kSmallSize = 1024;
+
+void WriteBytes(const fs::path& path, std::size_t size, std::uint32_t seed) {
+  fs::create_directories(path.parent_path());
+  std::vector<char> bytes(size);
+  std::uint32_t x = seed;
+  for (char& b : bytes) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<char>(x >> 16);
+  }
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The machine: D:\Setup\big.bin (16 chunks) and D:\Setup\Many\ (1,000 files of 1 KiB), installed
+// into C:\Apps\Tool\. Made once, removed at exit.
+struct Sandbox {
+  fs::path root;
+  HostPlatform platform;
+
+  Sandbox() {
+    root = fs::temp_directory_path() / ("engine_bench_" + std::to_string(::getpid()));
+    platform.SetSandbox(root.string());
+    SetPlatform(&platform);
+    WriteBytes(root / "D" / "Setup" / "big.bin", kBigChunks * static_cast<std::size_t>(TInstall::ChunkSize), 1);
+    for (int i = 0; i < kSmallFiles; ++i) {
+      WriteBytes(root / "D" / "Setup" / "Many" / ("file" + std::to_string(i) + ".dat"), kSmallSize,
+                 static_cast<std::uint32_t>(i));
+    }
+    fs::create_directories(root / "C");
+  }
+  ~Sandbox() {
+    SetPlatform(nullptr);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  void ClearTarget() { fs::remove_all(root / "C" / "Apps"); }
+};
+
+Sandbox& TheSandbox() {
+  static Sandbox sandbox;
+  return sandbox;
+}
+
+void Start(TInstall& engine, const std::string& line) {
+  engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", {line}, "Tool\\");
+}
+
+// One iteration is one step that reads and writes a full chunk of a large file.
+void BM_ChunkStep(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  TInstall engine;
+  bool started = false;
+  for (auto _ : state) {
+    if (!started || engine.State != TInstall::Installing || engine.CurrentSource.empty()) {
+      state.PauseTiming();
+      sandbox.ClearTarget();
+      Start(engine, "0,big.bin,0");
+      engine.Step();  // takes the name
+      started = true;
+      state.ResumeTiming();
+    }
+    engine.Step();
+  }
+  if (engine.State == TInstall::Failed) state.SkipWithError("the copy failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * TInstall::ChunkSize);
+}
+
+// One iteration installs 1,000 small files from one folder line: about two steps per file.
+void BM_InstallSmallFiles(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  TInstall engine;
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sandbox.ClearTarget();
+    state.ResumeTiming();
+    Start(engine, "0,Many\\,0");
+    while (engine.State == TInstall::Installing) {
+      engine.Step();
+      ++steps;
+    }
+  }
+  if (engine.State != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallFiles);
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+
+// One iteration rolls back the installation of 1,000 small files: one step per record line.
+void BM_RollbackSmallFiles(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  TInstall engine;
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sandbox.ClearTarget();
+    Start(engine, "0,Many\\,0");
+    while (engine.State == TInstall::Installing) engine.Step();
+    engine.Rollback();
+    state.ResumeTiming();
+    while (engine.State == TInstall::Undoing) {
+      engine.Step();
+      ++steps;
+    }
+  }
+  if (engine.State != TInstall::UndoDone) state.SkipWithError("the rollback did not complete");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallFiles);
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_ChunkStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallSmallFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RollbackSmallFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

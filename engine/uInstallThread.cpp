@@ -1,0 +1,330 @@
+// TInstall: life cycle, the step, and the installing side (list lines, names, chunks, folders).
+// The undoing side is in uInstallUndo.cpp.
+#include "engine/uInstallThread.h"
+
+#include <algorithm>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/InstallList.h"
+#include "engine/UninstallRecord.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Sets the flag for its lifetime, so that no way out of a step leaves it set.
+class TBusyGuard {
+ public:
+  explicit TBusyGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TBusyGuard() { flag_ = false; }
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// The extension with its dot, as the name's last "." after its last folder delimiter gives it.
+std::string ExtensionOf(const std::string& path) {
+  const std::string name = NamePart(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+}  // namespace
+
+TInstall::TInstall() { Reset(); }
+
+TInstall::~TInstall() { Reset(); }
+
+void TInstall::StartInstall(const std::string& sourceRoot, const std::string& targetDir,
+                            const std::vector<std::string>& list, const std::string& destDirectory) {
+  if (list.empty()) return;
+  Reset();
+  RemoveAll = false;
+  SourceRoot = sourceRoot;
+  TargetRoot = targetDir + destDirectory;
+  State = Installing;
+  InstallList = list;
+  RecordLines.push_back(record::SubLine(destDirectory));
+  RecordLines.push_back(record::UninstallerLine());
+}
+
+void TInstall::Tick() {
+  if (!Busy) Step();
+}
+
+void TInstall::Step() {
+  if (Busy) return;  // a callback of this very step asked for another
+  TBusyGuard busy(Busy);
+
+  if (State == Installing) {
+    InstallStep();
+  } else if (State == Undoing) {
+    UndoStep();
+  } else {
+    return;
+  }
+
+  if ((State == Installing || State == Undoing) && OnProgress) OnProgress(*this);
+  if (State == Undoing && CurrentTarget.empty() && UndoIndex == -1) {
+    State = UndoDone;
+    if (OnUndoDone) OnUndoDone(*this);
+  }
+  if (State == Installing && CurrentSource.empty() && CurrentTarget.empty() &&
+      ListIndex == static_cast<std::int32_t>(InstallList.size()) &&
+      NameIndex == static_cast<std::int32_t>(Names.size())) {
+    State = InstallDone;
+    if (OnInstallDone) OnInstallDone(*this);
+  }
+}
+
+void TInstall::InstallStep() {
+  try {
+    // After a failure the engine does nothing more, not even take the next name.
+    if (!CopyChunk() && State == Installing) NextName();
+  } catch (...) {
+    // Repeating the step would only meet the same error at every tick: the installation ends
+    // here, and the caller of Tick reports the error.
+    if (State == Installing) State = Failed;
+    throw;
+  }
+}
+
+void TInstall::Rollback() {
+  RemoveAll = true;
+  BeginUndo();
+}
+
+void TInstall::CloseSource() {
+  SourceStream.reset();
+  ReadPos = 0;
+  OpenSourceName.clear();
+}
+
+void TInstall::CloseTarget() {
+  TargetStream.reset();
+  WritePos = 0;
+  OpenTargetName.clear();
+}
+
+void TInstall::Reset() {
+  InstallList.clear();
+  Names.clear();
+  RecordLines.clear();
+  Keeps.clear();
+  BytesDone = 0;
+  ListIndex = 0;
+  NameIndex = 0;
+  UndoIndex = 0;
+  CurrentDisk = -1;
+  DisplayName.clear();
+  CloseSource();
+  CloseTarget();
+  CurrentSource.clear();
+  CurrentTarget.clear();
+  LastFolder.clear();
+  CurrentKeep = 0;
+  State = Idle;
+  Busy = false;
+}
+
+// --- Copying ---------------------------------------------------------------------------------
+
+bool TInstall::CopyChunk() {
+  if (!ReadChunk(chunk_)) return false;
+  return WriteChunk(chunk_);
+}
+
+bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk) {
+  if (CurrentSource.empty()) return false;
+  if (OpenSourceName != CurrentSource) {
+    CloseSource();
+    const std::string path = SourceRoot + CurrentSource;
+    if (!Platform().FileExists(path)) {
+      // A missing file is recorded (its line then removes nothing) and passed over silently.
+      EnsureFolders(TargetRoot + CurrentTarget);
+      RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
+      CloseSource();
+      CloseTarget();
+      CurrentSource.clear();
+      CurrentTarget.clear();
+      return false;
+    }
+    // Pack parts on the medium are neither copied nor recorded. Decided before the file is
+    // opened, so that one that cannot be opened is not the end of the installation.
+    if (FoldCase(ExtensionOf(CurrentSource)) == "._pack") {
+      CurrentSource.clear();
+      CurrentTarget.clear();
+      return false;
+    }
+    SourceStream = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+    OpenSourceName = CurrentSource;
+  }
+
+  const std::int64_t size = SourceStream->Size();
+  const std::int64_t wanted = std::clamp<std::int64_t>(size - ReadPos, 0, ChunkSize);
+  chunk.resize(static_cast<std::size_t>(wanted));
+  std::size_t got = 0;
+  if (wanted > 0) {
+    SourceStream->Seek(ReadPos);
+    got = SourceStream->Read(chunk.data(), chunk.size());
+    chunk.resize(got);
+  }
+  ReadPos += static_cast<std::int64_t>(got);
+  // A file that shrank while it was copied ends with what could be read.
+  if (ReadPos >= size || static_cast<std::int64_t>(got) < wanted) {
+    CloseSource();
+    CurrentSource.clear();
+  }
+  return true;
+}
+
+bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
+  if (CurrentTarget.empty()) return false;
+  if (OpenTargetName != CurrentTarget) {
+    CloseTarget();
+    const std::string path = TargetRoot + CurrentTarget;
+    EnsureFolders(path);
+    RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
+    const bool existed = Platform().FileExists(path);
+    const bool removed = existed && Platform().RemoveFile(path);
+    try {
+      TargetStream = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
+    } catch (const EStreamError&) {
+      // A file that was there and could be neither deleted nor replaced (read-only, in use) is
+      // untouched and not ours: its line goes, so that no undo deletes it later.
+      if (existed && !removed) RecordLines.pop_back();
+      State = Failed;
+      return false;
+    }
+    OpenTargetName = CurrentTarget;
+  }
+  try {
+    TargetStream->Seek(WritePos);
+    if (!chunk.empty()) TargetStream->Write(chunk.data(), chunk.size());
+  } catch (const EStreamError&) {
+    State = Failed;  // a full disk, say; the file stays as far as it was written
+    return false;
+  }
+  BytesDone += static_cast<std::int64_t>(chunk.size());
+  WritePos = TargetStream->Position();
+  if (CurrentSource.empty()) {  // the source finished with this chunk
+    CloseTarget();
+    CurrentTarget.clear();
+  }
+  return true;
+}
+
+// --- Names -----------------------------------------------------------------------------------
+
+void TInstall::NextName() {
+  if (NameIndex == static_cast<std::int32_t>(Names.size())) {
+    if (ListIndex == static_cast<std::int32_t>(InstallList.size())) return;
+    const TInstallListLine line = ParseInstallListLine(InstallList[static_cast<std::size_t>(ListIndex)]);
+    if (line.path.empty()) {
+      // A line that names nothing is counted as expanded and not shown; it accepts no medium.
+      ++ListIndex;
+      return;
+    }
+    if (line.disk != CurrentDisk && line.disk != -1) {
+      const std::string source = SourceRoot + line.path;
+      while (!PathPresent(source)) {
+        if (!OnDiskRequest) {
+          Rollback();
+          break;
+        }
+        const std::string request = std::to_string(line.disk) + "," + DrivePart(source) + "," + source + "," +
+                                    TargetRoot + line.path;
+        if (OnDiskRequest(request) == 0) {
+          Rollback();
+          break;
+        }
+      }
+    }
+    if (State == Undoing) return;
+    CurrentDisk = line.disk;
+    ++ListIndex;
+    ExpandInstallLine(line.path, line.keep);
+  }
+  if (NameIndex < static_cast<std::int32_t>(Names.size())) {
+    const std::size_t i = static_cast<std::size_t>(NameIndex);
+    CurrentSource = Names[i];
+    CurrentTarget = Names[i];
+    DisplayName = Names[i];
+    CurrentKeep = StrToIntDef(Keeps[i], 0);
+    ++NameIndex;
+  }
+}
+
+void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
+  if (EndsWithBackslash(path)) {
+    AddTree(SourceRoot + path, keep);
+  } else {
+    AddMatches(SourceRoot + path, keep);
+  }
+}
+
+void TInstall::AddMatches(const std::string& pattern, std::int32_t keep) {
+  const std::string folder = FolderPart(pattern);
+  bool matched = false;
+  for (const FindEntry& e : Platform().FindFiles(pattern)) {
+    if (IsDotEntry(e.name) || (e.attributes & attr::Directory)) continue;
+    AddName(folder + e.name, keep);
+    matched = true;
+  }
+  if (!matched) AddName(pattern, keep);
+}
+
+void TInstall::AddTree(const std::string& folder, std::int32_t keep) {
+  for (const FindEntry& e : Platform().FindFiles(folder + "*.*")) {
+    if (IsDotEntry(e.name)) continue;
+    if (e.attributes & attr::Directory) {
+      AddTree(folder + e.name + "\\", keep);
+    } else {
+      AddName(folder + e.name, keep);
+    }
+  }
+}
+
+void TInstall::AddName(const std::string& fullName, std::int32_t keep) {
+  Names.push_back(ReplaceAllNoCase(fullName, SourceRoot, ""));
+  Keeps.push_back(std::to_string(keep));
+}
+
+// --- Folders and media -----------------------------------------------------------------------
+
+bool TInstall::EnsureFolders(const std::string& targetPath) {
+  const std::string folder = FolderPartAtBackslash(targetPath);
+  if (Platform().SameTextLocale(folder, LastFolder)) return true;
+  // Cut at every backslash (not by the field splitter, which would join the levels after a
+  // bracket left open in a folder name, and so leave them unrecorded).
+  const std::vector<std::string> levels = PathLevels(folder);
+  std::string prefix;
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+    prefix += levels[i] + "\\";
+    if (!Platform().FolderExists(prefix) && !Platform().CreateFolders(prefix)) return false;
+    if (prefix.size() > TargetRoot.size()) {
+      RecordLines.push_back(record::FolderLine(ReplaceAllNoCase(prefix, TargetRoot, "")));
+    }
+  }
+  LastFolder = folder;
+  return true;
+}
+
+bool TInstall::PathPresent(const std::string& path) {
+  TCriticalErrorsOff quiet;
+  if (EndsWithBackslash(path)) return Platform().FolderExists(path);
+  if (HasWildcards(NamePart(path))) {
+    for (const FindEntry& e : Platform().FindFiles(path)) {
+      if (!IsDotEntry(e.name) && !(e.attributes & attr::Directory)) return true;
+    }
+    return false;
+  }
+  return Platform().FileExists(path);
+}

@@ -1,0 +1,152 @@
+// TInstall: the stepwise engine that carries out an installation and the undoing of one. It has
+// no thread of its own: the main form's timer calls Tick, and each step does one small unit of
+// work, then tells the form through the callbacks. The engine knows nothing of pages or dialogs;
+// pages read State, DisplayName, RecordLines and UndoIndex after each step.
+//
+// Installing (StartInstall): each step copies at most one chunk of ChunkSize bytes, or, when
+// nothing is being copied, takes the next name, expanding the next install list line when the
+// names run out (with the disk check of that line). Every folder level and file goes into
+// RecordLines (format in engine/UninstallRecord.h) before it is made. A small file costs two steps
+// (its name, its one chunk); a larger one a further step per chunk. Source and target stay open
+// across steps.
+//
+// Undoing (Rollback during an installation, StartUninstall in the uninstaller): each step carries
+// out the record line prepared by the step before and prepares the next one, from the last line
+// to the first: n lines take n + 1 steps. Removals are attempted once; their failures are ignored.
+//
+// States: Idle -> Installing (StartInstall) -> InstallDone | Failed | Undoing (Rollback);
+// any -> Undoing (StartUninstall, Rollback) -> UndoDone. InstallDone, UndoDone and Failed are
+// final: steps then do nothing and notify nothing.
+//
+// Failures. A target file that cannot be created or written puts the engine into Failed; the file
+// stays as far as it was written, and the page offers the way out (Rollback works from Failed).
+// Any other error that escapes the work of an installing step (a source file that cannot be opened
+// or read, an error thrown by OnDiskRequest) also ends the installation in Failed, and is then
+// thrown on to the caller of Tick, whose handler reports it: the next ticks would only meet it
+// again. Busy is cleared however a step ends. Undo steps throw nothing from the removals.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Stream.h"
+
+class TInstall {
+ public:
+  // The states; the main form compares these numbers.
+  static constexpr std::int32_t Idle = 0;
+  static constexpr std::int32_t Installing = 1;
+  static constexpr std::int32_t Undoing = 2;
+  static constexpr std::int32_t InstallDone = 11;
+  static constexpr std::int32_t UndoDone = 12;
+  static constexpr std::int32_t Failed = 100;
+
+  // At most this many bytes are read, held and written per step.
+  static constexpr std::int64_t ChunkSize = 2097152;
+
+  using TNotify = std::function<void(TInstall& sender)>;
+  // Gets "disk,drive,full source path,full target path" of a line whose files are not present;
+  // non-zero: check again; zero: give up (the installation is rolled back).
+  using TDiskRequest = std::function<std::int32_t(const std::string& request)>;
+
+  TInstall();
+  ~TInstall();
+  TInstall(const TInstall&) = delete;
+  TInstall& operator=(const TInstall&) = delete;
+
+  // --- Driving ---------------------------------------------------------------------------------
+  // Nothing happens for an empty list. Otherwise the engine is reset and installs from
+  // sourceRoot into targetDir + destDirectory (both roots end with "\", destDirectory is empty or
+  // ends with "\"); the record starts with "sub,<destDirectory>" and "file,UnInstall.exe".
+  void StartInstall(const std::string& sourceRoot, const std::string& targetDir, const std::vector<std::string>& list,
+                    const std::string& destDirectory);
+  // Undoes lines (a stored record) from the last to the first, relative paths against folder.
+  // RemoveAll is left as it is (false in a new engine).
+  void StartUninstall(const std::string& folder, const std::vector<std::string>& lines);
+  // One step unless a step is running (a dialog inside a step runs the message loop).
+  void Tick();
+  void Step();
+  // Undoes everything recorded so far, files to keep included.
+  void Rollback();
+  void BeginUndo();
+  void Reset();
+  std::int64_t BytesWritten() const { return BytesDone; }
+
+  // --- Installing ------------------------------------------------------------------------------
+  // One chunk of the current file: true when a chunk was written, false when there was nothing
+  // to copy, the name was passed over or recorded as missing, or the engine failed.
+  bool CopyChunk();
+  // The next chunk of CurrentSource into chunk (resized to the bytes read); false when there is
+  // none to give.
+  bool ReadChunk(std::vector<std::uint8_t>& chunk);
+  // Writes chunk to CurrentTarget at WritePos, creating the target at its first chunk.
+  bool WriteChunk(const std::vector<std::uint8_t>& chunk);
+  // Takes the next name, expanding the next list line (with its disk check) when needed.
+  void NextName();
+  void ExpandInstallLine(const std::string& path, std::int32_t keep);
+  // Every file matching the path's pattern, or the path itself when none matches.
+  void AddMatches(const std::string& pattern, std::int32_t keep);
+  // Every file below folder (ending with "\"), depth first in the system's order.
+  void AddTree(const std::string& folder, std::int32_t keep);
+  void AddName(const std::string& fullName, std::int32_t keep);
+  // Makes sure of the folder chain of targetPath and records the levels below TargetRoot; false
+  // when a level could not be made.
+  bool EnsureFolders(const std::string& targetPath);
+  // Whether the files of a list line are there (no system box for an empty drive): a folder path
+  // when the folder exists, a pattern when a file matches it, a name when the file exists.
+  bool PathPresent(const std::string& path);
+
+  // --- Undoing ---------------------------------------------------------------------------------
+  // Carries out CurrentTarget and clears it; always false.
+  bool ExecuteRecord();
+  // Moves the line at UndoIndex into CurrentTarget and sets DisplayName for it.
+  void PrepareNext();
+  // Removes each level of the DestDirectory chain that has become empty, deepest first, as long as
+  // the chain matches the end of TargetRoot (ignoring ASCII case).
+  void RemoveSubFolders(const std::string& chain);
+  void RemoveRegistryRecord(const std::string& line);
+  void RemoveEmptyFolder(const std::string& path);
+
+  // --- Fields: written only by the engine, read by the pages and the tests --------------------
+  TNotify OnUndoDone;
+  TNotify OnProgress;  // after every step taken while Installing or Undoing
+  TNotify OnInstallDone;
+  TDiskRequest OnDiskRequest;
+
+  std::string LastFolder;  // target folder (with "\") whose chain was last made sure of
+  std::unique_ptr<TStream> SourceStream;
+  std::unique_ptr<TStream> TargetStream;
+  std::string OpenSourceName;
+  std::string OpenTargetName;
+  std::int32_t CurrentDisk = -1;  // disk number of the last accepted list line
+  std::int64_t BytesDone = 0;
+  std::string CurrentSource;  // relative to SourceRoot; empty between files
+  std::string CurrentTarget;  // installing: relative to TargetRoot; undoing: the line to carry out
+  std::int32_t CurrentKeep = 0;
+  std::int64_t ReadPos = 0;
+  std::int64_t WritePos = 0;
+  bool Busy = false;
+  std::vector<std::string> InstallList;
+  std::vector<std::string> Names;  // relative to SourceRoot
+  std::vector<std::string> RecordLines;
+  std::vector<std::string> Keeps;  // decimal KeepFlag of each name
+  std::int32_t ListIndex = 0;
+  std::int32_t NameIndex = 0;
+  std::int32_t UndoIndex = 0;  // next record line to prepare; -1 when none is left
+  std::string DisplayName;
+  std::int32_t State = Idle;
+  std::string TargetRoot;
+  std::string SourceRoot;
+  bool RemoveAll = false;  // undo removes files marked to keep as well
+
+ private:
+  void CloseSource();
+  void CloseTarget();
+  void InstallStep();
+  void UndoStep();
+
+  std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
+};

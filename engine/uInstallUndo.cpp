@@ -1,0 +1,154 @@
+// TInstall, undoing side: carrying out an uninstall record from its last line to its first, for
+// the uninstaller and for the rollback of a cancelled installation. Nothing here asks or reports:
+// every removal is attempted once and its result ignored, so the processing always reaches its end.
+#include <exception>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/UninstallRecord.h"
+#include "engine/uInstallThread.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// The "file" line's keep rule: a third field that reads as the number 1 keeps the file, unless
+// everything is to go.
+bool KeptByUninstall(const record::Line& line, bool removeAll) {
+  return !removeAll && line.fields.size() >= 3 && StrToIntDef(line.fields[2], 0) == 1;
+}
+
+}  // namespace
+
+void TInstall::StartUninstall(const std::string& folder, const std::vector<std::string>& lines) {
+  Reset();
+  TargetRoot = folder;
+  RecordLines = lines;
+  BeginUndo();
+}
+
+void TInstall::BeginUndo() {
+  State = Undoing;
+  CloseSource();
+  CloseTarget();
+  UndoIndex = static_cast<std::int32_t>(RecordLines.size()) - 1;
+  // Installing, CurrentTarget holds a plain file name, not a record line: it must never be
+  // carried out as one (a name such as "file,x" would read as a line).
+  CurrentTarget.clear();
+}
+
+void TInstall::UndoStep() {
+  ExecuteRecord();
+  PrepareNext();
+}
+
+bool TInstall::ExecuteRecord() {
+  if (CurrentTarget.empty()) return false;
+  try {
+    const record::Line line = record::ParseRecordLine(CurrentTarget);
+    // A line with fewer than two fields names nothing (a damaged record).
+    if (line.fields.size() >= 2) {
+      const std::string& target = line.fields[1];
+      switch (line.kind) {
+        case record::Kind::Sub:
+          RemoveSubFolders(target);
+          break;
+        case record::Kind::File: {
+          if (target.empty() || KeptByUninstall(line, RemoveAll)) break;
+          const std::string path = TargetRoot + target;
+          if (EndsWithBackslash(target)) {
+            if (Platform().FolderExists(path)) RemoveEmptyFolder(path);
+          } else if (Platform().FileExists(path)) {
+            Platform().RemoveFile(path);
+          }
+          break;
+        }
+        case record::Kind::Reg:
+          RemoveRegistryRecord(CurrentTarget);
+          break;
+        case record::Kind::Link:
+          if (target.empty()) break;
+          if (EndsWithBackslash(target)) {
+            if (Platform().FolderExists(target)) RemoveEmptyFolder(target);
+          } else if (Platform().FileExists(target)) {
+            Platform().RemoveFile(target);
+          }
+          break;
+        case record::Kind::Other:
+          break;
+      }
+    }
+  } catch (const std::exception&) {
+    // A removal that failed in any way is passed over like one that answered false.
+  }
+  CurrentTarget.clear();
+  return false;
+}
+
+void TInstall::PrepareNext() {
+  if (UndoIndex < 0) return;
+  if (UndoIndex >= static_cast<std::int32_t>(RecordLines.size())) {
+    UndoIndex = static_cast<std::int32_t>(RecordLines.size()) - 1;  // the list was cut meanwhile
+    if (UndoIndex < 0) return;
+  }
+  CurrentTarget = RecordLines[static_cast<std::size_t>(UndoIndex)];
+  const record::Line line = record::ParseRecordLine(CurrentTarget);
+  const std::vector<std::string>& f = line.fields;
+  // Lines of an unknown kind, and lines too short for their kind (a damaged record), leave the
+  // name shown for the line before.
+  switch (line.kind) {
+    case record::Kind::Sub:
+    case record::Kind::Link:
+      if (f.size() >= 2) DisplayName = f[1];
+      break;
+    case record::Kind::File:
+      if (f.size() >= 2) DisplayName = KeptByUninstall(line, RemoveAll) ? std::string() : f[1];
+      break;
+    case record::Kind::Reg:
+      // No separator: a value line shows the root name run together with the value name.
+      if (f.size() >= 4) DisplayName = f[1] + f[3];
+      else if (f.size() == 3) DisplayName = f[1] + f[2];
+      break;
+    case record::Kind::Other:
+      break;
+  }
+  --UndoIndex;
+}
+
+void TInstall::RemoveSubFolders(const std::string& chain) {
+  // Cut at every backslash, like the folder levels of the installation (EnsureFolders).
+  const std::vector<std::string> s = PathLevels(chain);
+  const std::vector<std::string> b = PathLevels(TargetRoot);
+  if (s.size() < 2 || b.size() < s.size()) return;
+  std::string tailS, tailB;
+  for (std::size_t n = 0; n + 2 <= s.size(); ++n) {
+    tailS = s[s.size() - n - 2] + "\\" + tailS;
+    tailB = b[b.size() - n - 2] + "\\" + tailB;
+    if (!SameTextNoCase(tailS, tailB)) continue;
+    std::string prefix;
+    for (std::size_t i = 0; i + n + 2 <= b.size(); ++i) prefix += b[i] + "\\";
+    RemoveEmptyFolder(prefix);
+  }
+}
+
+void TInstall::RemoveRegistryRecord(const std::string& line) {
+  const record::Line parsed = record::ParseRecordLine(line);
+  const std::vector<std::string>& f = parsed.fields;
+  if (f.size() != 3 && f.size() != 4) return;
+  std::unique_ptr<IRegistry> registry = Platform().OpenRegistry(regaccess::Write);
+  if (!registry) return;
+  try {
+    if (const auto root = record::RootKeyByName(f[1])) registry->SetRoot(*root);
+    if (f.size() == 3) {
+      registry->DeleteKey(f[2]);
+    } else if (registry->OpenKey(f[2], false)) {
+      registry->DeleteValue(f[3]);
+    }
+  } catch (const std::exception&) {
+    // Missing keys, missing rights: the uninstall goes on.
+  }
+}
+
+void TInstall::RemoveEmptyFolder(const std::string& path) {
+  if (!path.empty()) Platform().RemoveFolder(path);
+}

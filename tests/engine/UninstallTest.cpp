@@ -1,0 +1,267 @@
+// Carrying out an uninstall record backwards: the order of the removals, the keep rule, the
+// display names, the product folder chain, the registry lines, and records that are damaged.
+#include <gtest/gtest.h>
+
+#include "engine/UninstallRecord.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+const std::string kKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+
+class UninstallTest : public EngineTest {
+ protected:
+  HostRegistryStore& Registry() { return platform_.RegistryStore(); }
+
+  TInstall engine;
+};
+
+// The record of an installation into C:\Apps\Tool\ with a registry key and a menu shortcut.
+std::vector<std::string> NineLines() {
+  return {
+      "sub,Tool\\",
+      "file,UnInstall.exe",
+      "file,bin\\",
+      "file,bin\\a.dll,0",
+      "file,data.ini,1",
+      "reg,HKEY_LOCAL_MACHINE," + kKey,
+      "reg,HKEY_LOCAL_MACHINE," + kKey + ",DisplayName",
+      "link,C:\\Menu\\Tool\\",
+      "link,C:\\Menu\\Tool\\Tool.lnk",
+  };
+}
+
+TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
+  struct StepCase {
+    std::string displayName;
+    const char* uninstall;  // after the step: which items exist (see Items below)
+    const char* rollback;
+    const char* rollbackName = nullptr;  // when the rollback shows another name
+  };
+  // Items: shortcut, menu folder, value, key, a.dll, bin, data.ini, UnInstall.exe, product folder.
+  const std::vector<StepCase> steps = {
+      {"C:\\Menu\\Tool\\Tool.lnk", "111111111", "111111111"},
+      {"C:\\Menu\\Tool\\", "011111111", "011111111"},
+      {"HKEY_LOCAL_MACHINEDisplayName", "001111111", "001111111"},
+      {"HKEY_LOCAL_MACHINE" + kKey, "000111111", "000111111"},
+      {"", "000011111", "000011111", "data.ini"},  // uninstall: data.ini is kept and not named
+      {"bin\\a.dll", "000011111", "000011011"},
+      {"bin\\", "000001111", "000001011"},
+      {"UnInstall.exe", "000000111", "000000011"},
+      {"Tool\\", "000000101", "000000001"},
+      {"Tool\\", "000000101", "000000000"},  // the last step only carries out the first line
+  };
+  for (const bool rollback : {false, true}) {
+    SCOPED_TRACE(rollback ? "rollback" : "uninstall");
+    Put("C:\\Apps\\Tool\\UnInstall.exe", "exe");
+    Put("C:\\Apps\\Tool\\bin\\a.dll", "dll");
+    Put("C:\\Apps\\Tool\\data.ini", "ini");
+    Put("C:\\Menu\\Tool\\Tool.lnk", "lnk");
+    Registry().CreateKey(RegRoot::LocalMachine, kKey);
+    Registry().SetValue(RegRoot::LocalMachine, kKey, "DisplayName", HostRegValue::String("Tool"));
+    Registry().SetValue(RegRoot::LocalMachine, kKey, "UninstallString", HostRegValue::String("x"));
+    Registry().CreateKey(RegRoot::LocalMachine, kKey + "Other");
+    const auto items = [&] {
+      std::string s;
+      for (bool b : {Exists("C:\\Menu\\Tool\\Tool.lnk"), Exists("C:\\Menu\\Tool\\"),
+                     Registry().Value(RegRoot::LocalMachine, kKey, "DisplayName").has_value(),
+                     Registry().KeyExists(RegRoot::LocalMachine, kKey), Exists("C:\\Apps\\Tool\\bin\\a.dll"),
+                     Exists("C:\\Apps\\Tool\\bin\\"), Exists("C:\\Apps\\Tool\\data.ini"),
+                     Exists("C:\\Apps\\Tool\\UnInstall.exe"), Exists("C:\\Apps\\Tool\\")}) {
+        s += b ? '1' : '0';
+      }
+      return s;
+    };
+
+    int progress = 0, undone = 0;
+    engine.OnProgress = [&](TInstall&) { ++progress; };
+    engine.OnUndoDone = [&](TInstall&) { ++undone; };
+    engine.StartUninstall("C:\\Apps\\Tool\\", NineLines());
+    if (rollback) engine.Rollback();
+    EXPECT_EQ(engine.UndoIndex, 8);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(engine.State, TInstall::Undoing);
+      engine.Tick();
+      EXPECT_EQ(engine.DisplayName,
+                rollback && steps[i].rollbackName ? steps[i].rollbackName : steps[i].displayName);
+      EXPECT_EQ(items(), rollback ? steps[i].rollback : steps[i].uninstall);
+      EXPECT_EQ(engine.UndoIndex, std::max<int>(7 - static_cast<int>(i), -1));
+    }
+    EXPECT_EQ(engine.State, TInstall::UndoDone);
+    EXPECT_EQ(progress, 10);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(engine.RecordLines, NineLines());  // the record itself is left as it was
+    // What no line names stays.
+    EXPECT_TRUE(Exists("C:\\Menu\\"));
+    EXPECT_TRUE(Exists("C:\\Apps\\"));
+    EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, kKey + "Other"));
+    engine.Tick();
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(progress, 10);
+  }
+}
+
+TEST_F(UninstallTest, TheProductChainGoesAsFarAsItMatchesTheTargetRoot) {
+  struct Case {
+    std::string root, chain;
+    std::vector<std::string> gone, kept;
+    std::string extraFile;  // makes a folder non-empty
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Apps\\Vendor\\Tool\\", "Vendor\\Tool\\", {"C:\\Apps\\Vendor\\"}, {"C:\\Apps\\"}, ""},
+      {"C:\\Apps\\Vendor\\Tool\\", "vendor\\TOOL\\", {"C:\\Apps\\Vendor\\"}, {"C:\\Apps\\"}, ""},
+      {"D:\\TOOL\\", "Tool\\", {"D:\\TOOL\\"}, {"D:\\"}, ""},
+      {"C:\\Apps\\Vendor\\Tool\\", "Vendor\\Tool\\", {"C:\\Apps\\Vendor\\Tool\\"}, {"C:\\Apps\\Vendor\\"},
+       "C:\\Apps\\Vendor\\other.txt"},
+      {"C:\\Apps\\Tool\\", "Vendor\\Tool\\", {"C:\\Apps\\Tool\\"}, {"C:\\Apps\\"}, ""},
+      {"C:\\Apps\\Tool\\", "Other\\", {}, {"C:\\Apps\\Tool\\"}, ""},
+      {"C:\\Apps\\Tool\\", "", {}, {"C:\\Apps\\Tool\\"}, ""},
+      {"C:\\Apps\\Tool\\", "Tool", {}, {"C:\\Apps\\Tool\\"}, ""},
+      {"C:\\Tool\\", "A\\B\\Tool\\", {}, {"C:\\Tool\\"}, ""},
+      // A bracket left open in a folder name above does not hide the chain.
+      {"C:\\Games (old\\Tool\\", "Tool\\", {"C:\\Games (old\\Tool\\"}, {"C:\\Games (old\\"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root + " " + c.chain);
+    std::filesystem::remove_all(root_ / "C");
+    std::filesystem::remove_all(root_ / "D");
+    MakeFolder(c.root);
+    if (!c.extraFile.empty()) Put(c.extraFile, "x");
+    engine.StartUninstall(c.root, {"sub," + c.chain});
+    ASSERT_TRUE(RunToEnd(engine, 2));
+    for (const std::string& f : c.gone) EXPECT_FALSE(Exists(f)) << f;
+    for (const std::string& f : c.kept) EXPECT_TRUE(Exists(f)) << f;
+  }
+}
+
+TEST_F(UninstallTest, SingleLinesByKindWordFieldsAndRoot) {
+  struct Case {
+    std::string line;
+    std::string displayName;  // "before": left as it was
+    std::vector<std::string> gone, kept;
+  };
+  const std::vector<Case> cases = {
+      {"FILE,y.txt,0", "y.txt", {"C:\\T\\y.txt"}, {}},
+      {"files,y.txt", "before", {}, {"C:\\T\\y.txt"}},  // the kind word is matched as a whole field
+      {"file,y.txt,01", "", {}, {"C:\\T\\y.txt"}},       // 01 reads as 1: kept
+      {"file,y.txt,2", "y.txt", {"C:\\T\\y.txt"}, {}},
+      {"file,y.txt", "y.txt", {"C:\\T\\y.txt"}, {}},
+      // An unclosed bracket makes the rest one field: no such file, nothing deleted.
+      {"file,a(b.txt,0", "a(b.txt,0", {}, {"C:\\T\\a(b.txt"}},
+      {"file,full\\", "full\\", {}, {"C:\\T\\full\\"}},  // not empty
+      {"file,empty\\", "empty\\", {"C:\\T\\empty\\"}, {}},
+      {"link,C:\\T\\y.txt", "C:\\T\\y.txt", {"C:\\T\\y.txt"}, {}},
+      {"link,C:\\T\\empty\\", "C:\\T\\empty\\", {"C:\\T\\empty\\"}, {}},
+      {"link,C:\\T\\full\\", "C:\\T\\full\\", {}, {"C:\\T\\full\\"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove_all(root_ / "C");
+    Put("C:\\T\\y.txt", "y");
+    Put("C:\\T\\a(b.txt", "a");
+    Put("C:\\T\\full\\f.txt", "f");
+    MakeFolder("C:\\T\\empty\\");
+    engine.StartUninstall("C:\\T\\", {c.line});
+    engine.DisplayName = "before";
+    int steps = 0;
+    ASSERT_TRUE(RunToEnd(engine, 5, &steps));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(engine.DisplayName, c.displayName);
+    for (const std::string& f : c.gone) EXPECT_FALSE(Exists(f)) << f;
+    for (const std::string& f : c.kept) EXPECT_TRUE(Exists(f)) << f;
+  }
+}
+
+TEST_F(UninstallTest, RegistryLinesDeleteKeysAndValuesUnderTheirRoot) {
+  struct Case {
+    std::string line;
+    std::string displayName;
+    RegRoot root;         // where the line acts
+    bool keyGone, valueGone;
+  };
+  const std::vector<Case> cases = {
+      {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit", "HKEY_LOCAL_MACHINE\\Software\\Kit", RegRoot::LocalMachine, true, true},
+      {"reg,hkey_local_machine,\\Software\\Kit,V", "hkey_local_machineV", RegRoot::LocalMachine, false, true},
+      {"reg,HKEY_USERS,\\Software\\Kit", "HKEY_USERS\\Software\\Kit", RegRoot::Users, true, true},
+      // An unknown root name leaves the registry object on the current user's hive.
+      {"reg,HKEY_NOWHERE,\\Software\\Kit", "HKEY_NOWHERE\\Software\\Kit", RegRoot::CurrentUser, true, true},
+      {"reg,HKEY_LOCAL_MACHINE,\\Software\\None,V", "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, false},
+      // Five fields: neither a key nor a value line.
+      {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit,V,W", "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, false},
+  };
+  const RegRoot roots[] = {RegRoot::LocalMachine, RegRoot::CurrentUser, RegRoot::Users};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (RegRoot r : roots) {
+      Registry().CreateKey(r, "\\Software\\Kit");
+      Registry().SetValue(r, "\\Software\\Kit", "V", HostRegValue::Dword(1));
+    }
+    engine.StartUninstall("C:\\T\\", {c.line});
+    ASSERT_TRUE(RunToEnd(engine, 5));
+    EXPECT_EQ(engine.DisplayName, c.displayName);
+    for (RegRoot r : roots) {
+      const bool here = r == c.root;
+      EXPECT_EQ(Registry().KeyExists(r, "\\Software\\Kit"), !(here && c.keyGone));
+      EXPECT_EQ(Registry().Value(r, "\\Software\\Kit", "V").has_value(), !(here && c.valueGone));
+    }
+  }
+  // Commas inside the braces of a key name do not split the line: still a key line.
+  Registry().CreateKey(RegRoot::LocalMachine, "\\Software\\{1,2}");
+  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\{1,2}"});
+  ASSERT_TRUE(RunToEnd(engine, 5));
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\{1,2}"));
+
+  // Without a registry the line is passed over.
+  platform_.Switches().registryAvailable = false;
+  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit"});
+  ASSERT_TRUE(RunToEnd(engine, 5));
+  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\Kit"));
+}
+
+TEST_F(UninstallTest, DamagedLinesNeitherStopTheUndoNorChangeTheName) {
+  // Lines too short for their kind, anywhere in the record, the first one included.
+  const std::vector<std::string> damaged = {"file", "sub", "link", "reg", "reg,HKEY_LOCAL_MACHINE", "FILE", "",
+                                            ",", "xyz"};
+  for (const std::string& line : damaged) {
+    SCOPED_TRACE("[" + line + "]");
+    Put("C:\\T\\x.txt", "x");
+    Put("C:\\T\\y.txt", "y");
+    Registry().CreateKey(RegRoot::LocalMachine, "\\Software\\Kit");
+    engine.StartUninstall("C:\\T\\", {line, "file,x.txt,0", line});
+    engine.DisplayName = "before";
+    int steps = 0, undone = 0;
+    engine.OnUndoDone = [&](TInstall&) { ++undone; };
+    ASSERT_TRUE(RunToEnd(engine, 10, &steps));
+    EXPECT_EQ(engine.State, TInstall::UndoDone);
+    EXPECT_EQ(undone, 1);
+    EXPECT_LE(steps, 4);
+    EXPECT_EQ(engine.DisplayName, "x.txt");  // the damaged first line did not replace it
+    EXPECT_TRUE(engine.CurrentTarget.empty());
+    EXPECT_FALSE(Exists("C:\\T\\x.txt"));
+    EXPECT_TRUE(Exists("C:\\T\\y.txt"));
+    EXPECT_TRUE(Exists("C:\\T\\"));
+    EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\Kit"));
+  }
+}
+
+TEST_F(UninstallTest, AnEmptyRecordIsDoneInTheFirstStep) {
+  int undone = 0;
+  engine.OnUndoDone = [&](TInstall&) { ++undone; };
+  engine.StartUninstall("C:\\T\\", {});
+  EXPECT_EQ(engine.UndoIndex, -1);
+  engine.Tick();
+  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(undone, 1);
+}
+
+TEST_F(UninstallTest, AStoredRecordReadsBackLineForLine) {
+  // The stored form ends every line with CR LF; reading it back gives the lines and no empty one.
+  const std::string stored = record::JoinRecord(NineLines());
+  EXPECT_EQ(record::SplitRecord(stored), NineLines());
+  EXPECT_EQ(record::SplitRecord("file,a.txt,0\rfile,b.txt,0\nsub,T\\"),
+            (std::vector<std::string>{"file,a.txt,0", "file,b.txt,0", "sub,T\\"}));
+}
+
+}  // namespace
