@@ -46,3 +46,8 @@ std::string WithTrailingBackslash(const std::string& path) {
   if (path.empty() || EndOfLastDelimiter(path, false) == path.size()) return path;
   return path + "\\";
 }
+
+std::string WithoutTrailingBackslash(const std::string& path) {
+  if (path.empty() || EndOfLastDelimiter(path, false) != path.size()) return path;
+  return path.substr(0, path.size() - 1);
+}

@@ -15,3 +15,5 @@ std::string NamePart(const std::string& path);
 std::string DrivePart(const std::string& path);
 // The path with one trailing backslash added unless it is empty or already ends with one.
 std::string WithTrailingBackslash(const std::string& path);
+// The path without its last character when that is a "\" (a trail byte 0x5C is not one).
+std::string WithoutTrailingBackslash(const std::string& path);
