@@ -234,6 +234,16 @@ std::vector<Bytes> Packs() {
           installerDescribed};
 }
 
+// --- Registry and shortcut entries of the settings -----------------------------------------------
+
+std::vector<Bytes> FinishEntries() {
+  return {Of("string,UninstallString,\"%%%dir\\UnInstall.exe\""),
+          Of("float,Ratio, -1.5e3 "),
+          Of("bool,{a,b},TRUE"),
+          Of("App, %%%DIR\\App.exe ,/x \"%%%dir\\a b\",%%%dir,%%%dir\\App.ico,one%%%ntwo"),
+          Of("\x95\x5C,%%%di\x95\x5C\r\n,(,\",,,,,,,")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
     Save("fuzz_compress_diff", CompressorInputs());
     Save("fuzz_hash_load", HashIndexes());
     Save("fuzz_pack_reader", Packs());
+    Save("fuzz_finish_entries", FinishEntries());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;
