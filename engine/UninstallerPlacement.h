@@ -26,6 +26,7 @@ struct TUninstallerSource {
   std::string executablePath;  // the running program's file (in the installer: its temporary copy)
   std::int64_t packStart = 0;  // where its pack begins, from its trailer; its size when it has none
   // LoadDataFile of the running program: its pack when it has one, else the files beside it.
+  // Null: the uninstaller's pack holds the record only.
   const TDataFiles* dataFiles = nullptr;
 };
 
