@@ -68,3 +68,8 @@ std::vector<std::string> PathLevels(const std::string& path) {
   levels.push_back(std::move(level));
   return levels;
 }
+
+std::string WithoutTrailingBackslash(const std::string& path) {
+  if (path.empty() || EndOfLastDelimiter(path, false) != path.size()) return path;
+  return path.substr(0, path.size() - 1);
+}

@@ -22,3 +22,5 @@ bool EndsWithBackslash(const std::string& path);
 // stand in folder names, never keep a level from being split. A trailing backslash gives an empty
 // last level; an empty path gives no level at all.
 std::vector<std::string> PathLevels(const std::string& path);
+// The path without its last character when that is a "\" (a trail byte 0x5C is not one).
+std::string WithoutTrailingBackslash(const std::string& path);

@@ -169,3 +169,10 @@ std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback) { retur
 std::int64_t StrToInt64Def(const std::string& text, std::int64_t fallback) {
   return ParseWholeInteger(text, fallback);
 }
+
+std::string TrimControls(const std::string& s) {
+  std::size_t begin = 0, end = s.size();
+  while (begin < end && static_cast<unsigned char>(s[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
+  return s.substr(begin, end - begin);
+}

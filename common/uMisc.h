@@ -58,3 +58,7 @@ std::string ZeroTerminated(const std::uint8_t* bytes, std::size_t max);
 // not such a number or lies outside the type's range.
 std::int32_t StrToIntDef(const std::string& text, std::int32_t fallback);
 std::int64_t StrToInt64Def(const std::string& text, std::int64_t fallback);
+
+// The text without the blanks and control characters (bytes up to 0x20) at either end. No trail
+// byte of a double-byte character lies in that range, so no character is cut.
+std::string TrimControls(const std::string& s);

@@ -299,6 +299,16 @@ std::vector<Bytes> UninstallRecords() {
           Of(std::string(1, '\0') + "D:\\TOOL\\\n" + damaged)};
 }
 
+// --- Registry and shortcut entries of the settings -----------------------------------------------
+
+std::vector<Bytes> FinishEntries() {
+  return {Of("string,UninstallString,\"%%%dir\\UnInstall.exe\""),
+          Of("float,Ratio, -1.5e3 "),
+          Of("bool,{a,b},TRUE"),
+          Of("App, %%%DIR\\App.exe ,/x \"%%%dir\\a b\",%%%dir,%%%dir\\App.ico,one%%%ntwo"),
+          Of("\x95\x5C,%%%di\x95\x5C\r\n,(,\",,,,,,,")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +327,7 @@ int main(int argc, char** argv) {
     Save("fuzz_pack_reader", Packs());
     Save("fuzz_bmp", BmpFiles());
     Save("fuzz_uninstall_record", UninstallRecords());
+    Save("fuzz_finish_entries", FinishEntries());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

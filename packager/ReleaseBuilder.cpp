@@ -15,16 +15,22 @@ bool BeginsWithItsOnlyDot(const std::string& name) { return name.rfind('.') == 0
 
 }  // namespace
 
-void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {
+void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
+                   DotNames dotNames) {
   for (const FindEntry& entry : Platform().FindFiles(root + folder + "*.*")) {
-    if (entry.name == "." || entry.name == ".." || BeginsWithItsOnlyDot(entry.name)) continue;
+    if (entry.name == "." || entry.name == "..") continue;
+    if (dotNames == DotNames::Skip && BeginsWithItsOnlyDot(entry.name)) continue;
     if (entry.attributes & ~kPackableAttributes) continue;
     if (entry.attributes & attr::Directory) {
-      ListPackFiles(root, folder + entry.name + "\\", list);
+      ListTreeFiles(root, folder + entry.name + "\\", list, dotNames);
     } else {
       list.push_back(folder + entry.name);
     }
   }
+}
+
+void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {
+  ListTreeFiles(root, folder, list, DotNames::Skip);
 }
 
 void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log) {

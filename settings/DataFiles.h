@@ -20,6 +20,11 @@ class TDataFiles {
   // A file on disk that exists but cannot be read throws EFileError.
   std::unique_ptr<TMemoryStream> Load(const std::string& name) const;
 
+  // The running program's pack the files come from, or null when they come from disk.
+  TFilePack* Pack() const { return pack_; }
+  // The folder that holds Data\ on disk, with its trailing backslash.
+  const std::string& Folder() const { return folder_; }
+
  private:
   TFilePack* pack_;
   std::string folder_;

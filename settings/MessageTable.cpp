@@ -21,13 +21,6 @@ bool SameName(const std::string& a, const std::string& b) {
   return Platform().SameTextLocale(a, b);
 }
 
-std::string TrimControls(const std::string& s) {
-  std::size_t begin = 0, end = s.size();
-  while (begin < end && static_cast<unsigned char>(s[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
-  return s.substr(begin, end - begin);
-}
-
 }  // namespace
 
 std::size_t SettingSeparator(const std::string& line) {

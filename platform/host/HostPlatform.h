@@ -33,6 +33,9 @@ struct HostSwitches {
   // --- Registry --------------------------------------------------------------------------------
   bool registryAvailable = true;    // false: OpenRegistry answers null
   bool registryWritesFail = false;  // every Write* throws ERegistryError
+  // Writes of values with these names (case ignored) throw ERegistryError, as for one value the
+  // system refuses among others it takes.
+  std::vector<std::string> registryWriteDenied;
   // Keys at or below these cannot be created (existing ones still open), as for a user without
   // the rights to the machine's uninstall key.
   std::vector<HostRegKeyPath> registryCreateDenied;

@@ -225,7 +225,9 @@ class HostRegistry final : public IRegistry {
  private:
   void Write(const std::string& name, HostRegValue value) {
     // A deleted current key fails here as the system's stale handle does.
-    const bool ok = current_ && !switches_.registryWritesFail && (access_ & regaccess::SetValue) &&
+    const bool denied = std::any_of(switches_.registryWriteDenied.begin(), switches_.registryWriteDenied.end(),
+                                    [&](const std::string& d) { return FoldCase(d) == FoldCase(name); });
+    const bool ok = current_ && !switches_.registryWritesFail && !denied && (access_ & regaccess::SetValue) &&
                     store_.SetValue(current_->root, current_->key, name, std::move(value));
     if (!ok) throw ERegistryError("Failed to set data for '" + name + "'");
   }

@@ -1,0 +1,145 @@
+#include "engine/RegistryEntries.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/UninstallRecord.h"
+#include "settings/MessageTable.h"
+
+namespace {
+
+constexpr int kRegistryEntries = 32;  // "Registry0" to "Registry31"
+
+struct RootName {
+  const char* name;
+  RegRoot root;
+};
+
+constexpr RootName kRoots[] = {
+    {"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine},   {"HKEY_CLASSES_ROOT", RegRoot::ClassesRoot},
+    {"HKEY_CURRENT_USER", RegRoot::CurrentUser},     {"HKEY_USERS", RegRoot::Users},
+    {"HKEY_PERFORMANCE_DATA", RegRoot::PerformanceData}, {"HKEY_CURRENT_CONFIG", RegRoot::CurrentConfig},
+    {"HKEY_DYN_DATA", RegRoot::DynData},
+};
+
+TRegValueKind KindOf(const std::string& word) {
+  if (SameTextNoCase(word, "string")) return TRegValueKind::String;
+  if (SameTextNoCase(word, "integer")) return TRegValueKind::Integer;
+  if (SameTextNoCase(word, "bool")) return TRegValueKind::Bool;
+  if (SameTextNoCase(word, "float")) return TRegValueKind::Float;
+  return TRegValueKind::Unknown;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void Write(IRegistry& registry, const TRegistryEntry& entry) {
+  switch (entry.kind) {
+    case TRegValueKind::String: registry.WriteString(entry.name, entry.text); break;
+    case TRegValueKind::Integer: registry.WriteInteger(entry.name, entry.integer); break;
+    case TRegValueKind::Bool: registry.WriteBool(entry.name, entry.flag); break;
+    case TRegValueKind::Float: registry.WriteFloat(entry.name, entry.number); break;
+    case TRegValueKind::Unknown: break;
+  }
+}
+
+}  // namespace
+
+std::string UninstallKeyPath(const std::string& keyName) {
+  return "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + keyName;
+}
+
+std::optional<RegRoot> RootByName(const std::string& rootName) {
+  for (const RootName& r : kRoots) {
+    if (SameTextNoCase(rootName, r.name)) return r.root;
+  }
+  return std::nullopt;
+}
+
+bool SelectRootKey(IRegistry& registry, const std::string& rootName) {
+  const std::optional<RegRoot> root = RootByName(rootName);
+  if (root) registry.SetRoot(*root);
+  return root.has_value();
+}
+
+double DecimalFraction(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  // Checked by hand first: from_chars alone would also take "inf", "nan" and hexadecimal forms,
+  // and refuses the "+" sign that the settings may write.
+  std::size_t i = begin;
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t mantissa = i;
+  std::size_t digits = 0;
+  while (i < end && IsDigit(text[i])) ++i, ++digits;
+  if (i < end && text[i] == '.') {
+    ++i;
+    while (i < end && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == end || !IsDigit(text[i])) return 0;
+    while (i < end && IsDigit(text[i])) ++i;
+  }
+  if (i != end) return 0;
+  double value = 0;
+  const char* first = text.data() + mantissa;
+  const auto result = std::from_chars(first, text.data() + end, value);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+  return text[begin] == '-' ? -value : value;
+}
+
+std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const std::string& installFolder) {
+  const std::vector<std::string> fields = SplitFields(",", value, false, false, 0);
+  if (fields.size() < 3) return std::nullopt;
+  TRegistryEntry entry;
+  entry.kind = KindOf(fields[0]);
+  entry.name = fields[1];
+  entry.text = ReplaceAllNoCase(fields[2], "%%%dir", installFolder);
+  switch (entry.kind) {
+    case TRegValueKind::Integer: entry.integer = StrToIntDef(entry.text, 0); break;
+    case TRegValueKind::Bool: entry.flag = SameTextNoCase(entry.text, "TRUE"); break;
+    case TRegValueKind::Float: entry.number = DecimalFraction(entry.text); break;
+    case TRegValueKind::String:
+    case TRegValueKind::Unknown: break;
+  }
+  return entry;
+}
+
+bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string>& record) {
+  const TMessageTable& messages = context.messages;
+  const std::unique_ptr<IRegistry> registry = Platform().OpenRegistry(regaccess::Write);
+  if (!registry) {
+    context.Notice(messages.Value("ErrorAdmini"), messages.Value("ErrorOK"));
+    return false;
+  }
+  const std::string keyPath = UninstallKeyPath(messages.Value("KeyName"));
+  // Recorded before any value, so that undoing the record from its end removes the values first
+  // and the key last.
+  record.push_back(record::RegKeyLine(kLocalMachineName, keyPath));
+
+  for (int n = 0; n < kRegistryEntries; ++n) {
+    const std::string value = messages.Value("Registry" + std::to_string(n));
+    if (value.empty()) continue;
+    const std::optional<TRegistryEntry> entry = ParseRegistryEntry(value, context.InstallFolder());
+    if (!entry) continue;
+    SelectRootKey(*registry, kLocalMachineName);
+    // Without the rights to the machine's keys the key cannot be created; the install-state check
+    // before the wizard has told the user about rights already, so this stays silent.
+    if (!registry->OpenKey(keyPath, true)) continue;
+    if (entry->kind == TRegValueKind::Unknown) continue;
+    try {
+      Write(*registry, *entry);
+    } catch (const ERegistryError&) {
+      context.Notice(messages.Value("ErrorRegistry"), messages.Value("ErrorOK"));
+      continue;
+    }
+    record.push_back(record::RegValueLine(kLocalMachineName, keyPath, entry->name));
+  }
+  registry->CloseKey();
+  return true;
+}

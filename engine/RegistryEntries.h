@@ -1,0 +1,69 @@
+// The first finishing phase: the product's uninstall key under HKEY_LOCAL_MACHINE and the values
+// the settings list for it ("Registry0" ... "Registry31"), each recorded so that the uninstaller
+// removes it again.
+//
+// A registry entry is "type,name,data" (split by SplitFields; fields after the third ignored):
+//
+//   string   REG_SZ      the data text
+//   integer  REG_DWORD   the data as a signed 32-bit number, 0 when it is not one
+//   bool     REG_DWORD   1 when the data is "TRUE" in any letter case, else 0
+//   float    REG_BINARY  the 8 bytes of the data as a little-endian double, 0 when not a number
+//
+// The type word is matched ignoring case; any other word writes nothing. Every "%%%dir" in the
+// data, in any letter case, becomes the installation folder without its trailing backslash.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/FinishContext.h"
+#include "platform/Platform.h"
+
+// "\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + keyName: the product's key, the one
+// the duplicate-install check looks for.
+std::string UninstallKeyPath(const std::string& keyName);
+
+// The root the installer writes to, as the record names it.
+inline constexpr char kLocalMachineName[] = "HKEY_LOCAL_MACHINE";
+
+// The root of a record's root name ("HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT",
+// "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
+// "HKEY_DYN_DATA"; case ignored); none for any other name.
+std::optional<RegRoot> RootByName(const std::string& rootName);
+// Sets the registry object's root to the named one; an unknown name leaves the root as it was
+// (HKEY_CURRENT_USER on a fresh object) and answers false.
+bool SelectRootKey(IRegistry& registry, const std::string& rootName);
+
+enum class TRegValueKind { Unknown, String, Integer, Bool, Float };
+
+// One registry entry, read and converted, before anything is written.
+struct TRegistryEntry {
+  TRegValueKind kind = TRegValueKind::Unknown;
+  std::string name;
+  std::string text;  // the data with "%%%dir" replaced (the value of a string entry)
+  std::int32_t integer = 0;
+  bool flag = false;
+  double number = 0;
+};
+
+// Reads an entry's value; none when it has fewer than three fields. installFolder replaces
+// "%%%dir".
+std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const std::string& installFolder);
+
+// A decimal fraction as the settings write it: optional blanks, a sign, digits with "." as the
+// decimal point, an optional exponent, optional blanks. 0 when the text is not such a number or
+// lies outside the range of a double.
+double DecimalFraction(const std::string& text);
+
+// Writes the entries and appends to record, in this order: the key line (always, once access is
+// had, even when no value follows), then one value line per value written, in entry order.
+//
+// Returns false when the registry cannot be had with write rights (KEY_WRITE): the ErrorAdmini
+// notice has been shown and nothing is written or recorded. Otherwise true, whatever happened to
+// single entries: an entry whose key cannot be opened or created is passed over without a word
+// (and without a record line); a value the system refuses gives the ErrorRegistry notice and no
+// record line. Either way the phase goes on with the next entry, and the installation with the
+// next phase.
+bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string>& record);

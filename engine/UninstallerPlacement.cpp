@@ -1,0 +1,123 @@
+#include "engine/UninstallerPlacement.h"
+
+#include "common/uAnsiLowerCase.h"
+#include "engine/UninstallRecord.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uFilePack.h"
+#include "packager/ReleaseBuilder.h"
+#include "platform/Platform.h"
+#include "settings/DataFiles.h"
+#include "settings/MessageTable.h"
+
+namespace {
+
+constexpr char kUninstallerName[] = "UnInstall.exe";
+constexpr char kRecordEntry[] = "UnInstallData.dat";
+// On disk the tree is found in any letter case (the pack folds the names anyway).
+constexpr char kDataFolder[] = "Data\\";
+
+// The program image: the running executable up to where its pack begins.
+std::vector<std::uint8_t> ReadImage(const TUninstallerSource& source) {
+  std::vector<std::uint8_t> image = ReadWholeFile(source.executablePath);
+  const auto size = static_cast<std::int64_t>(image.size());
+  if (source.packStart < 0 || source.packStart > size) {
+    // A trailer that points outside the file names no image that could be cut.
+    throw EStreamError("The pack start " + std::to_string(source.packStart) + " of \"" + source.executablePath +
+                       "\" lies outside its " + std::to_string(size) + " bytes");
+  }
+  image.resize(static_cast<std::size_t>(source.packStart));
+  return image;
+}
+
+// The names of the running program's data that the uninstaller takes over, in the order of its
+// pack's directory or of the listing on disk.
+std::vector<std::string> UninstallerEntries(const TDataFiles& files) {
+  std::vector<std::string> names;
+  if (const TFilePack* pack = files.Pack()) {
+    names = pack->GetNames();
+  } else {
+    ListDataFiles(files.Folder(), kDataFolder, names);
+  }
+  std::erase_if(names, [](const std::string& name) { return !IsUninstallerEntry(name); });
+  return names;
+}
+
+// One entry's content, or null when it cannot be read: a damaged pack entry reads as none, and a
+// file on disk may have gone or be locked since it was listed.
+std::unique_ptr<TMemoryStream> ReadEntry(const TDataFiles& files, const std::string& name) {
+  try {
+    return files.Load(name);
+  } catch (const EStreamError&) {
+    return nullptr;
+  }
+}
+
+// Writes the file; file errors are thrown (EStreamError) and leave a partial file behind.
+void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& image, const TUninstallerSource& source,
+                      const std::vector<std::string>& record, std::vector<std::string>& leftOut) {
+  {
+    auto out = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
+    if (!image.empty()) out->Write(image.data(), image.size());
+  }
+  {
+    TFilePack pack(path, true, true, source.packStart, 0);
+    if (source.dataFiles) {
+      for (const std::string& name : UninstallerEntries(*source.dataFiles)) {
+        const std::unique_ptr<TMemoryStream> content = ReadEntry(*source.dataFiles, name);
+        if (!content) {
+          leftOut.push_back(name);
+          continue;
+        }
+        content->Seek(0);
+        pack.Add(name, *content, true, true);
+      }
+    }
+    const std::string text = record::JoinRecord(record);
+    TMemoryStream stored(text.data(), text.size());
+    pack.Add(kRecordEntry, stored, true, true);
+    pack.Save();
+  }
+  auto out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
+  AppendExeTrailer(*out, {source.packStart, packformat::kMagicUninstaller});
+}
+
+}  // namespace
+
+bool IsUninstallerEntry(const std::string& name) {
+  const std::string folded = FoldCase(name);
+  return folded.find("data\\share") != std::string::npos || folded.find("data\\uninstall\\") != std::string::npos;
+}
+
+TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUninstallerSource& source,
+                                       const std::vector<std::string>& record) {
+  TUninstallerPlacement result;
+  const std::string path = context.targetRoot + kUninstallerName;
+  bool written = false;
+  try {
+    const std::vector<std::uint8_t> image = ReadImage(source);
+    // An uninstaller of an earlier installation into this folder goes; its record is not merged.
+    Platform().RemoveFile(path);
+    try {
+      WriteUninstaller(path, image, source, record, result.leftOut);
+      written = true;
+    } catch (const EStreamError&) {
+      // A file without its pack and trailer would start as a bare program, not as the
+      // uninstaller: it must not stay where the user will look for the uninstaller.
+      Platform().RemoveFile(path);
+    }
+  } catch (const EStreamError&) {
+    // The running program cannot be read: the old uninstaller, if any, stays untouched.
+  }
+  if (!written) {
+    result.leftOut.clear();
+    context.Notice(context.messages.Value("ErrorCopyUnInstaller"), context.messages.Value("ErrorOk"));
+    return result;
+  }
+  result.placed = true;
+  return result;
+}
+
+void ListDataFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {
+  ListTreeFiles(root, folder, list, DotNames::Keep);
+}

@@ -1,0 +1,56 @@
+// The last finishing phase: UnInstall.exe in the installation folder. It is the running
+// program's image without its pack, a new pack with what the uninstaller needs, and a trailer
+// that makes it start as the uninstaller:
+//
+//   0 .. S          the first S = packStart bytes of the running executable
+//   S .. F-12       pack: every "data\share" and "data\uninstall\" entry of the running program
+//                   (names and contents as they are), then "UnInstallData.dat", the record as
+//                   text with CR LF after each line; all compressed and scrambled
+//   F-12            int64 S
+//   F-4             uint32 0xFE482E58 (packformat::kMagicUninstaller)
+//
+// An entry is taken when its name, lower-cased, holds "data\share" or "data\uninstall\" anywhere
+// (so "data\shared\..." too). Without a pack of its own the program takes the files below
+// "data\" beside it instead, listed by ListDataFiles and named by their listed paths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/FinishContext.h"
+
+class TDataFiles;
+
+struct TUninstallerSource {
+  std::string executablePath;  // the running program's file (in the installer: its temporary copy)
+  std::int64_t packStart = 0;  // where its pack begins, from its trailer; its size when it has none
+  // LoadDataFile of the running program: its pack when it has one, else the files beside it.
+  // Null: the uninstaller's pack holds the record only.
+  const TDataFiles* dataFiles = nullptr;
+};
+
+struct TUninstallerPlacement {
+  // False: UnInstall.exe could not be written. The ErrorCopyUnInstaller notice has been shown and
+  // no partial file is left; the caller sets QuietClose and ends the program at once (the files,
+  // registry values and shortcuts stay, without an uninstaller).
+  bool placed = false;
+  // Entries of the running program that could not be read (a damaged pack entry, a file that
+  // cannot be opened) and are therefore missing from the uninstaller's pack, which is written
+  // all the same: the record must reach the uninstaller.
+  std::vector<std::string> leftOut;
+};
+
+// Whether an entry of the running program goes into the uninstaller's pack.
+bool IsUninstallerEntry(const std::string& name);
+
+// Writes targetRoot + "UnInstall.exe", replacing an existing one (a repeated installation gets a
+// fresh uninstaller; the old record is not merged), with record stored as "UnInstallData.dat".
+// Record lines are taken as they are; the shortcut phase's lines are therefore the last ones.
+TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUninstallerSource& source,
+                                       const std::vector<std::string>& record);
+
+// Appends to list every file below root + folder, depth first, in the system's order, as folder +
+// relative path; skips "." and ".." and entries with any attribute beyond read-only, hidden,
+// system, folder and archive. Unlike the packager's listing it keeps names that begin with a dot.
+void ListDataFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list);

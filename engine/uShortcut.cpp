@@ -1,0 +1,118 @@
+#include "engine/uShortcut.h"
+
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/UninstallRecord.h"
+#include "platform/Platform.h"
+#include "settings/MessageTable.h"
+
+namespace {
+
+constexpr int kShortcutEntries = 32;  // <family>0 to <family>31
+
+int ShowCommand(TShowMode mode) {
+  switch (mode) {
+    case TShowMode::Normal: return 1;     // SW_SHOWNORMAL
+    case TShowMode::Minimized: return 6;  // SW_MINIMIZE
+    case TShowMode::Maximized: return 3;  // SW_SHOWMAXIMIZED
+  }
+  return 1;
+}
+
+struct Place {
+  int userFolder;
+  int allUsersFolder;
+  const char* family;  // entry names: family + N
+  bool menu;           // the programs menu: ShortcutMenuName below the base, folders recorded
+};
+
+constexpr Place kPrograms{csidl::Programs, csidl::CommonPrograms, "Shortcut", true};
+constexpr Place kDesktop{csidl::DesktopDirectory, csidl::CommonDesktopDirectory, "ShortcutDesktop", false};
+constexpr Place kStartup{csidl::Startup, csidl::CommonStartup, "ShortcutStartup", false};
+
+void CreatePlace(const TFinishContext& context, const Place& place, bool allUsers, std::vector<std::string>& record) {
+  const TMessageTable& messages = context.messages;
+  const std::string folder = Platform().SpecialFolderPath(allUsers ? place.allUsersFolder : place.userFolder);
+  const auto failed = [&] { context.Notice(messages.Value("ErrorShortcut"), messages.Value("ErrorOk")); };
+
+  std::vector<std::string> entries;
+  for (int n = 0; n < kShortcutEntries; ++n) {
+    std::string value = messages.Value(place.family + std::to_string(n));
+    if (!value.empty()) entries.push_back(std::move(value));
+  }
+  if (folder.empty()) {
+    // Without a path the base would be a lone "\", the root of whatever drive is current: no
+    // shortcut belongs there, and no record line may point there for the uninstaller to delete.
+    for (std::size_t i = 0; i < entries.size(); ++i) failed();
+    return;
+  }
+
+  const std::string base = folder + "\\";
+  std::string linkFolder = base;
+  if (place.menu) {
+    linkFolder += messages.Value("ShortcutMenuName");
+    CreateMenuFolders(base, linkFolder, record);
+  } else {
+    Platform().CreateFolders(base);  // a desktop folder may be missing on a fresh profile
+  }
+  for (const std::string& value : entries) {
+    if (!CreateShortcutEntry(value, linkFolder, context.InstallFolder(), record)) failed();
+  }
+}
+
+}  // namespace
+
+TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& linkFolder,
+                                  const std::string& installFolder) {
+  const std::vector<std::string> f = SplitFields(",", value, false, false, 6);
+  const auto dir = [&](const std::string& text) { return ReplaceAllNoCase(text, "%%%dir", installFolder); };
+  TShortcutEntry entry;
+  entry.linkFile = linkFolder + f[0] + ".lnk";
+  entry.target = TrimControls(dir(f[1]));
+  entry.arguments = dir(f[2]);
+  entry.workingFolder = TrimControls(dir(f[3]));
+  entry.iconFile = dir(f[4]);
+  entry.description = ReplaceAllNoCase(f[5], "%%%n", "\r\n");
+  return entry;
+}
+
+void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
+                     std::vector<std::string>& record) {
+  if (choices.programs) CreatePlace(context, kPrograms, choices.allUsers, record);
+  if (choices.desktop) CreatePlace(context, kDesktop, choices.allUsers, record);
+  if (choices.startup) CreatePlace(context, kStartup, choices.allUsers, record);
+}
+
+void CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record) {
+  const std::vector<std::string> parts = SplitFields("\\", linkFolder, false, false, 0);
+  std::string prefix;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    prefix += parts[i] + "\\";
+    if (prefix.size() <= base.size()) continue;
+    Platform().CreateFolders(prefix);
+    record.push_back(record::LinkLine(prefix));
+  }
+}
+
+bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,
+                         std::vector<std::string>& record) {
+  const TShortcutEntry e = ParseShortcutEntry(value, linkFolder, installFolder);
+  const bool made =
+      CreateShellLink(e.linkFile, e.target, e.arguments, e.workingFolder, e.description, e.iconFile, 0, TShowMode::Normal);
+  record.push_back(record::LinkLine(e.linkFile));
+  return made;
+}
+
+bool CreateShellLink(const std::string& linkFile, const std::string& target, const std::string& arguments,
+                     const std::string& workingFolder, const std::string& description, const std::string& iconFile,
+                     int iconIndex, TShowMode showMode) {
+  ShellLinkData link;
+  link.target = TrimControls(target);
+  link.arguments = arguments;
+  link.workingFolder = TrimControls(workingFolder);
+  link.description = description;
+  link.iconPath = iconFile;
+  link.iconIndex = iconIndex;
+  link.showCommand = ShowCommand(showMode);
+  return Platform().CreateShellLink(linkFile, link);
+}

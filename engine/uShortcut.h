@@ -1,0 +1,84 @@
+// The second finishing phase: the product's shortcuts in the programs menu, on the desktop and in
+// the start-up folder, for the current user or for all users, each recorded ("link," lines) so
+// that the uninstaller deletes it again.
+//
+// A shortcut entry ("Shortcut", "ShortcutDesktop" or "ShortcutStartup" followed by 0 ... 31) is
+// split by SplitFields into six fields; missing ones are empty, later ones ignored:
+//
+//   1 link name      the file is link folder + name + ".lnk"
+//   2 target         "%%%dir" replaced, blanks trimmed
+//   3 arguments      "%%%dir" replaced
+//   4 working folder "%%%dir" replaced, blanks trimmed
+//   5 icon file      "%%%dir" replaced; icon index 0
+//   6 description    "%%%n" becomes CR LF
+//
+// "%%%dir" (any letter case) is the installation folder without its trailing backslash. The
+// programs-menu shortcuts go into the programs folder + ShortcutMenuName, a relative folder path
+// ending with "\" (appended as it stands; empty: the programs folder itself).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/FinishContext.h"
+
+// The four choices of the shortcut page.
+struct TShortcutChoices {
+  bool programs = false;  // ShortcutProgramsOn
+  bool desktop = false;   // ShortcutDesktopOn
+  bool startup = false;   // ShortcutStartupOn
+  bool allUsers = false;  // ShortcutAllUsersOn: the all-users folders for all three places
+};
+
+enum class TShowMode { Normal, Minimized, Maximized };
+
+// Special folders by CSIDL number, current user and all users.
+namespace csidl {
+constexpr int Programs = 2;
+constexpr int Startup = 7;
+constexpr int DesktopDirectory = 16;
+constexpr int CommonPrograms = 23;
+constexpr int CommonStartup = 24;
+constexpr int CommonDesktopDirectory = 25;
+}  // namespace csidl
+
+// One shortcut entry, its fields treated as the table above says.
+struct TShortcutEntry {
+  std::string linkFile;
+  std::string target;
+  std::string arguments;
+  std::string workingFolder;
+  std::string iconFile;
+  std::string description;
+};
+TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& linkFolder,
+                                  const std::string& installFolder);
+
+// Creates the places the choices ask for, in the order programs menu, desktop, start-up, and
+// appends their lines to record: for the programs menu first one folder line per level of
+// ShortcutMenuName (shallowest first), then one line per shortcut of each place, in entry order.
+// A shortcut whose link object cannot be had gives the ErrorShortcut notice; its line is recorded
+// all the same (the uninstaller deletes only what exists) and the phase goes on.
+//
+// A place whose special folder has no file-system path is passed over: nothing is created or
+// recorded there, and each of its shortcut entries gives the ErrorShortcut notice.
+void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
+                     std::vector<std::string>& record);
+
+// Creates every folder of linkFolder that lies deeper than base (base ends with "\") and records
+// each, shallowest first, whether it existed before or not; a folder that cannot be created is
+// not reported (the shortcuts in it then fail to save, which goes unnoticed too, as on Windows).
+void CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record);
+
+// Makes the shortcut of one entry in linkFolder (ending with "\") and records its link file,
+// whether or not it was made. False when the link object could not be had.
+bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,
+                         std::vector<std::string>& record);
+
+// Writes one link file through the shell's link object. Blanks and control characters around
+// target and workingFolder are removed; empty fields are not set (the show command always is).
+// False only when the link object or one of its interfaces cannot be had: whether the file was
+// saved is not reported.
+bool CreateShellLink(const std::string& linkFile, const std::string& target, const std::string& arguments,
+                     const std::string& workingFolder, const std::string& description, const std::string& iconFile,
+                     int iconIndex, TShowMode showMode);

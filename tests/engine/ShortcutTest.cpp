@@ -1,0 +1,143 @@
+// The shortcut phase: which link files it makes where, what each holds, what it records in which
+// order, and how a shortcut that cannot be made ends.
+#include <gtest/gtest.h>
+
+#include "engine/uShortcut.h"
+#include "tests/engine/FinishTestSupport.h"
+
+namespace {
+
+// The host platform's special folders (a Windows 7 machine, user "User").
+const std::string kPrograms = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kDesktop = "C:\\Users\\User\\Desktop\\";
+const std::string kStartup = kPrograms + "Startup\\";
+const std::string kAllPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kAllDesktop = "C:\\Users\\Public\\Desktop\\";
+const std::string kAllStartup = kAllPrograms + "Startup\\";
+
+const std::string kTable = "\x95\x5C";  // 表: its trail byte is "\"
+
+class ShortcutTest : public FinishTest {
+ protected:
+  std::vector<std::string> Run(TShortcutChoices choices) {
+    std::vector<std::string> record = {"file,App.exe,0"};
+    CreateShortcuts(Context(), choices, record);
+    record.erase(record.begin());
+    return record;
+  }
+  ShellLinkData Link(const std::string& path) {
+    ShellLinkData link;
+    EXPECT_TRUE(platform_.ReadShellLink(path, link)) << path;
+    return link;
+  }
+};
+
+TEST_F(ShortcutTest, MakesTheChosenPlacesAndRecordsMenuFoldersThenLinksInOrder) {
+  Settings(
+      "ShortcutMenuName=Maker\\" + kTable + "\\\r\n"
+      "Shortcut0=App, %%%Dir\\App.exe ,-open \"%%%dir\\a b.txt\", %%%dir\\Data ,%%%DIR\\App.ico,Line one%%%nLine two\r\n"
+      "Shortcut3=Bare\r\n"
+      "Shortcut32=Never,x\r\n"
+      "ShortcutDesktop0=Desk,%%%dir\\App.exe\r\n"
+      "ShortcutStartup1=Start,%%%dir\\Agent.exe,/quiet\r\n");
+  platform_.CreateFolders(kPrograms + "Maker");  // a level that exists already is recorded as well
+  const std::string menu = kPrograms + "Maker\\" + kTable + "\\";
+  EXPECT_EQ(Run({true, true, true, false}),
+            (std::vector<std::string>{"link," + kPrograms + "Maker\\", "link," + menu, "link," + menu + "App.lnk",
+                                      "link," + menu + "Bare.lnk", "link," + kDesktop + "Desk.lnk",
+                                      "link," + kStartup + "Start.lnk"}));
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(platform_.FolderExists(menu));
+
+  const ShellLinkData app = Link(menu + "App.lnk");
+  EXPECT_EQ(app.target, "C:\\Apps\\Tool\\App.exe");
+  EXPECT_EQ(app.arguments, "-open \"C:\\Apps\\Tool\\a b.txt\"");
+  EXPECT_EQ(app.workingFolder, "C:\\Apps\\Tool\\Data");
+  EXPECT_EQ(app.iconPath, "C:\\Apps\\Tool\\App.ico");
+  EXPECT_EQ(app.iconIndex, 0);
+  EXPECT_EQ(app.description, "Line one\r\nLine two");
+  EXPECT_EQ(app.showCommand, 1);
+
+  // Only a name: only the show command is set.
+  const ShellLinkData bare = Link(menu + "Bare.lnk");
+  EXPECT_EQ(bare.target, "");
+  EXPECT_EQ(bare.arguments, "");
+  EXPECT_EQ(bare.workingFolder, "");
+  EXPECT_EQ(bare.description, "");
+  EXPECT_EQ(bare.iconPath, "");
+  EXPECT_EQ(bare.showCommand, 1);
+
+  EXPECT_EQ(Link(kDesktop + "Desk.lnk").target, "C:\\Apps\\Tool\\App.exe");
+  EXPECT_EQ(Link(kStartup + "Start.lnk").arguments, "/quiet");
+  EXPECT_FALSE(platform_.FileExists(menu + "Never.lnk"));
+}
+
+TEST_F(ShortcutTest, EachChoiceAloneAndTheAllUsersSwitchPickTheirFolders) {
+  Settings("ShortcutMenuName=Kit\\\r\nShortcut0=P\r\nShortcutDesktop0=D\r\nShortcutStartup0=S\r\n");
+  const struct {
+    TShortcutChoices choices;
+    std::vector<std::string> record;
+  } cases[] = {
+      {{false, false, false, false}, {}},
+      {{false, false, false, true}, {}},
+      {{true, false, false, false}, {"link," + kPrograms + "Kit\\", "link," + kPrograms + "Kit\\P.lnk"}},
+      {{false, true, false, false}, {"link," + kDesktop + "D.lnk"}},
+      {{false, false, true, false}, {"link," + kStartup + "S.lnk"}},
+      {{true, true, true, true},
+       {"link," + kAllPrograms + "Kit\\", "link," + kAllPrograms + "Kit\\P.lnk", "link," + kAllDesktop + "D.lnk",
+        "link," + kAllStartup + "S.lnk"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> record = Run(c.choices);
+    EXPECT_EQ(record, c.record);
+    for (const std::string& line : record) {
+      if (line.ends_with(".lnk")) {
+        EXPECT_TRUE(platform_.FileExists(line.substr(5))) << line;
+      }
+    }
+  }
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(ShortcutTest, AMenuNameWithoutItsBackslashGluesItsLastPartToTheLinkNames) {
+  Settings("ShortcutMenuName=Kit\r\nShortcut0=App\r\n");
+  EXPECT_EQ(Run({true, false, false, false}), (std::vector<std::string>{"link," + kPrograms + "KitApp.lnk"}));
+  EXPECT_TRUE(platform_.FileExists(kPrograms + "KitApp.lnk"));
+}
+
+TEST_F(ShortcutTest, ALinkObjectThatCannotBeHadShowsErrorShortcutAndIsRecordedAllTheSame) {
+  Settings("ShortcutMenuName=Kit\\\r\nShortcut0=A\r\nShortcut1=B\r\nShortcutDesktop0=D\r\n");
+  platform_.Switches().shellLinksFail = true;
+  EXPECT_EQ(Run({true, true, false, false}),
+            (std::vector<std::string>{"link," + kPrograms + "Kit\\", "link," + kPrograms + "Kit\\A.lnk",
+                                      "link," + kPrograms + "Kit\\B.lnk", "link," + kDesktop + "D.lnk"}));
+  EXPECT_EQ(notices_, std::vector<Notice>(3, Notice{"shortcut failed", "OK"}));
+  EXPECT_FALSE(platform_.FileExists(kPrograms + "Kit\\A.lnk"));
+}
+
+TEST_F(ShortcutTest, APlaceWithoutAFolderPathIsPassedOverWithANoticePerShortcut) {
+  Settings("ShortcutDesktop0=D1\r\nShortcutDesktop4=D2\r\nShortcutStartup0=S\r\n");
+  platform_.SetSpecialFolder(csidl::DesktopDirectory, "");
+  EXPECT_EQ(Run({false, true, true, false}), (std::vector<std::string>{"link," + kStartup + "S.lnk"}));
+  EXPECT_EQ(notices_, std::vector<Notice>(2, Notice{"shortcut failed", "OK"}));
+  EXPECT_FALSE(platform_.FileExists("C:\\D1.lnk"));
+}
+
+TEST_F(ShortcutTest, CreateShellLinkTrimsTargetAndFolderAndMapsTheShowModes) {
+  const struct {
+    TShowMode mode;
+    int command;
+  } cases[] = {{TShowMode::Normal, 1}, {TShowMode::Minimized, 6}, {TShowMode::Maximized, 3}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(CreateShellLink("C:\\x.lnk", "\t C:\\a.exe \r\n", " -x ", " C:\\w\x01", "d", "C:\\i.ico", 4, c.mode));
+    const ShellLinkData link = Link("C:\\x.lnk");
+    EXPECT_EQ(link.showCommand, c.command);
+    EXPECT_EQ(link.target, "C:\\a.exe");
+    EXPECT_EQ(link.arguments, " -x ");
+    EXPECT_EQ(link.workingFolder, "C:\\w");
+    EXPECT_EQ(link.iconPath, "C:\\i.ico");
+    EXPECT_EQ(link.iconIndex, 4);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The uninstaller phase: the layout of UnInstall.exe (image, pack, trailer), which entries its
+// pack takes over, the stored record, and how unreadable entries and write failures end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/Stream.h"
+#include "engine/RegistryEntries.h"
+#include "engine/UninstallRecord.h"
+#include "engine/UninstallerPlacement.h"
+#include "engine/uShortcut.h"
+#include "pack/ExeTrailer.h"
+#include "pack/PackFormat.h"
+#include "pack/uFilePack.h"
+#include "packager/ReleaseBuilder.h"
+#include "settings/DataFiles.h"
+#include "tests/TestData.h"
+#include "tests/engine/FinishTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kMedium = "C:\\Medium\\";
+const std::string kUninstaller = "C:\\Apps\\Tool\\UnInstall.exe";
+const std::vector<std::string> kRecord = {"sub,Tool\\", "file,UnInstall.exe", "file,App.exe,0",
+                                          "link,C:\\Users\\User\\Desktop\\App.lnk"};
+
+// What an installer's Data\ tree holds, and which of it the uninstaller takes.
+const struct {
+  const char* path;  // below the medium
+  bool taken;
+} kTree[] = {
+    {"Data/Share/MessageData.dat", true},
+    {"Data/Share/Sub/readme.txt", true},
+    {"Data/Shared/extra.txt", true},  // the test is a plain substring test
+    {"Data/UnInstall/Top1.bmp", true},
+    {"Data/Install/Top1.bmp", false},
+    {"Data/UnInstallOld/x.txt", false},  // "data\uninstall\" needs its backslash
+    {"Data/Other/y.txt", false},
+};
+
+class UninstallerPlacementTest : public FinishTest {
+ protected:
+  void SetUp() override {
+    FinishTest::SetUp();
+    Settings("ErrorOk=OK\r\n");
+    program_ = testdata::Binary(9000, 7);
+    WriteFile("C/Medium/bare.exe", program_);
+    for (const auto& f : kTree) WriteFile(std::string("C/Medium/") + f.path, std::string("content of ") + f.path);
+    WriteFile("C/Medium/Data/UnInstall/Top1.bmp", testdata::Picture(40, 30, 1));
+    platform_.CreateFolders("C:\\Apps\\Tool");
+  }
+
+  // Installer.exe as the packager builds it from the medium's tree; its pack opened as at start-up.
+  void BuildInstaller() {
+    ReleaseBuild build;
+    build.programPath = kMedium + "bare.exe";
+    build.root = kMedium;
+    build.outputPath = kMedium + "Installer.exe";
+    ::BuildInstaller(build, [](const std::string&) {});
+    OpenOwnPack();
+  }
+  void OpenOwnPack() {
+    const std::int64_t size = static_cast<std::int64_t>(ReadWholeFile(kMedium + "Installer.exe").size());
+    ownPack_ = std::make_unique<TFilePack>(kMedium + "Installer.exe", false, false,
+                                           static_cast<std::int64_t>(program_.size()), size - 12);
+    ASSERT_FALSE(ownPack_->OpenFailed);
+  }
+
+  TUninstallerPlacement Place(const std::string& exe, std::int64_t packStart, TFilePack* pack,
+                              const std::vector<std::string>& record = kRecord) {
+    const TDataFiles files(pack, kMedium);
+    return PlaceUninstaller(Context(), TUninstallerSource{exe, packStart, &files}, record);
+  }
+  TUninstallerPlacement PlaceFromInstaller(const std::vector<std::string>& record = kRecord) {
+    return Place(kMedium + "Installer.exe", static_cast<std::int64_t>(program_.size()), ownPack_.get(), record);
+  }
+
+  // UnInstall.exe taken apart: checks the image and the trailer, opens the pack behind them.
+  std::unique_ptr<TFilePack> OpenUninstaller(const Bytes& image) {
+    const Bytes file = ReadWholeFile(kUninstaller);
+    EXPECT_GT(file.size(), image.size() + 12);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin())) << "the image is not the program's start";
+    EXPECT_EQ(GetU64(&file[file.size() - 12]), image.size());
+    EXPECT_EQ(GetU32(&file[file.size() - 4]), packformat::kMagicUninstaller);
+    auto pack = std::make_unique<TFilePack>(kUninstaller, false, false, static_cast<std::int64_t>(image.size()),
+                                            static_cast<std::int64_t>(file.size()) - 12);
+    EXPECT_FALSE(pack->OpenFailed);
+    return pack;
+  }
+  static std::string Content(TFilePack& pack, const std::string& name) {
+    const auto stream = pack.GetEntryByName(name);
+    if (!stream) return "<none>";
+    return std::string(stream->Bytes().begin(), stream->Bytes().end());
+  }
+  // The names the uninstaller must hold, as the pack stores them, in tree order, record last.
+  static std::vector<std::string> TakenNames() {
+    std::vector<std::string> names;
+    for (const auto& f : kTree) {
+      if (!f.taken) continue;
+      std::string name = f.path;
+      for (char& c : name) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());  // the host lists a folder by name
+    names.push_back("uninstalldata.dat");
+    return names;
+  }
+
+  Bytes program_;
+  std::unique_ptr<TFilePack> ownPack_;
+};
+
+TEST_F(UninstallerPlacementTest, ImageCutAtThePackStartThenTheUninstallEntriesTheRecordAndTheTrailer) {
+  BuildInstaller();
+  const TUninstallerPlacement placed = PlaceFromInstaller();
+  EXPECT_TRUE(placed.placed);
+  EXPECT_TRUE(placed.leftOut.empty());
+  EXPECT_TRUE(notices_.empty());
+
+  const auto pack = OpenUninstaller(program_);
+  EXPECT_EQ(pack->GetNames(), TakenNames());
+  for (int i = 0; i < pack->EntryCount(); ++i) {
+    EXPECT_TRUE(pack->Entry(i).compressed && pack->Entry(i).scrambled) << pack->Name(i);
+    if (pack->Name(i) == "uninstalldata.dat") continue;
+    EXPECT_EQ(Content(*pack, pack->Name(i)), Content(*ownPack_, pack->Name(i))) << pack->Name(i);
+  }
+  EXPECT_EQ(Content(*pack, "UnInstallData.dat"),
+            "sub,Tool\\\r\nfile,UnInstall.exe\r\nfile,App.exe,0\r\nlink,C:\\Users\\User\\Desktop\\App.lnk\r\n");
+}
+
+TEST_F(UninstallerPlacementTest, ARepeatedInstallationGetsAFreshUninstallerWithOnlyItsOwnRecord) {
+  BuildInstaller();
+  ASSERT_TRUE(PlaceFromInstaller({"file,Old.exe,0", "file,Older.exe,0", "file,Oldest.exe,0"}).placed);
+  ASSERT_TRUE(PlaceFromInstaller({"file,New.exe,0"}).placed);
+  const auto pack = OpenUninstaller(program_);
+  EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")), std::vector<std::string>{"file,New.exe,0"});
+  EXPECT_EQ(pack->GetNames(), TakenNames());
+}
+
+TEST_F(UninstallerPlacementTest, WithoutAPackTheWholeFileLeadsAndTheDataComesFromDisk) {
+  WriteFile("C/Medium/Data/Share/.settings", "dot names are kept");
+  const Bytes running = ReadFile("C/Medium/bare.exe");
+  const TUninstallerPlacement placed = Place(kMedium + "bare.exe", static_cast<std::int64_t>(running.size()), nullptr);
+  ASSERT_TRUE(placed.placed);
+  const auto pack = OpenUninstaller(running);
+  std::vector<std::string> names = TakenNames();
+  names.insert(names.begin(), "data\\share\\.settings");
+  EXPECT_EQ(pack->GetNames(), names);
+  EXPECT_EQ(Content(*pack, "Data\\Share\\.settings"), "dot names are kept");
+  EXPECT_EQ(Content(*pack, "Data\\Shared\\extra.txt"), "content of Data/Shared/extra.txt");
+}
+
+TEST_F(UninstallerPlacementTest, ADamagedEntryIsLeftOutAndReportedWhileTheRestIsWritten) {
+  BuildInstaller();
+  const int damaged = ownPack_->IndexOf("data\\uninstall\\top1.bmp");
+  ASSERT_GE(damaged, 0);
+  Bytes installer = ReadFile("C/Medium/Installer.exe");
+  installer[program_.size() + static_cast<std::size_t>(ownPack_->Entry(damaged).dataOffset) + 5] ^= 0xFF;
+  WriteFile("C/Medium/Installer.exe", installer);
+  OpenOwnPack();
+
+  const TUninstallerPlacement placed = PlaceFromInstaller();
+  EXPECT_TRUE(placed.placed);
+  EXPECT_EQ(placed.leftOut, std::vector<std::string>{"data\\uninstall\\top1.bmp"});
+  EXPECT_TRUE(notices_.empty());
+  std::vector<std::string> names = TakenNames();
+  std::erase(names, "data\\uninstall\\top1.bmp");
+  const auto pack = OpenUninstaller(program_);
+  EXPECT_EQ(pack->GetNames(), names);
+  EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")), kRecord);
+}
+
+TEST_F(UninstallerPlacementTest, AFailedWriteShowsErrorCopyUnInstallerAndLeavesNoPartialFile) {
+  BuildInstaller();
+  const struct {
+    const char* what;
+    std::int64_t limit;  // bytes UnInstall.exe may grow to
+  } cases[] = {
+      {"the image", 100},
+      {"the pack", static_cast<std::int64_t>(program_.size()) + 200},
+      {"the trailer", -1},  // set below: everything but the last byte
+  };
+  ASSERT_TRUE(PlaceFromInstaller().placed);
+  const std::int64_t full = static_cast<std::int64_t>(ReadWholeFile(kUninstaller).size());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices_.clear();
+    platform_.Switches().writeLimits[kUninstaller] = c.limit >= 0 ? c.limit : full - 1;
+    const TUninstallerPlacement placed = PlaceFromInstaller();
+    EXPECT_FALSE(placed.placed);
+    EXPECT_EQ(notices_, (std::vector<Notice>{{"no uninstaller", "OK"}}));
+    EXPECT_FALSE(platform_.FileExists(kUninstaller));
+  }
+}
+
+TEST_F(UninstallerPlacementTest, AnUnreadableProgramOrPackStartFailsWithoutTouchingAnEarlierUninstaller) {
+  const std::string earlier = "earlier uninstaller";
+  WriteFile("C/Apps/Tool/UnInstall.exe", earlier);
+  const std::int64_t size = static_cast<std::int64_t>(program_.size());
+  const struct {
+    const char* what;
+    std::string exe;
+    std::int64_t packStart;
+  } cases[] = {
+      {"missing program", kMedium + "missing.exe", 0},
+      {"pack start past the end", kMedium + "bare.exe", size + 1},
+      {"negative pack start", kMedium + "bare.exe", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices_.clear();
+    EXPECT_FALSE(Place(c.exe, c.packStart, nullptr).placed);
+    EXPECT_EQ(notices_, (std::vector<Notice>{{"no uninstaller", "OK"}}));
+    EXPECT_EQ(ReadFile("C/Apps/Tool/UnInstall.exe"), Bytes(earlier.begin(), earlier.end()));
+  }
+}
+
+TEST_F(UninstallerPlacementTest, TheStoredRecordEndsWithTheShortcutPhasesLines) {
+  BuildInstaller();
+  Settings("ErrorOk=OK\r\nKeyName=KitTool\r\nRegistry0=string,UninstallString,%%%dir\\UnInstall.exe\r\n"
+           "ShortcutDesktop0=App,%%%dir\\App.exe\r\n");
+  std::vector<std::string> record = {"sub,", "file,UnInstall.exe"};
+  ASSERT_TRUE(WriteRegistryEntries(Context(), record));
+  CreateShortcuts(Context(), {false, true, false, false}, record);
+  ASSERT_TRUE(PlaceFromInstaller(record).placed);
+
+  const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KitTool";
+  const auto pack = OpenUninstaller(program_);
+  EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")),
+            (std::vector<std::string>{"sub,", "file,UnInstall.exe", "reg,HKEY_LOCAL_MACHINE," + key,
+                                      "reg,HKEY_LOCAL_MACHINE," + key + ",UninstallString",
+                                      "link,C:\\Users\\User\\Desktop\\App.lnk"}));
+  EXPECT_EQ(platform_.RegistryStore().Value(RegRoot::LocalMachine, key, "UninstallString"),
+            HostRegValue::String(kUninstaller));
+}
+
+TEST_F(UninstallerPlacementTest, ListDataFilesKeepsDotNamesWhereThePackagersListingSkipsThem) {
+  WriteFile("C/Medium/Data/Share/.svn/entries", "x");
+  WriteFile("C/Medium/Data/Share/odd.txt", "x");
+  platform_.SetAttributes(kMedium + "Data\\Share\\odd.txt", attr::Archive | attr::Normal);
+  std::vector<std::string> data, pack;
+  ListDataFiles(kMedium, "Data\\Share\\", data);
+  ListPackFiles(kMedium, "Data\\Share\\", pack);
+  EXPECT_EQ(data, (std::vector<std::string>{"Data\\Share\\.svn\\entries", "Data\\Share\\MessageData.dat",
+                                            "Data\\Share\\Sub\\readme.txt"}));
+  EXPECT_EQ(pack, (std::vector<std::string>{"Data\\Share\\MessageData.dat", "Data\\Share\\Sub\\readme.txt"}));
+}
+
+}  // namespace
