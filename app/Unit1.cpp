@@ -58,8 +58,7 @@ void TForm1::StartUpDuties() {
     EndProgram();
     return;
   }
-  Bmpmanager = std::make_unique<TBmpmanager>();
-  Bmpmanager->Loader = [this](const std::string& name) { return LoadDataFile(name); };
+  Bmpmanager = std::make_unique<TBmpmanager>([this](const std::string& name) { return LoadDataFile(name); });
   ShowPage(RunMode == runmode::Packager      ? kPackageTab
            : RunMode == runmode::Uninstaller ? kUnInstallTopTab
                                              : kTopTab);

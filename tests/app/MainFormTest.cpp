@@ -41,7 +41,7 @@ TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
   EXPECT_TRUE(f.Timer1.TimerEnabled());
   EXPECT_EQ(f.Button1.Caption(), "Next(N)");
   EXPECT_FALSE(f.OwnPack);
-  EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup\\");
+  EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup");
   Finish();
   EXPECT_TRUE(platform_.DelayedDeletes().empty());
 }
@@ -91,8 +91,8 @@ TEST_F(MainFormTest, RelaunchedCopyReadsOnlyItsPackAndSchedulesItsRemoval) {
     EXPECT_EQ(f.InstallerPath, "D:\\Installer.exe");
     EXPECT_EQ(f.InstallerFolder, "D:\\");
     EXPECT_EQ(Application().Title(), "Sample Setup");
-    EXPECT_EQ(f.Bmpmanager->FrameCount, 1);  // Top1 from the pack; Top2 is missing
-    EXPECT_EQ(platform_.CurrentFolder(), "C:\\Temp\\");
+    EXPECT_EQ(f.Bmpmanager->FrameCount(), 1);  // Top1 from the pack; Top2 is missing
+    EXPECT_EQ(platform_.CurrentFolder(), "C:\\Temp");
     Finish();
   }
   // Only the copy started without -noselfkill asks for its removal.
@@ -147,7 +147,7 @@ TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
   TForm1& f = Start();
   struct Case {
     std::int32_t state;
-    std::vector<const char*> answers;
+    std::vector<std::string> answers;
     std::vector<std::string> shown;
     bool closes;
   };
@@ -215,27 +215,27 @@ TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNest
   platform_.QueueAnswers({false});
   TForm1& f = Start();
   TBmpmanager& pictures = *f.Bmpmanager;
-  ASSERT_EQ(pictures.FrameCount, 2);
-  const std::int32_t startTime = pictures.FrameTime;
+  ASSERT_EQ(pictures.FrameCount(), 2);
+  const std::int32_t startTime = pictures.FrameTime();
 
   platform_.SetTickCount(static_cast<std::uint32_t>(f.LastTickCount) + 1000);
   driver.Tick("Timer1");
-  EXPECT_EQ(pictures.FrameTime, startTime + 200);  // one tick moves pictures by 200 ms at most
+  EXPECT_EQ(pictures.FrameTime(), startTime + 200);  // one tick moves pictures by 200 ms at most
   EXPECT_EQ(f.LastTickCount, platform_.TickCount());
 
   backend.SetOtherApplicationInFront(true);
   platform_.SetTickCount(platform_.TickCount() + 50);
   driver.Tick("Timer1");
-  EXPECT_EQ(pictures.FrameTime, startTime + 200);
+  EXPECT_EQ(pictures.FrameTime(), startTime + 200);
   EXPECT_EQ(f.LastTickCount, platform_.TickCount() - 50);
 
   backend.SetOtherApplicationInFront(false);
   f.InTimerTick = true;  // a tick still running, as when it opened a modal dialog
   driver.Tick("Timer1");
-  EXPECT_EQ(pictures.FrameTime, startTime + 200);
+  EXPECT_EQ(pictures.FrameTime(), startTime + 200);
   f.InTimerTick = false;
   driver.Tick("Timer1");
-  EXPECT_EQ(pictures.FrameTime, startTime + 250);
+  EXPECT_EQ(pictures.FrameTime(), startTime + 250);
   EXPECT_FALSE(f.InTimerTick);
   // The welcome page's box shows the first picture inside the black border.
   const TBitmap32& shown = f.PaintBox2.Picture();

@@ -61,8 +61,8 @@ TForm1& MainFormTest::Start() {
   return *form;
 }
 
-void MainFormTest::Answer(std::initializer_list<const char*> answers) {
-  for (const std::string a : answers) {
+void MainFormTest::Answer(const std::vector<std::string>& answers) {
+  for (const std::string& a : answers) {
     backend.QueueModal({a == "no" ? "click Button2" : "click Button1"});
   }
 }

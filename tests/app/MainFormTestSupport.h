@@ -27,7 +27,7 @@ class MainFormTest : public SandboxTest {
 
   // Queues the answers of the program's next dialogs: "yes", "no" (confirmations) or "ok"
   // (notices).
-  void Answer(std::initializer_list<const char*> answers);
+  void Answer(const std::vector<std::string>& answers);
   // The label text of every program dialog shown so far, in order.
   std::vector<std::string> DialogTexts() const;
 
