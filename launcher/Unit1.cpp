@@ -1,5 +1,7 @@
 #include "launcher/Unit1.h"
 
+#include <cstdint>
+
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "forms/Application.h"
@@ -10,8 +12,9 @@
 namespace sorlith {
 
 namespace {
-constexpr int kShowCommand = 5;           // SW_SHOW
-constexpr std::uint32_t kCloseDelayMs = 1000;  // the started program's window comes up meanwhile
+constexpr int kShowCommand = 5;  // SW_SHOW
+// The started program's window comes up meanwhile, so the user is never left without one.
+constexpr std::uint32_t kCloseDelayMs = 1000;
 }  // namespace
 
 TForm1::TForm1()
@@ -77,7 +80,7 @@ void TForm1::FormCreate() {
   Platform().SetCurrentFolder(LauncherFolder());
   auto settings = std::make_unique<TConfigList>();
   if (!settings->LoadFromFile(kConfigFile)) {
-    Application().ShowMessageBox(Application().Title(), kSettingsMissing, TMsgBoxKind::Info);
+    Application().ShowMessageBox(Application().Title(), kSettingsMissing, TMsgBoxKind::Plain);
     Application().Terminate();
     return;
   }

@@ -116,7 +116,7 @@ TEST_F(LauncherFormTest, MissingOrUnreadableConfigSaysSoAndEndsBeforeTheWindowSh
     ASSERT_EQ(backend.Messages().size(), before + 1) << what;
     EXPECT_EQ(backend.Messages().back().text, sorlith::kSettingsMissing) << what;
     EXPECT_EQ(backend.Messages().back().title, sorlith::kProgramName) << what;
-    EXPECT_EQ(backend.Messages().back().kind, TMsgBoxKind::Info) << what;
+    EXPECT_EQ(backend.Messages().back().kind, TMsgBoxKind::Plain) << what;
     EXPECT_TRUE(Application().Terminated()) << what;
     EXPECT_FALSE(f.Visible()) << what;
     EXPECT_EQ(f.Settings(), nullptr) << what;
