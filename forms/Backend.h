@@ -52,7 +52,8 @@ class IShellTreePeer {
   virtual bool SelectPath(const std::string& path) = 0;
 };
 
-enum class TMsgBoxKind { Info, Error, YesNo };
+// Info and Error carry the system's icon; Plain is the text and an OK button alone.
+enum class TMsgBoxKind { Info, Error, YesNo, Plain };
 
 class IFormBackend {
  public:

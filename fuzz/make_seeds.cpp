@@ -309,6 +309,26 @@ std::vector<Bytes> FinishEntries() {
           Of("\x95\x5C,%%%di\x95\x5C\r\n,(,\",,,,,,,")};
 }
 
+// --- Launcher settings ---------------------------------------------------------------------------
+
+// One input of fuzz_config_list: the folder's length and bytes, then the text of Config.dat.
+Bytes ConfigInput(const std::string& folder, const std::string& text) {
+  return Cat(Cat({static_cast<std::uint8_t>(folder.size())}, Of(folder)), Of(text));
+}
+
+std::vector<Bytes> ConfigFiles() {
+  const std::string typical =
+      "TitleCaption=\x83\x5a\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76\r\n"  // a double-byte title
+      "FormCaption=Setup\r\nTreeViewCaption=Where?\r\n"
+      "CheckFile0=setup.ini\r\nCheckFile1= data\\pack.bin \r\n"
+      "DriveMode=1\r\nAddPath=setup\\\r\n"
+      "ExcuteApp=setup.exe\r\nExcuteParam=/src=\"[path]\" /again=[PATH]\r\n";
+  return {ConfigInput("D:\\work\\disk1", typical),
+          ConfigInput("\\\\server\\share\\cd", "DriveMode=1 \nAddPath=x\rCheckFile7=a"),
+          ConfigInput("C:\\\x95\x5C", std::string("AddPath=\x81=\0DriveMode=1", 22)),
+          ConfigInput("", "=\r\n\r\nAddPath\n")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +348,7 @@ int main(int argc, char** argv) {
     Save("fuzz_bmp", BmpFiles());
     Save("fuzz_uninstall_record", UninstallRecords());
     Save("fuzz_finish_entries", FinishEntries());
+    Save("fuzz_config_list", ConfigFiles());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

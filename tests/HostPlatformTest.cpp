@@ -216,6 +216,29 @@ TEST_F(HostPlatformTest, DrivesFollowTheSandboxAndTheSwitches) {
   EXPECT_EQ(platform_.ErrorMode(), 0x8000u);
 }
 
+TEST_F(HostPlatformTest, DriveWithoutMediumAsksForADiskUnlessCriticalErrorsAreOff) {
+  std::filesystem::create_directories(root_ / "E" / "setup");
+  std::filesystem::create_directories(root_ / "D");
+  Put("E:\\setup\\setup.ini", "x");
+  Put("D:\\setup.ini", "x");
+  ASSERT_TRUE(Platform().SetCurrentFolder("E:\\setup"));  // a relative path lies on the current drive
+  platform_.Switches().noMedium.push_back('E');  // the disc was taken out
+
+  EXPECT_FALSE(Platform().FileExists("E:\\setup\\setup.ini"));
+  EXPECT_FALSE(Platform().FolderExists("e:\\setup"));
+  EXPECT_TRUE(Platform().FindFiles("E:\\setup\\*.*").empty());
+  EXPECT_FALSE(Platform().FileExists("setup.ini"));
+  EXPECT_EQ(platform_.CriticalErrorBoxes(), 4);
+  {
+    TCriticalErrorsOff quiet;
+    EXPECT_FALSE(Platform().FileExists("E:\\setup\\setup.ini"));
+    EXPECT_TRUE(Platform().FileExists("D:\\setup.ini"));
+  }
+  EXPECT_EQ(platform_.CriticalErrorBoxes(), 4);
+  EXPECT_TRUE(Platform().FileExists("D:\\setup.ini"));  // other drives are not concerned
+  EXPECT_EQ(platform_.CriticalErrorBoxes(), 4);
+}
+
 TEST_F(HostPlatformTest, RightsVersionClockAndTexts) {
   EXPECT_TRUE(Platform().TokenHasGroup(544));
   EXPECT_FALSE(Platform().TokenHasGroup(547));

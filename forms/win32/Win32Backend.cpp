@@ -149,6 +149,7 @@ int TWin32Backend::ShowMessageBox(const std::string& title, const std::string& t
   UINT flags = MB_OK | MB_ICONINFORMATION;
   if (kind == TMsgBoxKind::Error) flags = MB_OK | MB_ICONERROR;
   if (kind == TMsgBoxKind::YesNo) flags = MB_YESNO | MB_ICONQUESTION;
+  if (kind == TMsgBoxKind::Plain) flags = MB_OK;
   const int r = MessageBoxW(GetActiveWindow(), ToWide(text).c_str(), ToWide(title).c_str(), flags);
   return r == IDYES ? mr::Yes : r == IDNO ? mr::No : mr::Ok;
 }

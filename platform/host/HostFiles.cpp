@@ -216,7 +216,7 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
   const std::string folder = FolderPart(pattern);
   const std::string mask = NamePart(pattern);
   const std::string hostFolder = MapPath(folder.empty() ? std::string(".") : folder);
-  if (hostFolder.empty()) return result;
+  if (hostFolder.empty() || LacksMedium(pattern)) return result;
   DIR* dir = ::opendir(hostFolder.c_str());
   if (!dir) return result;
   while (const dirent* e = ::readdir(dir)) {
@@ -248,12 +248,14 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
 }
 
 bool HostPlatform::FileExists(const std::string& path) {
+  if (LacksMedium(path)) return false;
   const std::string host = MapPath(path);
   struct stat st {};
   return !host.empty() && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool HostPlatform::FolderExists(const std::string& path) {
+  if (LacksMedium(path)) return false;
   std::string host = MapPath(path);
   struct stat st {};
   return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

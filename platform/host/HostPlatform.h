@@ -51,6 +51,10 @@ struct HostSwitches {
   // The logical drive mask; unset: the letters whose sandbox folder exists or whose drive type is
   // set to one above NoRootDir.
   std::optional<std::uint32_t> logicalDrives;
+  // Drives without a medium (an empty disc or floppy drive), as upper-case letters: nothing on
+  // them exists, and each look at them while the error mode lacks SEM_FAILCRITICALERRORS is the
+  // system's box asking for a disk, which the host only counts (CriticalErrorBoxes).
+  std::string noMedium;
 
   // --- Files -----------------------------------------------------------------------------------
   // A full disk: writes to these files stop with EFileError once the file would grow past the
@@ -157,6 +161,8 @@ class HostPlatform final : public IPlatform {
   // Paths recorded by DelayDeleteFile, in order.
   const std::vector<std::string>& DelayedDeletes() const { return delayedDeletes_; }
   std::uint32_t ErrorMode() const { return errorMode_; }
+  // How many times the system would have asked for a disk in a drive without a medium.
+  int CriticalErrorBoxes() const { return criticalErrorBoxes_; }
   std::size_t PendingAnswers() const { return answers_.size(); }
 
   // The host path that a Windows path maps to; empty when it cannot be mapped.
@@ -167,6 +173,9 @@ class HostPlatform final : public IPlatform {
   bool Listed(const std::string& path, const std::vector<std::string>& paths) const;
   std::int64_t WriteLimit(const std::string& path) const;
   bool DriveFolderExists(char letter) const;
+  // True when path lies on a drive of HostSwitches::noMedium; counts the box the system shows
+  // for it unless critical errors are off.
+  bool LacksMedium(const std::string& path);
 
   std::string sandbox_;
   HostSwitches switches_;
@@ -180,6 +189,7 @@ class HostPlatform final : public IPlatform {
   std::uint32_t tempCounter_ = 0;
   std::uint32_t ticks_ = 1000000;
   std::uint32_t errorMode_ = 0;
+  int criticalErrorBoxes_ = 0;
   HostRegistryStore registry_;
   std::map<std::string, ShellLinkData> links_;  // by host path of the link file
   std::vector<HostShellOpen> shellOpens_;

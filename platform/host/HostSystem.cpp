@@ -60,6 +60,15 @@ std::uint32_t HostPlatform::SetErrorMode(std::uint32_t mode) {
   return previous;
 }
 
+bool HostPlatform::LacksMedium(const std::string& path) {
+  if (switches_.noMedium.empty()) return false;
+  const char letter = DriveLetter(FullPath(path));
+  if (!letter || switches_.noMedium.find(letter) == std::string::npos) return false;
+  constexpr std::uint32_t kFailCriticalErrors = 0x0001;  // SEM_FAILCRITICALERRORS
+  if (!(errorMode_ & kFailCriticalErrors)) ++criticalErrorBoxes_;
+  return true;
+}
+
 std::uint32_t HostPlatform::TickCount() { return ticks_; }
 
 // The clock is the host's own: sleeping only moves it, so that tests that wait run at once.

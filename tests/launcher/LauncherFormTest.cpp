@@ -1,0 +1,244 @@
+// The launcher's window over the headless form library and the host machine: what FormCreate
+// does with Config.dat, how selections in the folder tree set the target path and the install
+// button, and what install and cancel start and end.
+#include <gtest/gtest.h>
+
+#include "forms/Application.h"
+#include "forms/headless/Driver.h"
+#include "forms/headless/HeadlessBackend.h"
+#include "launcher/LauncherTexts.h"
+#include "launcher/Unit1.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using sorlith::TForm1;
+
+// セットアップ and インストール先の選択: texts as a settings author writes them.
+const std::string kTitle = "\x83\x5a\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
+const std::string kFormCaption = "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x90\xe6\x82\xcc\x91\x49\x91\xf0";
+
+class LauncherFormTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    platform_.SetExecutablePath("C:\\Sorlith\\Sorlith.exe");
+    std::filesystem::create_directories(root_ / "C" / "Sorlith");
+    WriteFile("D/disk1/setup.ini", "x");
+    WriteFile("D/disk1/data/pack.bin", "x");
+    WriteFile("D/setup/setup.ini", "x");
+    WriteFile("D/setup/data/pack.bin", "x");
+    std::filesystem::create_directories(root_ / "D" / "empty");
+    backend.SetShellFolders({
+        {"C:\\Users\\User\\Desktop", "Desktop", ""},
+        {"", "Computer", "C:\\Users\\User\\Desktop"},
+        {"C:\\", "Local Disk (C:)", "Computer"},
+        {"D:\\", "CD (D:)", "Computer"},
+        {"D:\\disk1", "disk1", "D:\\"},
+        {"D:\\empty", "empty", "D:\\"},
+    });
+    Application().SetTitle(sorlith::kProgramName);
+  }
+
+  void WriteConfig(const std::string& text) { WriteFile("C/Sorlith/data/Config.dat", text); }
+  // The program's start: the window is created, named the main form and run.
+  void Start(TForm1& form) {
+    Application().SetMainForm(form);
+    Application().Run(form);
+  }
+  static std::string Target(TForm1& f) { return f.Label2.Caption(); }
+
+  THeadlessBackend backend;
+  THeadlessDriver driver{backend};
+};
+
+const char kCheckedConfig[] =
+    "CheckFile0=setup.ini\r\n"
+    "CheckFile1=data\\pack.bin\r\n";
+
+TEST_F(LauncherFormTest, DesignAndTextsFromConfig) {
+  WriteConfig("TitleCaption=" + kTitle + "\r\nFormCaption=" + kFormCaption + "\r\nTreeViewCaption=Where?\r\n");
+  ASSERT_TRUE(Platform().SetCurrentFolder("D:\\disk1"));  // started from elsewhere
+  TForm1 f;
+  EXPECT_EQ(Platform().CurrentFolder(), "C:\\Sorlith");
+  ASSERT_NE(f.Settings(), nullptr);
+  EXPECT_EQ(Application().Title(), kTitle);
+  EXPECT_EQ(f.Caption(), kFormCaption);
+  EXPECT_EQ(f.GroupBox1.Caption(), "Where?");
+
+  EXPECT_EQ(f.ClientWidth(), 542);
+  EXPECT_EQ(f.ClientHeight(), 536);
+  EXPECT_EQ(f.BorderStyle(), TBorderStyle::Single);
+  EXPECT_TRUE(f.SystemMenu() && f.MinimizeBox());
+  EXPECT_FALSE(f.MaximizeBox());
+  EXPECT_EQ(f.Position(), TFormPosition::ScreenCenter);
+  EXPECT_EQ(f.Font(), (TFont{sorlith::kFormFace, 12, kShiftJisCharset}));
+  EXPECT_EQ(f.GroupBox1.Bounds(), (TRect{0, 8, 542, 481}));
+  EXPECT_EQ(f.ShellTreeView1.Parent(), &f.GroupBox1);
+  EXPECT_EQ(f.Label2.Parent(), &f.GroupBox1);
+  // The tree and the path line share the frame's client area, the line at its bottom.
+  EXPECT_EQ(f.ShellTreeView1.Bounds(), (TRect{2, 14, 540, 455}));
+  EXPECT_EQ(f.Label2.Bounds(), (TRect{2, 455, 540, 471}));
+  EXPECT_EQ(f.ShellTreeView1.Root(), TShellRoot::Desktop);
+  EXPECT_EQ(f.ShellTreeView1.Indent(), 19);
+  EXPECT_FALSE(f.ShellTreeView1.RootLines());
+  EXPECT_EQ(f.Label2.Color(), kGray);
+  EXPECT_EQ(f.Label2.Font(), (TFont{sorlith::kPathFace, 16, kShiftJisCharset, kWhite}));
+  EXPECT_EQ(f.Label2.Caption(), "");
+  EXPECT_EQ(f.Label1.Bounds().left, 0);
+  EXPECT_EQ(f.Label1.Bounds().top, 488);
+  EXPECT_EQ(f.Label1.Caption(), sorlith::kHint);
+  EXPECT_EQ(f.Button1.Bounds(), (TRect{432, 504, 537, 529}));
+  EXPECT_EQ(f.Button1.Caption(), sorlith::kInstallCaption);
+  EXPECT_FALSE(f.Button1.Enabled());
+  EXPECT_EQ(f.Button2.Bounds(), (TRect{312, 504, 411, 529}));
+  EXPECT_EQ(f.Button2.Caption(), sorlith::kCancelCaption);
+  EXPECT_TRUE(f.Button2.Enabled());
+
+  Start(f);
+  EXPECT_TRUE(f.Visible());
+  EXPECT_TRUE(backend.Messages().empty());
+  EXPECT_FALSE(driver.EditLabel("ShellTreeView1", "D:\\disk1"));  // no renaming in the tree
+}
+
+TEST_F(LauncherFormTest, MissingOrUnreadableConfigSaysSoAndEndsBeforeTheWindowShows) {
+  const std::vector<std::pair<std::string, std::function<void()>>> setups = {
+      {"missing", [] {}},
+      {"a folder", [this] { std::filesystem::create_directories(root_ / "C" / "Sorlith" / "data" / "Config.dat"); }},
+  };
+  for (const auto& [what, setup] : setups) {
+    std::filesystem::remove_all(root_ / "C" / "Sorlith" / "data");
+    setup();
+    Application().Reset();
+    const std::size_t before = backend.Messages().size();
+    TForm1 f;
+    Start(f);
+    ASSERT_EQ(backend.Messages().size(), before + 1) << what;
+    EXPECT_EQ(backend.Messages().back().text, sorlith::kSettingsMissing) << what;
+    EXPECT_EQ(backend.Messages().back().title, sorlith::kProgramName) << what;
+    EXPECT_EQ(backend.Messages().back().kind, TMsgBoxKind::Plain) << what;
+    EXPECT_TRUE(Application().Terminated()) << what;
+    EXPECT_FALSE(f.Visible()) << what;
+    EXPECT_EQ(f.Settings(), nullptr) << what;
+  }
+  // Locked by another program: unreadable as well.
+  std::filesystem::remove_all(root_ / "C" / "Sorlith" / "data");
+  Application().Reset();
+  WriteConfig(kCheckedConfig);
+  auto locker = Platform().OpenFile("C:\\Sorlith\\data\\Config.dat", FileMode::OpenReadWrite, FileShare::Exclusive);
+  TForm1 f;
+  Start(f);
+  EXPECT_EQ(backend.Messages().back().text, sorlith::kSettingsMissing);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(LauncherFormTest, SelectionsWhileActiveSetTargetAndInstallButton) {
+  WriteConfig(kCheckedConfig);
+  TForm1 f;
+  // While the window is built the tree may move its selection: that is not the user's choice.
+  ASSERT_TRUE(f.ShellTreeView1.SelectPath("D:\\disk1"));
+  EXPECT_EQ(Target(f), "");
+  EXPECT_FALSE(f.Button1.Enabled());
+
+  Start(f);
+  struct Step {
+    std::string folder, target;
+    bool enabled;
+  };
+  const std::vector<Step> steps = {
+      {"D:\\empty", "D:\\empty\\", false},
+      {"D:\\disk1", "D:\\disk1\\", true},
+      {"D:\\", "D:\\", false},
+      {"D:\\disk1", "D:\\disk1\\", true},
+  };
+  for (const Step& s : steps) {
+    driver.SelectFolder("ShellTreeView1", s.folder);
+    EXPECT_EQ(Target(f), s.target) << s.folder;
+    EXPECT_EQ(f.Button1.Enabled(), s.enabled) << s.folder;
+  }
+  // Another program in front: the window is not active, and the change is not taken.
+  backend.SetOtherApplicationInFront(true);
+  ASSERT_TRUE(f.ShellTreeView1.SelectPath("D:\\empty"));
+  EXPECT_EQ(Target(f), "D:\\disk1\\");
+  EXPECT_TRUE(f.Button1.Enabled());
+  backend.SetOtherApplicationInFront(false);
+  // A virtual folder has no path: its target is "\" of the current drive, where nothing is.
+  f.ShellTreeView1.SelectionFromBackend({"", "Computer"});
+  EXPECT_EQ(Target(f), "\\");
+  EXPECT_FALSE(f.Button1.Enabled());
+}
+
+TEST_F(LauncherFormTest, WithoutCheckFilesEveryFolderEnablesInstall) {
+  WriteConfig("AddPath=setup\\\r\n");
+  TForm1 f;
+  Start(f);
+  for (const std::string folder : {"D:\\empty", "C:\\", "D:\\disk1"}) {
+    driver.SelectFolder("ShellTreeView1", folder);
+    EXPECT_TRUE(f.Button1.Enabled()) << folder;
+  }
+  EXPECT_EQ(Target(f), "D:\\disk1\\setup\\");
+  f.ShellTreeView1.SelectionFromBackend({"", "Computer"});
+  EXPECT_TRUE(f.Button1.Enabled());
+}
+
+TEST_F(LauncherFormTest, InstallOpensTheProgramWithTheTargetWaitsAndEnds) {
+  // "\x83[" is one double-byte character whose trail byte is "[": no placeholder starts there.
+  WriteConfig(std::string(kCheckedConfig) +
+              "DriveMode=1\r\n"
+              "AddPath= setup\\ \r\n"
+              "ExcuteApp=tools\\record.exe\r\n"
+              "ExcuteParam=/src=\"[path]\" /again=[PATH] /x=[Path] \x83[path]\r\n");
+  TForm1 f;
+  Start(f);
+  driver.SelectFolder("ShellTreeView1", "D:\\disk1");
+  ASSERT_EQ(Target(f), "D:\\setup\\");
+  ASSERT_TRUE(f.Button1.Enabled());
+  ASSERT_TRUE(Platform().SetCurrentFolder("D:\\empty"));  // the shell may have moved it meanwhile
+  const std::uint32_t ticks = platform_.TickCount();
+
+  driver.Click("Button1");
+  ASSERT_EQ(platform_.ShellOpens().size(), 1u);
+  const HostShellOpen& open = platform_.ShellOpens()[0];
+  EXPECT_EQ(open.file, "tools\\record.exe");
+  EXPECT_EQ(open.parameters, "/src=\"D:\\setup\\\" /again=D:\\setup\\ /x=D:\\setup\\ \x83[path]");
+  EXPECT_EQ(open.folder, "");
+  EXPECT_EQ(open.showCommand, 5);  // SW_SHOW
+  EXPECT_EQ(Platform().CurrentFolder(), "C:\\Sorlith");  // where a relative program is looked for
+  EXPECT_EQ(platform_.TickCount() - ticks, 1000u);
+  // Closing the main form ends the program's message loop, which then takes no other click.
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(backend.MainLoopQuit());
+}
+
+TEST_F(LauncherFormTest, AProgramThatCannotStartEndsTheLauncherAllTheSame) {
+  WriteConfig("ExcuteApp=missing.exe\r\nExcuteParam=[path]\r\n");
+  TForm1 f;
+  Start(f);
+  driver.SelectFolder("ShellTreeView1", "D:\\empty");
+  driver.Click("Button1");
+  ASSERT_EQ(platform_.ShellOpens().size(), 1u);
+  EXPECT_EQ(platform_.ShellOpens()[0].parameters, "D:\\empty\\");
+  EXPECT_TRUE(backend.Messages().empty());
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(LauncherFormTest, CancelAndTheCloseBoxEndWithoutStartingAnything) {
+  WriteConfig("ExcuteApp=setup.exe\r\n");
+  for (const bool useCancel : {true, false}) {
+    Application().Reset();
+    TForm1 f;
+    Start(f);
+    driver.SelectFolder("ShellTreeView1", "D:\\disk1");
+    if (useCancel) {
+      driver.Click("Button2");
+    } else {
+      driver.CloseWindow();
+    }
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_TRUE(backend.MainLoopQuit());
+  }
+  EXPECT_TRUE(platform_.ShellOpens().empty());
+}
+
+}  // namespace
