@@ -1,6 +1,7 @@
 #include "app/RunMode.h"
 
 #include "common/PathParts.h"
+#include "common/uMisc.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "platform/Platform.h"
@@ -17,12 +18,10 @@ bool IsRemoteStart(const std::vector<std::string>& args) { return args.size() >=
 }  // namespace
 
 std::string UnquoteArgument(const std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-  if (begin < end && text[begin] == '"') ++begin;
-  if (begin < end && text[end - 1] == '"') --end;
-  return text.substr(begin, end - begin);
+  std::string s = TrimControls(text);
+  if (!s.empty() && s.front() == '"') s.erase(0, 1);
+  if (!s.empty() && s.back() == '"') s.pop_back();
+  return s;
 }
 
 RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::string>& args,

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/uAdminiCheck.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/UninstallRecord.h"
@@ -12,17 +13,6 @@ namespace {
 
 constexpr int kRegistryEntries = 32;  // "Registry0" to "Registry31"
 
-struct RootName {
-  const char* name;
-  RegRoot root;
-};
-
-constexpr RootName kRoots[] = {
-    {"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine},   {"HKEY_CLASSES_ROOT", RegRoot::ClassesRoot},
-    {"HKEY_CURRENT_USER", RegRoot::CurrentUser},     {"HKEY_USERS", RegRoot::Users},
-    {"HKEY_PERFORMANCE_DATA", RegRoot::PerformanceData}, {"HKEY_CURRENT_CONFIG", RegRoot::CurrentConfig},
-    {"HKEY_DYN_DATA", RegRoot::DynData},
-};
 
 TRegValueKind KindOf(const std::string& word) {
   if (SameTextNoCase(word, "string")) return TRegValueKind::String;
@@ -46,19 +36,10 @@ void Write(IRegistry& registry, const TRegistryEntry& entry) {
 
 }  // namespace
 
-std::string UninstallKeyPath(const std::string& keyName) {
-  return "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + keyName;
-}
-
-std::optional<RegRoot> RootByName(const std::string& rootName) {
-  for (const RootName& r : kRoots) {
-    if (SameTextNoCase(rootName, r.name)) return r.root;
-  }
-  return std::nullopt;
-}
+std::string UninstallKeyPath(const std::string& keyName) { return kUninstallKeyPath + keyName; }
 
 bool SelectRootKey(IRegistry& registry, const std::string& rootName) {
-  const std::optional<RegRoot> root = RootByName(rootName);
+  const std::optional<RegRoot> root = record::RootKeyByName(rootName);
   if (root) registry.SetRoot(*root);
   return root.has_value();
 }

@@ -28,10 +28,6 @@ std::string UninstallKeyPath(const std::string& keyName);
 // The root the installer writes to, as the record names it.
 inline constexpr char kLocalMachineName[] = "HKEY_LOCAL_MACHINE";
 
-// The root of a record's root name ("HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT",
-// "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
-// "HKEY_DYN_DATA"; case ignored); none for any other name.
-std::optional<RegRoot> RootByName(const std::string& rootName);
 // Sets the registry object's root to the named one; an unknown name leaves the root as it was
 // (HKEY_CURRENT_USER on a fresh object) and answers false.
 bool SelectRootKey(IRegistry& registry, const std::string& rootName);

@@ -6,6 +6,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "fuzz/FuzzSupport.h"
+#include "common/uMisc.h"
 #include "launcher/uConfigList.h"
 #include "launcher/uTargetPath.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string target = BuildTargetPath(settings, folder);
-  const std::string addPath = TrimBlanks(settings.Value("AddPath"));
+  const std::string addPath = TrimControls(settings.Value("AddPath"));
   FUZZ_CHECK(target.size() >= addPath.size());
   FUZZ_CHECK(target.compare(target.size() - addPath.size(), std::string::npos, addPath) == 0);
   if (settings.Value("DriveMode") != "1") FUZZ_CHECK(target.compare(0, folder.size(), folder) == 0);

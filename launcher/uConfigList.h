@@ -34,6 +34,3 @@ class TConfigList {
   std::vector<std::string> lines_;
 };
 
-// The text without the blanks and control characters (bytes up to 0x20) at either end. A trail
-// byte is never one of them, so double-byte characters stay whole.
-std::string TrimBlanks(const std::string& text);

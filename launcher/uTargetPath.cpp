@@ -1,6 +1,7 @@
 #include "launcher/uTargetPath.h"
 
 #include "common/PathParts.h"
+#include "common/uMisc.h"
 #include "launcher/uConfigList.h"
 #include "platform/Platform.h"
 
@@ -14,13 +15,13 @@ std::string BuildTargetPath(const TConfigList& settings, const std::string& fold
   std::string target = folder.empty() ? std::string("\\") : WithTrailingBackslash(folder);
   // Byte for byte: "1 " or " 1" is not drive mode.
   if (settings.Value("DriveMode") == "1") target = DrivePart(target) + "\\";
-  return target + TrimBlanks(settings.Value("AddPath"));
+  return target + TrimControls(settings.Value("AddPath"));
 }
 
 bool CheckFiles(const TConfigList& settings, const std::string& target) {
   const TCriticalErrorsOff quiet;
   for (int i = 0; i < kCheckFileKeys; ++i) {
-    const std::string name = TrimBlanks(settings.Value("CheckFile" + std::to_string(i)));
+    const std::string name = TrimControls(settings.Value("CheckFile" + std::to_string(i)));
     if (!name.empty() && !Platform().FileExists(target + name)) return false;
   }
   return true;

@@ -143,24 +143,6 @@ std::uint32_t AttributesOf(const struct stat& st) {
   return a;
 }
 
-// Splits a Windows path after its root into its parts, on character boundaries.
-std::vector<std::string> PathParts(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::size_t i = 0; i < path.size();) {
-    const std::size_t len = CharLengthAt(path, i);
-    if (len == 1 && path[i] == '\\') {
-      parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part.append(path, i, len);
-    }
-    i += len;
-  }
-  parts.push_back(std::move(part));
-  return parts;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string Trim(const std::string& s) {
@@ -324,7 +306,7 @@ std::string HostPlatform::FullPath(const std::string& path) {
     }
   }
   std::vector<std::string> kept;
-  const std::vector<std::string> parts = PathParts(rest);
+  const std::vector<std::string> parts = PathLevels(rest);
   for (const std::string& part : parts) {
     if (part.empty() || part == ".") continue;
     if (part == "..") {

@@ -2,6 +2,7 @@
 // files it refuses to load.
 #include <gtest/gtest.h>
 
+#include "common/uMisc.h"
 #include "launcher/uConfigList.h"
 #include "tests/TestSupport.h"
 
@@ -38,11 +39,11 @@ TEST(ConfigList, FirstLineWithTheNameGivesTheTextAfterItsFirstEquals) {
   for (const auto& [name, value] : cases) EXPECT_EQ(c.Value(name), value) << name;
 }
 
-TEST(ConfigList, TrimBlanksTakesControlsAndSpacesFromBothEndsOnly) {
-  EXPECT_EQ(TrimBlanks(" \t setup\\ disk1 \r"), "setup\\ disk1");
-  EXPECT_EQ(TrimBlanks("   "), "");
+TEST(ConfigList, TrimControlsTakesControlsAndSpacesFromBothEndsOnly) {
+  EXPECT_EQ(TrimControls(" \t setup\\ disk1 \r"), "setup\\ disk1");
+  EXPECT_EQ(TrimControls("   "), "");
   // 0x81 0x40 is the full-width space, a character rather than a blank.
-  EXPECT_EQ(TrimBlanks("\x81\x40x\x81\x40"), "\x81\x40x\x81\x40");
+  EXPECT_EQ(TrimControls("\x81\x40x\x81\x40"), "\x81\x40x\x81\x40");
 }
 
 class ConfigFileTest : public SandboxTest {};
