@@ -35,6 +35,13 @@ void ListPackFiles(const std::string& root, const std::string& folder, std::vect
 
 void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log) {
   log("*Make InstallerProgram.");
+  // File names ignore case on Windows: a program that is itself named Installer.exe would be
+  // asked to overwrite its own running file, which the system refuses half-way. Say so first.
+  if (Platform().SameTextLocale(Platform().FullPath(build.outputPath), Platform().FullPath(build.programPath))) {
+    throw EFileError("Cannot create file \"" + build.outputPath +
+                     "\": it is this program's own file. Copy the program under another name (such as "
+                     "MakeInstaller.exe) beside the Data folder and build from that copy.");
+  }
   const std::vector<std::uint8_t> program = ReadWholeFile(build.programPath);
   const std::int64_t packStart = static_cast<std::int64_t>(program.size());
   {

@@ -112,4 +112,20 @@ TEST_F(PackagerTest, UnreadableFileEndsTheBuildWithAnError) {
   EXPECT_THROW(Build(ReleaseBuild()), EFileError);
 }
 
+TEST_F(PackagerTest, ProgramNamedLikeItsOutputIsToldSoBeforeAnythingIsWritten) {
+  WriteFile("installer.exe", "MZ");
+  WriteFile("Data/x.txt", "x");
+  ReleaseBuild build;
+  build.programPath = Path("installer.exe");
+  build.root = Path("") + "/";
+  build.outputPath = Path("INSTALLER.EXE");  // another spelling of the same file on Windows
+  try {
+    BuildInstaller(build, [](const std::string&) {});
+    FAIL() << "the build went on over its own program";
+  } catch (const EFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("this program's own file"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile("installer.exe"), (Bytes{'M', 'Z'}));
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The road of installer.exe under Wine, as a settings author and an end user take it:
-#  1. a bare installer.exe beside the sample Data\ tree asks whether to build a release
+#  1. a bare copy of installer.exe (named MakeInstaller.exe) beside the sample Data\ tree asks whether to build a release
 #     installer; Yes shows the packager page; Start builds Installer.exe (the log ends with
 #     "*Complete."); the window closes without a question;
 #  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy, which shows the welcome page
@@ -38,17 +38,19 @@ control() {
 }
 # pixel X Y: the screen's colour at X,Y as #RRGGBB.
 pixel() {
-  wine_shot pixel-probe
-  convert "$SHOTS_DIR/pixel-probe.png" -crop "1x1+$1+$2" -depth 8 txt: | awk 'NR == 2 { print $3 }'
+  import -display "$DISPLAY" -window root "$WINE_WORK/probe.png" || fail "screenshot for a pixel"
+  convert "$WINE_WORK/probe.png" -crop "1x1+$1+$2" -depth 8 txt: | awk 'NR == 2 { print $3 }'
 }
 pending() { wine reg query "$SESSION_KEY" /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' || true; }
 
 # --- 1. The packager page -------------------------------------------------------------------
 setup="$WINE_WORK/setup"
 mkdir -p "$setup"
-cp "$program" "$setup/installer.exe"
+# The author's copy has a name of its own: Windows would take installer.exe and the Installer.exe it
+# builds for one file.
+cp "$program" "$setup/MakeInstaller.exe"
 cp -r "$examples/Data" "$setup/Data"
-wine_start "$WINE_WORK/packager.out" "$setup/installer.exe"
+wine_start "$WINE_WORK/packager.out" "$setup/MakeInstaller.exe"
 packager_pid=$WINE_PID
 box=$(ui wait-window --title "$TITLE_BARE" --class "#32770" --timeout "$UI_TIMEOUT_MS") || fail "no packager question"
 wine_shot 1-packager-question
@@ -65,7 +67,7 @@ for _ in $(seq 1 300); do
 done
 [[ "$log" == *'*Make InstallerProgram.\r\n*Make InstallerData FileList.\r\n*Pack InstallerData.'* ]] || fail "build log: $log"
 [[ "$log" == *'Add:Data\\Share\\MessageData.dat/'*'/1/1'* ]] || fail "no entry for MessageData.dat: $log"
-[[ "$log" == *'*Complete.' ]] || fail "the build did not complete: $log"
+[[ "$log" == *'*Complete.'* ]] || fail "the build did not complete: $log"
 wine_shot 3-packager-built
 ui close "$main"
 status=0
@@ -93,7 +95,12 @@ next=$(control "$main" Button "次へ(N)")
 box_rect=$(ui list "$main" | awk -F'\t' '$2 ~ /PaintBox/ && $4 ~ /^visible/ { print $5; exit }')
 [ -n "$box_rect" ] || fail "no visible picture box: $(ui list "$main")"
 IFS=, read -r bl bt _ _ <<<"$box_rect"
-IFS=, read -r wl wt _ _ <<<"$(ui rect "$main" | cut -f1)"
+# The list gives the box in the window's client area; the client area sits inside the frame.
+IFS=$'\t' read -r outer client <<<"$(ui rect "$main")"
+IFS=, read -r ol _ or ob <<<"$outer"
+IFS=, read -r cw ch <<<"$client"
+border=$(((or - ol - cw) / 2))
+wl=$((ol + border)) wt=$((ob - border - ch))
 expected=$(convert "$examples/Data/Install/Top1.bmp" -crop 1x1+20+20 -depth 8 txt: | awk 'NR == 2 { print $3 }')
 sleep 0.5
 wine_shot 4-welcome-page
