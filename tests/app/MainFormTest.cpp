@@ -4,6 +4,7 @@
 
 #include "app/AppTexts.h"
 #include "app/RunMode.h"
+#include "engine/uInstallThread.h"
 #include "packager/ReleaseBuilder.h"
 #include "pack/PackFormat.h"
 #include "tests/app/MainFormTestSupport.h"
@@ -15,7 +16,7 @@ namespace {
 // C:\Temp\ist1.exe, as the first process would.
 void MakeReleaseCopy(std::uint32_t magic) {
   ReleaseBuild build;
-  build.programPath = "C:\\Setup\\installer.exe";
+  build.programPath = "C:\\Setup\\MakeInstaller.exe";
   build.root = "C:\\Setup\\";
   build.outputPath = "C:\\Setup\\Installer.exe";
   build.magic = magic;
@@ -166,6 +167,37 @@ TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown) << c.state;
     EXPECT_EQ(Application().Terminated(), c.closes) << c.state;
   }
+}
+
+TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
+  WriteSettings(std::string(kStandardSettings) + "CancelDialogText=Cancel the install?\r\n");
+  WriteFile("C/Setup/Product/a.txt", std::string("a"));
+  WriteFile("C/Setup/Product/b.txt", std::string("b"));
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  f.Engine = std::make_unique<TInstall>();
+  f.Engine->StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
+  f.ProgressState = progress::Running;
+  f.Engine->Tick();
+  f.Engine->Tick();
+
+  Answer({"no"});
+  driver.CloseWindow();
+  EXPECT_EQ(f.Engine->State, TInstall::Installing);
+  EXPECT_EQ(f.ProgressState, progress::Running);
+  EXPECT_TRUE(f.Timer1.TimerEnabled());
+
+  Answer({"yes", "ok"});
+  driver.CloseWindow();
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
+  EXPECT_EQ(f.Engine->State, TInstall::Undoing);
+  EXPECT_EQ(f.ProgressState, progress::Cancelled);
+  EXPECT_FALSE(f.Button11.Enabled());
+  EXPECT_FALSE(Application().Terminated());
+  // The timer drives the undo to its end.
+  for (int i = 0; i < 20 && f.Engine->State == TInstall::Undoing; ++i) driver.Tick("Timer1");
+  EXPECT_EQ(f.Engine->State, TInstall::UndoDone);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "C" / "Apps" / "Product"));
 }
 
 TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {

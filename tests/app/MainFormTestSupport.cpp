@@ -23,9 +23,9 @@ void MainFormTest::SetUp() {
   SandboxTest::SetUp();
   Application().Reset();
   Application().SetTitle(kDefaultApplicationTitle);
-  platform_.SetExecutablePath("C:\\Setup\\installer.exe");
-  platform_.SetCommandLineArguments({"C:\\Setup\\installer.exe"});
-  WriteFile("C/Setup/installer.exe", std::string("MZ a program without a trailer"));
+  platform_.SetExecutablePath("C:\\Setup\\MakeInstaller.exe");
+  platform_.SetCommandLineArguments({"C:\\Setup\\MakeInstaller.exe"});
+  WriteFile("C/Setup/MakeInstaller.exe", std::string("MZ a program without a trailer"));
 }
 
 void MainFormTest::TearDown() {

@@ -1,5 +1,5 @@
 // A machine for the main form's tests: the host platform over a sandbox, the headless form
-// backend, and the program file installer.exe in C:\Setup with a Data\ tree beside it.
+// backend, and the program file (installer.exe copied as MakeInstaller.exe) in C:\Setup with a Data\ tree beside it.
 #pragma once
 
 #include <memory>

@@ -136,7 +136,7 @@ TEST_F(NavigationTest, DiskRequestNamesTheDiskAndGivesUpOnlyWhenConfirmed) {
 
 TEST_F(NavigationTest, HardDiskInstallPassesTheMediumCheckWithoutAQuestion) {
   TForm1& f = StartWith("");
-  EXPECT_TRUE(f.IsMediumPresent());  // C:\Setup\installer.exe exists
+  EXPECT_TRUE(f.IsMediumPresent());  // C:\Setup\MakeInstaller.exe exists
   EXPECT_TRUE(f.WaitForMedium());
   EXPECT_TRUE(backend.ShownModals().empty());
   EXPECT_EQ(platform_.ErrorMode(), 0u);  // the critical-error boxes are back on
