@@ -61,6 +61,7 @@ class TMemoryMachine final : public IPlatform {
   std::vector<FindEntry> FindFiles(const std::string&) override { Unexpected("FindFiles"); }
   bool CreateFolders(const std::string&) override { Unexpected("CreateFolders"); }
   std::string ExecutablePath() override { Unexpected("ExecutablePath"); }
+  std::vector<std::string> CommandLineArguments() override { Unexpected("CommandLineArguments"); }
   std::string FullPath(const std::string&) override { Unexpected("FullPath"); }
   std::string CurrentFolder() override { Unexpected("CurrentFolder"); }
   bool SetCurrentFolder(const std::string&) override { Unexpected("SetCurrentFolder"); }
