@@ -329,6 +329,21 @@ std::vector<Bytes> ConfigFiles() {
           ConfigInput("", "=\r\n\r\nAddPath\n")};
 }
 
+// --- MessageData.dat ------------------------------------------------------------------------------
+
+// One input of fuzz_message_table: the asked name's length and bytes, then the file's text.
+Bytes MessageInput(const std::string& name, const std::string& text) {
+  return Cat(Cat({static_cast<std::uint8_t>(name.size())}, Of(name)), Of(text));
+}
+
+std::vector<Bytes> MessageTables() {
+  const std::string typical =
+      "ApplicationName=\x83\x5a\x83\x62\x83\x67\r\nKeyName=Sample\r\nDirectorySettingDefDir=C:\\\x95\x5C\r\n"
+      "package0=\r\n{\r\n  // files\r\n  0,Program\\,0\r\n\r\n}\r\npackage1=x\n1,a\r2,b\n";
+  return {MessageInput("ApplicationName", typical), MessageInput("\x90\xBB", "\x90\xBB=v\rA=1\nB=\0C=2"),
+          MessageInput("", "=\r\n\r\npackage0\r\n}")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +364,7 @@ int main(int argc, char** argv) {
     Save("fuzz_uninstall_record", UninstallRecords());
     Save("fuzz_finish_entries", FinishEntries());
     Save("fuzz_config_list", ConfigFiles());
+    Save("fuzz_message_table", MessageTables());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;
