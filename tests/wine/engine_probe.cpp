@@ -1,13 +1,15 @@
-// Runs the finishing phases of an installation for real: registry values, shell links and
-// UnInstall.exe. engine_under_wine.sh packs this program with a Data\ tree into Installer.exe,
-// as the packager does, and starts that; the uninstaller it writes is this program again, with
-// the uninstall record in its pack, so that a copy of it can undo the installation.
+// Runs the install engine for real: the stepwise copying, then the finishing phases (registry
+// values, shell links, UnInstall.exe), and the undo. engine_under_wine.sh packs this program with a
+// Data\ tree into Installer.exe, as the packager does, and starts that; the uninstaller it writes
+// is this program again, with the uninstall record in its pack, so that a copy of it can undo the
+// installation.
 //
-//   Installer.exe install TARGETDIR MARK   as the progress page after the copying: a few files
-//                                          stand in for the copied ones (one named MARK.txt), then
-//                                          the three phases; settings from the own pack
-//   UnInstall.exe undo TARGETROOT          reads the record from the own pack and undoes it,
-//                                          last line first
+//   Installer.exe install TARGETDIR MARK   as the progress page does: the engine copies a small
+//                                          product (one file named MARK.txt) from the folder
+//                                          "medium" beside the program, step by step, then the
+//                                          three phases run; settings from the own pack
+//   UnInstall.exe undo TARGETROOT          reads the record from the own pack and lets the engine
+//                                          undo it, one line per step, last line first
 //
 // Output: name=value lines in Shift-JIS; line breaks inside values are written as \r and \n.
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
 #include "engine/UninstallerPlacement.h"
+#include "engine/uInstallThread.h"
 #include "engine/uShortcut.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
@@ -80,16 +83,24 @@ int Install(const std::string& targetDir, const std::string& mark) {
   if (!settings) throw std::runtime_error("no settings in the pack");
   const TMessageTable messages(std::string(settings->Bytes().begin(), settings->Bytes().end()));
 
-  // What the copying engine would have left: files below the target root and their lines.
+  // The medium: the product's files beside the installer, copied by the engine as the timer would.
+  const std::string source = FolderPart(own.path) + "medium\\";
+  Platform().CreateFolders(source + "Docs");
+  WriteText(source + "App.exe", "stands for the program");
+  WriteText(source + "Docs\\readme.txt", "read me");
+  WriteText(source + mark + ".txt", mark);
   const std::string dest = messages.Value("DestDirectory");
   const std::string targetRoot = WithTrailingBackslash(targetDir) + dest;
-  Platform().CreateFolders(targetRoot + "Docs");
-  WriteText(targetRoot + "App.exe", "stands for the program");
-  WriteText(targetRoot + "Docs\\readme.txt", "read me");
-  WriteText(targetRoot + mark + ".txt", mark);
-  std::vector<std::string> record = {record::SubLine(dest), record::UninstallerLine(), record::FileLine("App.exe", 0),
-                                     record::FolderLine("Docs\\"), record::FileLine("Docs\\readme.txt", 0),
-                                     record::FileLine(mark + ".txt", 0)};
+  TInstall engine;
+  engine.StartInstall(source, WithTrailingBackslash(targetDir), {"-1,App.exe,0", "-1,Docs\\,0", "-1," + mark + ".txt,0"},
+                      dest);
+  int steps = 0;
+  while (engine.State == TInstall::Installing && steps < 1000) {
+    engine.Tick();
+    ++steps;
+  }
+  Line("copied", std::to_string(engine.State) + "|" + std::to_string(steps));
+  std::vector<std::string> record = engine.RecordLines;
 
   const TFinishContext context{messages, targetRoot, [](const std::string& text, const std::string& button) {
                                  Line("notice", text + "|" + button);
@@ -115,54 +126,22 @@ int Install(const std::string& targetDir, const std::string& mark) {
   return 0;
 }
 
-// A plain walk backwards through the record, enough to show that the record names everything the
-// phases made. The uninstaller's own processing replaces this once it exists.
-bool UndoLine(const std::string& text, const std::string& targetRoot) {
-  const record::Line line = record::ParseRecordLine(text);
-  const std::vector<std::string>& f = line.fields;
-  if (f.size() < 2) return true;
-  IPlatform& p = Platform();
-  const auto isFolder = [](const std::string& path) { return WithTrailingBackslash(path) == path; };
-  switch (line.kind) {
-    case record::Kind::Sub: {
-      // The chain that DestDirectory added below TargetDir, deepest first; only empty levels go.
-      const std::string& dest = f[1];
-      if (targetRoot.size() < dest.size() || targetRoot.compare(targetRoot.size() - dest.size(), dest.size(), dest) != 0) {
-        return false;
-      }
-      std::string chain = dest;
-      bool all = true;
-      while (!chain.empty()) {
-        all = p.RemoveFolder(targetRoot.substr(0, targetRoot.size() - dest.size()) + chain) && all;
-        chain = FolderPartAtBackslash(WithoutTrailingBackslash(chain));
-      }
-      return all;
-    }
-    case record::Kind::File: {
-      const std::string path = targetRoot + f[1];
-      return isFolder(path) ? p.RemoveFolder(path) : p.RemoveFile(path);
-    }
-    case record::Kind::Link: return isFolder(f[1]) ? p.RemoveFolder(f[1]) : p.RemoveFile(f[1]);
-    case record::Kind::Reg: {
-      auto registry = p.OpenRegistry(regaccess::Write);
-      if (!registry || !SelectRootKey(*registry, f[1])) return false;
-      if (f.size() == 3) return registry->DeleteKey(f[2]);
-      return f.size() == 4 && registry->OpenKey(f[2], false) && registry->DeleteValue(f[3]);
-    }
-    case record::Kind::Other: return false;
-  }
-  return false;
-}
-
 int Undo(const std::string& targetRoot) {
   OwnProgram own(packformat::kMagicUninstaller);
   const auto stored = own.pack->GetEntryByName("UnInstallData.dat");
   if (!stored) throw std::runtime_error("no record in the pack");
   const std::vector<std::string> lines =
       record::SplitRecord(std::string(stored->Bytes().begin(), stored->Bytes().end()));
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    Line("undo", *it + "|" + (UndoLine(*it, WithTrailingBackslash(targetRoot)) ? "1" : "0"));
+  TInstall engine;
+  engine.StartUninstall(WithTrailingBackslash(targetRoot), lines);
+  int steps = 0;
+  while (engine.State == TInstall::Undoing && steps <= static_cast<int>(lines.size()) + 1) {
+    // The line prepared by the step before is carried out by this one.
+    if (!engine.CurrentTarget.empty()) Line("undo", engine.CurrentTarget);
+    engine.Tick();
+    ++steps;
   }
+  Line("undone", std::to_string(engine.State) + "|" + std::to_string(steps));
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The finishing phases of an installation under Wine. engine_probe is packed with a Data\ tree
+# The install engine under Wine. engine_probe is packed with a Data\ tree
 # into Installer.exe, as the packager does, and started twice into the same folder (a repeated
-# installation); it writes the registry values, the shell links and UnInstall.exe. This script
+# installation); its engine copies a small product step by step, then it writes the registry
+# values, the shell links and UnInstall.exe. This script
 # checks them with `wine reg query`/`reg export`, the links as the system reads them back, and the
 # uninstaller with the native packtool. A copy of UnInstall.exe (the probe again, now with the
 # uninstaller's trailer) then undoes its record, and the script checks that nothing it listed is
@@ -61,6 +62,8 @@ install() {
   ! grep -E '^(error|notice|leftout)=' "$work/$1.txt" || fail "install $1 reported the lines above"
   grep -qx 'placed=1' "$work/$1.txt" || fail "install $1 placed no uninstaller"
   grep -qx 'registry=1' "$work/$1.txt" || fail "install $1 had no registry access"
+  # Four files of one chunk each, and the names: the engine's steps ran to InstallDone.
+  grep -qE '^copied=11\|[0-9]+$' "$work/$1.txt" || fail "install $1: the copying did not finish: $(grep copied "$work/$1.txt")"
 }
 install first
 install second
@@ -157,9 +160,12 @@ grep -a '^record=' "$work/second.raw" | cut -d= -f2- | sed 's/$/\r/' |
 cp "$uninstaller" "$work/uncopy.exe"
 timeout 120 wine "$work/uncopy.exe" undo "$target" > "$work/undo.raw" || fail "undo ended with status $?"
 iconv -f CP932 -t UTF-8 "$work/undo.raw" > "$work/undo.txt"
-[ "$(grep -c '^undo=' "$work/undo.txt")" = "$(wc -l < "$work/expected.txt")" ] || fail "not every line was undone"
+# n lines take n + 1 steps, the last one carries out the first line, and the engine ends in UndoDone.
+grep '^undo=' "$work/undo.txt" | cut -d= -f2- | tac | diff "$work/expected.txt" - >&2 ||
+  fail "the undo did not carry out the record backwards (above)"
+grep -qx "undone=12|$(($(wc -l < "$work/expected.txt") + 1))" "$work/undo.txt" ||
+  fail "the undo did not end in UndoDone after n + 1 steps: $(grep undone "$work/undo.txt")"
 # The first installation's file is in no record the second one left, so the folder stays.
-grep -v '^undo=sub,' "$work/undo.txt" | grep -v '|1$' && fail "these lines were not undone"
 [ "$(ls -A "$(hostpath "$target")")" = first.txt ] ||
   fail "the folder holds more than the first installation's file: $(ls -A "$(hostpath "$target")")"
 wine reg query "$reg_key" >/dev/null 2>&1 && fail "the key $reg_key is still there"
