@@ -42,6 +42,7 @@ void TForm1::DetectRunMode() {
   const RunModeDecision d = DecideRunMode(facts, Platform().CommandLineArguments(), [] {
     return Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
+  ownFileSize_ = facts.size;
   RunMode = d.runMode;
   PackStart = d.packStart;
   InstallerPath = d.installerPath;
@@ -67,9 +68,7 @@ void TForm1::StartUpDuties() {
 
 bool TForm1::LoadSettings() {
   if (RunMode == runmode::Installer || RunMode == runmode::Uninstaller) {
-    const std::string self = Platform().ExecutablePath();
-    const std::int64_t size = ReadOwnFileFacts(self).size;
-    OwnPack = std::make_unique<TFilePack>(self, false, false, PackStart, size - 12);
+    OwnPack = std::make_unique<TFilePack>(Platform().ExecutablePath(), false, false, PackStart, ownFileSize_ - 12);
   }
   MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = LoadDataFile(kMessageDataName);

@@ -160,4 +160,6 @@ class TForm1 : public TForm {
  private:
   void StartUpDuties();
   bool LoadSettings();
+
+  std::int64_t ownFileSize_ = 0;  // the running executable's size, read once at start-up
 };
