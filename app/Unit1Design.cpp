@@ -129,7 +129,7 @@ TForm1::TForm1()
     TTabSheet& page = PageControl1.Page(i);
     if (&page == &PackageTab) continue;
     TBevel& line = page.Add<TBevel>("Bevel" + std::to_string(i + 1));
-    line.SetBounds(0, 256, 489, 2);
+    line.SetBounds(0, 256, 489, 9);
     line.SetShape(TBevelShape::TopLine);
   }
 
