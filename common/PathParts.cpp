@@ -73,3 +73,26 @@ std::string WithoutTrailingBackslash(const std::string& path) {
   if (path.empty() || EndOfLastDelimiter(path, false) != path.size()) return path;
   return path.substr(0, path.size() - 1);
 }
+
+bool StaysInsideFolder(const std::string& relativePath) {
+  if (!relativePath.empty() && (relativePath[0] == '\\' || relativePath[0] == '/')) return false;
+  std::size_t dots = 0;
+  bool onlyDotsAndBlanks = true;
+  const auto levelClimbs = [&] { return onlyDotsAndBlanks && dots >= 2; };
+  for (std::size_t i = 0; i < relativePath.size();) {
+    const std::size_t len = CharLengthAt(relativePath, i);
+    const char c = relativePath[i];
+    if (len == 1 && c == ':') return false;
+    if (len == 1 && (c == '\\' || c == '/')) {
+      if (levelClimbs()) return false;
+      dots = 0;
+      onlyDotsAndBlanks = true;
+    } else if (len == 1 && c == '.') {
+      ++dots;
+    } else if (!(len == 1 && c == ' ')) {
+      onlyDotsAndBlanks = false;
+    }
+    i += len;
+  }
+  return !levelClimbs();
+}

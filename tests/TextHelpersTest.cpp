@@ -177,3 +177,37 @@ TEST(PathParts, LevelsSplitAtEveryBackslashOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathParts, StaysInsideFolder) {
+  const std::string kHyou = "\x95\x5c";  // 表: its trail byte is a backslash
+  const std::string kSo = "\x83\x5c";    // ソ
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"bin\\tool.exe", true},
+      {"a..b\\c.txt", true},
+      {".hidden\\x", true},
+      {kHyou + "\\" + kSo + ".txt", true},
+      {"..\\payload.dll", false},
+      {"bin\\..\\..\\x", false},
+      {"bin/../x", false},
+      {"bin\\..", false},
+      {"bin\\ ..\\x", false},
+      {"bin\\... \\x", false},
+      {"\\Windows\\x.dll", false},
+      {"/etc/x", false},
+      {"C:\\x", false},
+      {"c:x", false},
+      {"file.txt:stream", false},
+      // A trail byte 0x5C does not end a level: the level is 表.. (a name), not "..".
+      {kHyou + "..", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
+}
+
+}  // namespace
