@@ -33,9 +33,9 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
 
   switch (file.magic) {
     case packformat::kMagicInstaller:
-      d.runMode = runmode::Relaunch;
+      d.runMode = RunMode::Relaunch;
       if (IsRemoteStart(args)) {
-        d.runMode = runmode::Installer;
+        d.runMode = RunMode::Installer;
         d.removeCopyOnExit = !IsSwitch(args, 3, "-noselfkill");
         d.installerPath = UnquoteArgument(args[2]);
         d.installerFolder = FolderPart(d.installerPath);
@@ -43,19 +43,19 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
       }
       break;
     case packformat::kMagicInPlace:
-      d.runMode = runmode::InPlaceInstaller;
+      d.runMode = RunMode::InPlaceInstaller;
       break;
     case packformat::kMagicUninstaller:
-      d.runMode = runmode::Relaunch;
+      d.runMode = RunMode::Relaunch;
       if (IsRemoteStart(args)) {
-        d.runMode = runmode::Uninstaller;
+        d.runMode = RunMode::Uninstaller;
         d.removeCopyOnExit = true;
         d.packStart = file.packStart;
         d.targetDir = FolderPart(UnquoteArgument(args[2]));
       }
       break;
     default:
-      if (askPackager && askPackager()) d.runMode = runmode::Packager;
+      if (askPackager && askPackager()) d.runMode = RunMode::Packager;
       break;
   }
   return d;

@@ -14,14 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace runmode {
-constexpr std::uint32_t UnpackedInstaller = 0;
-constexpr std::uint32_t Installer = 1;
-constexpr std::uint32_t InPlaceInstaller = 2;
-constexpr std::uint32_t Uninstaller = 5;
-constexpr std::uint32_t Packager = 10;
-constexpr std::uint32_t Relaunch = 255;
-}  // namespace runmode
+#include "wizard/WizardState.h"
+
 
 // What the running executable file says about itself.
 struct OwnFileFacts {
@@ -32,7 +26,7 @@ struct OwnFileFacts {
 };
 
 struct RunModeDecision {
-  std::uint32_t runMode = runmode::UnpackedInstaller;
+  RunMode runMode = RunMode::UnpackedInstaller;
   std::int64_t packStart = 0;
   std::string installerPath;
   std::string installerFolder;

@@ -1,6 +1,9 @@
 // TForm1's start-up sequence, close rules, destruction and step timer.
 #include "app/Unit1.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/AppTexts.h"
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
@@ -10,11 +13,11 @@
 #include "forms/Application.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
-#include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
+#include "wizard/MediumPrompts.h"
 
 namespace {
 
@@ -24,13 +27,14 @@ constexpr std::uint32_t kMaxPictureStep = 200;  // ms a picture may move on in o
 }  // namespace
 
 void TForm1::FormCreate(TControl&) {
+  WizardState& s = State();
   Platform().SetCurrentFolder(FolderPart(Platform().ExecutablePath()));
-  IsVistaOrLater = Platform().Version().major > 5;
-  LastTickCount = Platform().TickCount();
-  PackagerBusy = false;
+  s.IsVistaOrLater = Platform().Version().major > 5;
+  s.LastTickCount = Platform().TickCount();
+  s.PackagerBusy = false;
 
   DetectRunMode();
-  if (RunMode == runmode::Relaunch) {
+  if (s.Mode == RunMode::Relaunch) {
     EndProgram();  // the copy is already started
     return;
   }
@@ -42,126 +46,161 @@ void TForm1::DetectRunMode() {
   const RunModeDecision d = DecideRunMode(facts, Platform().CommandLineArguments(), [] {
     return Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
+  WizardState& s = State();
   ownFileSize_ = facts.size;
-  RunMode = d.runMode;
-  PackStart = d.packStart;
-  InstallerPath = d.installerPath;
-  InstallerFolder = d.installerFolder;
-  RemoveCopyOnExit = d.removeCopyOnExit;
-  if (RunMode == runmode::Uninstaller) TargetDir = d.targetDir;
-  if (RunMode == runmode::Relaunch) RelaunchFromTempCopy(facts.path);
+  s.Mode = d.runMode;
+  s.PackStart = d.packStart;
+  s.InstallerPath = d.installerPath;
+  s.InstallerFolder = d.installerFolder;
+  s.RemoveCopyOnExit = d.removeCopyOnExit;
+  if (s.Mode == RunMode::Uninstaller) s.TargetDir = d.targetDir;
+  if (s.Mode == RunMode::Relaunch) RelaunchFromTempCopy(facts.path);
 }
 
 void TForm1::StartUpDuties() {
+  WizardState& s = State();
   if (!LoadSettings()) return;
-  if (InstallerMode() && Setting("KeyName").empty()) {
-    ShowNoticeDialog("%%%app", kNoKeyNameNotice, "OK", this);
-    EndProgram();
-    return;
+  const bool installer = IsInstallerMode(s.Mode);
+  if (installer) {
+    InitInstallType(Context);
+    InitTargetDir(Context);
+    if (Context.Setting("KeyName").empty()) {
+      ShowNoticeDialog("%%%app", kNoKeyNameNotice, "OK", this);
+      EndProgram();
+      return;
+    }
+    InitShortcutChoices(Context);
   }
-  Bmpmanager = std::make_unique<TBmpmanager>([this](const std::string& name) { return LoadDataFile(name); });
-  ShowPage(RunMode == runmode::Packager      ? kPackageTab
-           : RunMode == runmode::Uninstaller ? kUnInstallTopTab
-                                             : kTopTab);
+  if (installer || s.Mode == RunMode::Uninstaller) CreateEngine();
+  Context.Services.Bmpmanager =
+      std::make_unique<TBmpmanager>([this](const std::string& name) { return Context.LoadDataFile(name); });
+  Context.ShowPage(s.Mode == RunMode::Packager      ? kPackageTab
+                   : s.Mode == RunMode::Uninstaller ? kUnInstallTopTab
+                                                    : kTopTab);
   Timer1.SetTimerEnabled(true);
 }
 
 bool TForm1::LoadSettings() {
-  if (RunMode == runmode::Installer || RunMode == runmode::Uninstaller) {
-    OwnPack = std::make_unique<TFilePack>(Platform().ExecutablePath(), false, false, PackStart, ownFileSize_ - 12);
+  WizardState& s = State();
+  WizardServices& services = Context.Services;
+  if (s.Mode == RunMode::Installer || s.Mode == RunMode::Uninstaller) {
+    services.OwnPack = std::make_unique<TFilePack>(Platform().ExecutablePath(), false, false, s.PackStart, ownFileSize_ - 12);
   }
-  MessageTable = std::make_unique<TMessageTable>();
-  std::unique_ptr<TMemoryStream> data = LoadDataFile(kMessageDataName);
+  services.MessageTable = std::make_unique<TMessageTable>();
+  std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
   if (!data) {
     ShowNoticeDialog("%%%app", std::string(kFileNotFoundNotice) + "\"" + kMessageDataName + "\"", "OK", this);
     EndProgram();
     return false;
   }
-  MessageTable->LoadFromText(std::string(data->Bytes().begin(), data->Bytes().end()));
-  MessageTable->AppendDefDirBackslash();
-  if (InstallerMode()) {
-    Application().SetTitle(Setting("ApplicationName"));
-    SetCaption(Setting("FormCaption"));
-  } else if (RunMode == runmode::Uninstaller) {
-    Application().SetTitle(Setting("UnInstApplicationName"));
-    SetCaption(Setting("UnInstFormCaption"));
+  services.MessageTable->LoadFromText(std::string(data->Bytes().begin(), data->Bytes().end()));
+  services.MessageTable->AppendDefDirBackslash();
+  if (IsInstallerMode(s.Mode)) {
+    Application().SetTitle(Context.Setting("ApplicationName"));
+    SetCaption(Context.Setting("FormCaption"));
+  } else if (s.Mode == RunMode::Uninstaller) {
+    Application().SetTitle(Context.Setting("UnInstApplicationName"));
+    SetCaption(Context.Setting("UnInstFormCaption"));
   }
   return true;
 }
 
-std::unique_ptr<TMemoryStream> TForm1::LoadDataFile(const std::string& name) {
-  return TDataFiles(OwnPack.get(), InstallerFolder).Load(name);
-}
-
-std::string TForm1::Setting(const std::string& name) const { return MessageTable ? MessageTable->Value(name) : ""; }
-
-void TForm1::EndProgram() {
-  QuietClose = true;
-  Application().Terminate();
+void TForm1::CreateEngine() {
+  auto engine = std::make_unique<TInstall>();
+  if (State().Mode == RunMode::Uninstaller) {
+    engine->OnProgress = [this](TInstall&) { unInstallPage.UninstallProgress(); };
+    engine->OnUndoDone = [this](TInstall&) { unInstallPage.UninstallFinished(); };
+  } else {
+    engine->OnProgress = [this](TInstall&) { installPage.InstallProgress(); };
+    engine->OnInstallDone = [this](TInstall&) { installPage.InstallFinished(); };
+    engine->OnUndoDone = [this](TInstall&) { installPage.InstallUndone(); };
+    engine->OnDiskRequest = [this](const std::string& request) { return AskForDisk(Context, request); };
+  }
+  Context.Services.Engine = std::move(engine);
 }
 
 void TForm1::FormClose(TControl&, TCloseAction& action) {
   const auto refuseUnlessYes = [&](const char* text, const char* yes, const char* no) {
-    if (ShowConfirmDialog("%%%app", Setting(text), Setting(yes), Setting(no), this) == 0) action = TCloseAction::None;
+    if (ShowConfirmDialog("%%%app", Context.Setting(text), Context.Setting(yes), Context.Setting(no), this) == 0) {
+      action = TCloseAction::None;
+    }
   };
   const auto refuseWithNotice = [&](const char* text) {
-    ShowNoticeDialog("%%%app", Setting(text), Setting("ErrorOK"), this);
+    ShowNoticeDialog("%%%app", Context.Setting(text), Context.Setting("ErrorOK"), this);
     action = TCloseAction::None;
   };
 
-  if (QuietClose) return;
-  if (PackagerBusy) {
+  const WizardState& s = State();
+  if (s.QuietClose) return;
+  if (s.PackagerBusy) {
     action = TCloseAction::None;
     return;
   }
-  if (InstallerMode()) {
-    if (ProgressState == progress::Nothing) refuseUnlessYes("ExitDialogText", "ExitDialogYes", "ExitDialogNo");
-    if (ProgressState == progress::Running) {
-      Button11Click(Button11);
+  if (IsInstallerMode(s.Mode)) {
+    if (s.Progress == ProgressState::Nothing) refuseUnlessYes("ExitDialogText", "ExitDialogYes", "ExitDialogNo");
+    if (s.Progress == ProgressState::Running) {
+      installPage.CloseRequested();
       action = TCloseAction::None;
     }
     // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
-    if (ProgressState == progress::Cancelled) refuseWithNotice("ErrorNowCancel");
-    if (ProgressState == progress::Finished) {
+    if (s.Progress == ProgressState::Cancelled) refuseWithNotice("ErrorNowCancel");
+    if (s.Progress == ProgressState::Finished) {
       refuseUnlessYes("CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo");
     }
     return;
   }
-  if (RunMode == runmode::Uninstaller) {
-    if (ProgressState == progress::Nothing) refuseUnlessYes("UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo");
-    if (ProgressState == progress::Running) refuseWithNotice("ErrorNowUnInstall");
-    if (ProgressState == progress::Finished) {
+  if (s.Mode == RunMode::Uninstaller) {
+    if (s.Progress == ProgressState::Nothing) {
+      refuseUnlessYes("UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo");
+    }
+    if (s.Progress == ProgressState::Running) refuseWithNotice("ErrorNowUnInstall");
+    if (s.Progress == ProgressState::Finished) {
       refuseUnlessYes("CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo");
     }
+  }
+}
+
+void TForm1::RunEngineStep() {
+  TInstall* engine = Context.Services.Engine.get();
+  if (!engine) return;
+  std::string error;
+  try {
+    engine->Tick();
+  } catch (const std::exception& e) {
+    // A failed installing step has put the engine in Failed; the install page takes it from here.
+    if (engine->State != TInstall::Failed) throw;
+    error = e.what();
+  }
+  if (engine->State == TInstall::Failed && State().Progress == ProgressState::Running && IsInstallerMode(State().Mode)) {
+    installPage.InstallFailed(error);
   }
 }
 
 void TForm1::FormDestroy(TControl&) {
   Timer1.SetTimerEnabled(false);
-  MessageTable.reset();
-  Bmpmanager.reset();
-  Engine.reset();
-  OwnPack.reset();
-  if (RemoveCopyOnExit) ScheduleSelfRemoval();
-  RemoveCopyOnExit = false;  // once per process
+  Context.Services.FreeInOrder();
+  WizardState& s = State();
+  if (s.RemoveCopyOnExit) ScheduleSelfRemoval();
+  s.RemoveCopyOnExit = false;  // once per process
 }
 
 void TForm1::Timer1Timer(TControl&) {
-  if (InTimerTick) return;
+  WizardState& s = State();
+  if (s.InTimerTick) return;
   struct Guard {
     bool& flag;
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
-  } guard(InTimerTick);
+  } guard(s.InTimerTick);
 
-  if (Engine) Engine->Tick();
+  RunEngineStep();
   if (Active()) {
     const std::uint32_t now = Platform().TickCount();
-    if (Bmpmanager) {
-      const std::uint32_t elapsed = now - static_cast<std::uint32_t>(LastTickCount);
-      Bmpmanager->Advance(static_cast<std::int32_t>(std::min(elapsed, kMaxPictureStep)));
-      Bmpmanager->Paint();
+    if (TBmpmanager* pictures = Context.Services.Bmpmanager.get()) {
+      const std::uint32_t elapsed = now - static_cast<std::uint32_t>(s.LastTickCount);
+      pictures->Advance(static_cast<std::int32_t>(std::min(elapsed, kMaxPictureStep)));
+      pictures->Paint();
     }
-    LastTickCount = now;
+    s.LastTickCount = now;
   }
 }

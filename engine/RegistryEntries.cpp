@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/uAdminiCheck.h"
+#include "engine/uAdminiCheck.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/UninstallRecord.h"

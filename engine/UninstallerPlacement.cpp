@@ -5,7 +5,7 @@
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
-#include "packager/ReleaseBuilder.h"
+#include "platform/TreeWalk.h"
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"

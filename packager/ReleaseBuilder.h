@@ -7,18 +7,7 @@
 #include <string>
 #include <vector>
 
-// Whether a tree listing passes over names that begin with their only dot (".svn").
-enum class DotNames { Skip, Keep };
-
-// Appends to list every file below root + folder, depth first, in the order the system lists
-// them, as folder + relative path. Skips "." and "..", entries with any attribute beyond
-// read-only, hidden, system, folder and archive (so a reparse point is never followed), and with
-// DotNames::Skip the names that begin with their only dot.
-void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
-                   DotNames dotNames);
-
-// The packager's listing of the Data\ tree: ListTreeFiles without the dot names.
-void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list);
+#include "platform/TreeWalk.h"
 
 struct ReleaseBuild {
   std::string programPath;  // the bare program whose bytes start the output

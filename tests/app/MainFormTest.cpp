@@ -32,16 +32,16 @@ TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
   TForm1& f = Start();
   ASSERT_EQ(platform_.Questions().size(), 1u);
   EXPECT_EQ(platform_.Questions()[0].text, kPackagerQuestion);
-  EXPECT_EQ(f.RunMode, runmode::UnpackedInstaller);
-  EXPECT_EQ(f.InstallerFolder, "C:\\Setup\\");
+  EXPECT_EQ(f.State().Mode, RunMode::UnpackedInstaller);
+  EXPECT_EQ(f.State().InstallerFolder, "C:\\Setup\\");
   EXPECT_EQ(Application().Title(), "Sample Setup");
   EXPECT_EQ(f.Caption(), "Sample Caption");
-  EXPECT_EQ(f.Setting("DirectorySettingDefDir"), "C:\\Apps\\");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.TopTab);
+  EXPECT_EQ(f.Context.Setting("DirectorySettingDefDir"), "C:\\Apps\\");
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.topPage.sheet);
   EXPECT_TRUE(f.Visible());
   EXPECT_TRUE(f.Timer1.TimerEnabled());
-  EXPECT_EQ(f.Button1.Caption(), "Next(N)");
-  EXPECT_FALSE(f.OwnPack);
+  EXPECT_EQ(f.topPage.nextButton.Caption(), "Next(N)");
+  EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup");
   Finish();
   EXPECT_TRUE(platform_.DelayedDeletes().empty());
@@ -65,7 +65,7 @@ TEST_F(MainFormTest, StartUpStopsWithANoticeWhenSettingsOrKeyNameAreMissing) {
     EXPECT_EQ(DialogTexts().back(), c.notice);
     EXPECT_EQ(backend.ShownModals().back().caption, c.settings ? "A" : kDefaultApplicationTitle);
     EXPECT_TRUE(Application().Terminated());
-    EXPECT_TRUE(f.QuietClose);
+    EXPECT_TRUE(f.State().QuietClose);
     EXPECT_FALSE(f.Visible());
     EXPECT_FALSE(f.Timer1.TimerEnabled());
     Finish();
@@ -87,12 +87,12 @@ TEST_F(MainFormTest, RelaunchedCopyReadsOnlyItsPackAndSchedulesItsRemoval) {
     platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
     platform_.SetCommandLineArguments(args);
     TForm1& f = Start();
-    EXPECT_EQ(f.RunMode, runmode::Installer);
-    EXPECT_TRUE(f.OwnPack);
-    EXPECT_EQ(f.InstallerPath, "D:\\Installer.exe");
-    EXPECT_EQ(f.InstallerFolder, "D:\\");
+    EXPECT_EQ(f.State().Mode, RunMode::Installer);
+    EXPECT_TRUE(f.Context.Services.OwnPack);
+    EXPECT_EQ(f.State().InstallerPath, "D:\\Installer.exe");
+    EXPECT_EQ(f.State().InstallerFolder, "D:\\");
     EXPECT_EQ(Application().Title(), "Sample Setup");
-    EXPECT_EQ(f.Bmpmanager->FrameCount(), 1);  // Top1 from the pack; Top2 is missing
+    EXPECT_EQ(f.Context.Services.Bmpmanager->FrameCount(), 1);  // Top1 from the pack; Top2 is missing
     EXPECT_EQ(platform_.CurrentFolder(), "C:\\Temp");
     Finish();
   }
@@ -106,7 +106,7 @@ TEST_F(MainFormTest, StartedPackedFileRelaunchesAndEndsWithoutAWindow) {
   platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
   TForm1& f = Start();
-  EXPECT_EQ(f.RunMode, runmode::Relaunch);
+  EXPECT_EQ(f.State().Mode, RunMode::Relaunch);
   EXPECT_TRUE(Application().Terminated());
   EXPECT_FALSE(f.Visible());
   ASSERT_EQ(platform_.ShellOpens().size(), 1u);
@@ -121,11 +121,11 @@ TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"});
   TForm1& f = Start();
-  EXPECT_EQ(f.RunMode, runmode::Uninstaller);
-  EXPECT_EQ(f.TargetDir, "C:\\App\\");
+  EXPECT_EQ(f.State().Mode, RunMode::Uninstaller);
+  EXPECT_EQ(f.State().TargetDir, "C:\\App\\");
   EXPECT_EQ(Application().Title(), "Sample Remover");
   EXPECT_EQ(f.Caption(), "Remove Sample");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.UnInstallTopTab);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.unInstallTopPage.sheet);
   Finish();
   EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);  // -noselfkill means nothing here
 }
@@ -136,10 +136,10 @@ TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
   platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
   TForm1& f = Start();
-  EXPECT_EQ(f.RunMode, runmode::InPlaceInstaller);
-  EXPECT_FALSE(f.OwnPack);
+  EXPECT_EQ(f.State().Mode, RunMode::InPlaceInstaller);
+  EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_TRUE(platform_.ShellOpens().empty());
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.TopTab);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.topPage.sheet);
 }
 
 TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
@@ -147,25 +147,25 @@ TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
   platform_.QueueAnswers({false});
   TForm1& f = Start();
   struct Case {
-    std::int32_t state;
+    ProgressState state;
     std::vector<std::string> answers;
     std::vector<std::string> shown;
     bool closes;
   };
   const Case cases[] = {
-      {progress::Nothing, {"no"}, {"Quit setup?"}, false},
-      {progress::Cancelled, {"ok"}, {"Undoing"}, false},
-      {progress::Finished, {"no"}, {"Close now?"}, false},
-      {progress::Finished, {"yes"}, {"Close now?"}, true},
+      {ProgressState::Nothing, {"no"}, {"Quit setup?"}, false},
+      {ProgressState::Cancelled, {"ok"}, {"Undoing"}, false},
+      {ProgressState::Finished, {"no"}, {"Close now?"}, false},
+      {ProgressState::Finished, {"yes"}, {"Close now?"}, true},
   };
   for (const Case& c : cases) {
     const std::size_t before = backend.ShownModals().size();
-    f.ProgressState = c.state;
+    f.State().Progress = c.state;
     Answer(c.answers);
     driver.CloseWindow();
     const std::vector<std::string> all = DialogTexts();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown) << c.state;
-    EXPECT_EQ(Application().Terminated(), c.closes) << c.state;
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown) << static_cast<int>(c.state);
+    EXPECT_EQ(Application().Terminated(), c.closes) << static_cast<int>(c.state);
   }
 }
 
@@ -175,28 +175,28 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
   WriteFile("C/Setup/Product/b.txt", std::string("b"));
   platform_.QueueAnswers({false});
   TForm1& f = Start();
-  f.Engine = std::make_unique<TInstall>();
-  f.Engine->StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
-  f.ProgressState = progress::Running;
-  f.Engine->Tick();
-  f.Engine->Tick();
+  f.Context.Services.Engine = std::make_unique<TInstall>();
+  f.Context.Services.Engine->StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
+  f.State().Progress = ProgressState::Running;
+  f.Context.Services.Engine->Tick();
+  f.Context.Services.Engine->Tick();
 
   Answer({"no"});
   driver.CloseWindow();
-  EXPECT_EQ(f.Engine->State, TInstall::Installing);
-  EXPECT_EQ(f.ProgressState, progress::Running);
+  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::Installing);
+  EXPECT_EQ(f.State().Progress, ProgressState::Running);
   EXPECT_TRUE(f.Timer1.TimerEnabled());
 
   Answer({"yes", "ok"});
   driver.CloseWindow();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
-  EXPECT_EQ(f.Engine->State, TInstall::Undoing);
-  EXPECT_EQ(f.ProgressState, progress::Cancelled);
-  EXPECT_FALSE(f.Button11.Enabled());
+  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::Undoing);
+  EXPECT_EQ(f.State().Progress, ProgressState::Cancelled);
+  EXPECT_FALSE(f.installPage.cancelButton.Enabled());
   EXPECT_FALSE(Application().Terminated());
   // The timer drives the undo to its end.
-  for (int i = 0; i < 20 && f.Engine->State == TInstall::Undoing; ++i) driver.Tick("Timer1");
-  EXPECT_EQ(f.Engine->State, TInstall::UndoDone);
+  for (int i = 0; i < 20 && f.Context.Services.Engine->State == TInstall::Undoing; ++i) driver.Tick("Timer1");
+  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::UndoDone);
   EXPECT_FALSE(std::filesystem::exists(root_ / "C" / "Apps" / "Product"));
 }
 
@@ -204,12 +204,12 @@ TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});
   TForm1& f = Start();
-  f.ProgressState = progress::Cancelled;
-  f.PackagerBusy = true;
+  f.State().Progress = ProgressState::Cancelled;
+  f.State().PackagerBusy = true;
   driver.CloseWindow();  // refused without a word
   EXPECT_FALSE(Application().Terminated());
   EXPECT_TRUE(backend.ShownModals().empty());
-  f.QuietClose = true;
+  f.State().QuietClose = true;
   driver.CloseWindow();
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(backend.ShownModals().empty());
@@ -221,10 +221,10 @@ TEST_F(MainFormTest, CloseRulesOfTheUninstaller) {
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
   TForm1& f = Start();
-  f.ProgressState = progress::Running;
+  f.State().Progress = ProgressState::Running;
   Answer({"ok"});
   driver.CloseWindow();
-  f.ProgressState = progress::Nothing;
+  f.State().Progress = ProgressState::Nothing;
   Answer({"yes"});
   driver.CloseWindow();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Removing", "Quit removal?"}));
@@ -246,31 +246,31 @@ TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNest
   WritePicture("Install/Top2.bmp", 490, 240, 0x00FF00);
   platform_.QueueAnswers({false});
   TForm1& f = Start();
-  TBmpmanager& pictures = *f.Bmpmanager;
+  TBmpmanager& pictures = *f.Context.Services.Bmpmanager;
   ASSERT_EQ(pictures.FrameCount(), 2);
   const std::int32_t startTime = pictures.FrameTime();
 
-  platform_.SetTickCount(static_cast<std::uint32_t>(f.LastTickCount) + 1000);
+  platform_.SetTickCount(static_cast<std::uint32_t>(f.State().LastTickCount) + 1000);
   driver.Tick("Timer1");
   EXPECT_EQ(pictures.FrameTime(), startTime + 200);  // one tick moves pictures by 200 ms at most
-  EXPECT_EQ(f.LastTickCount, platform_.TickCount());
+  EXPECT_EQ(f.State().LastTickCount, platform_.TickCount());
 
   backend.SetOtherApplicationInFront(true);
   platform_.SetTickCount(platform_.TickCount() + 50);
   driver.Tick("Timer1");
   EXPECT_EQ(pictures.FrameTime(), startTime + 200);
-  EXPECT_EQ(f.LastTickCount, platform_.TickCount() - 50);
+  EXPECT_EQ(f.State().LastTickCount, platform_.TickCount() - 50);
 
   backend.SetOtherApplicationInFront(false);
-  f.InTimerTick = true;  // a tick still running, as when it opened a modal dialog
+  f.State().InTimerTick = true;  // a tick still running, as when it opened a modal dialog
   driver.Tick("Timer1");
   EXPECT_EQ(pictures.FrameTime(), startTime + 200);
-  f.InTimerTick = false;
+  f.State().InTimerTick = false;
   driver.Tick("Timer1");
   EXPECT_EQ(pictures.FrameTime(), startTime + 250);
-  EXPECT_FALSE(f.InTimerTick);
+  EXPECT_FALSE(f.State().InTimerTick);
   // The welcome page's box shows the first picture inside the black border.
-  const TBitmap32& shown = f.PaintBox2.Picture();
+  const TBitmap32& shown = f.topPage.pictureBox.Picture();
   EXPECT_EQ(shown.Pixel(10, 10), 0x0000FFu);
   EXPECT_EQ(shown.Pixel(0, 10), 0u);
 }

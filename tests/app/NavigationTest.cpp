@@ -2,8 +2,9 @@
 // shared back and exit buttons, and the medium and disk prompts.
 #include <gtest/gtest.h>
 
-#include "common/uAdminiCheck.h"
+#include "engine/uAdminiCheck.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "wizard/MediumPrompts.h"
 
 namespace {
 
@@ -23,17 +24,17 @@ class NavigationTest : public MainFormTest {
 TEST_F(NavigationTest, NextOnTheWelcomePageFollowsTheProbe) {
   TForm1& f = StartWith("");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.TypeTab);
+  EXPECT_EQ(Active(), &f.typePage.sheet);
 
-  f.ShowPage(kTopTab);
+  f.Context.ShowPage(kTopTab);
   platform_.RegistryStore().CreateKey(RegRoot::LocalMachine, kUninstall + "\\Sample");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.DuplicationTab);
+  EXPECT_EQ(Active(), &f.duplicationPage.sheet);
 
-  f.ShowPage(kTopTab);
+  f.Context.ShowPage(kTopTab);
   platform_.Switches().administrator = false;
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.AdminiErrorTab);
+  EXPECT_EQ(Active(), &f.adminiErrorPage.sheet);
   driver.Click("Button5");  // exit: no question
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(backend.ShownModals().empty());
@@ -48,17 +49,17 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
   for (const auto& [setting, skipped] : cases) {
     TForm1& f = StartWith(setting);
     int typeShows = 0;
-    f.TypeTab.OnShow = [&](TControl&) { ++typeShows; };
+    f.typePage.sheet.OnShow = [&](TControl&) { ++typeShows; };
     driver.Click("Button1");
-    EXPECT_EQ(Active(), skipped ? &f.DirectoryTab : &f.TypeTab) << setting;
+    EXPECT_EQ(Active(), skipped ? &f.directoryPage.sheet : &f.typePage.sheet) << setting;
     EXPECT_EQ(typeShows, 1) << setting;  // the skipped page still runs its set-up
     if (skipped) {
       driver.Click("Button3");
-      EXPECT_EQ(Active(), &f.TopTab) << setting;
+      EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
       EXPECT_EQ(typeShows, 2) << setting;
     } else {
       driver.Click("Button7");
-      EXPECT_EQ(Active(), &f.TopTab) << setting;
+      EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
     }
     Finish();
     Application().Reset();
@@ -69,25 +70,25 @@ TEST_F(NavigationTest, MovesThatGoNowhere) {
   TForm1& f = StartWith("");
   const int others[] = {kInstallTab, kCompleteTab, kAdminiErrorTab, kUnInstallTopTab, kPackageTab};
   for (int page : others) {
-    f.ShowPage(page);
-    f.NextPage();
+    f.Context.ShowPage(page);
+    f.Context.NextPage();
     EXPECT_EQ(f.PageControl1.ActivePageIndex(), page);
-    f.PreviousPage();
+    f.Context.PreviousPage();
     EXPECT_EQ(f.PageControl1.ActivePageIndex(), page);
   }
-  f.ShowPage(kTopTab);
-  f.PreviousPage();
-  EXPECT_EQ(Active(), &f.TopTab);
-  f.ShowPage(-1);
-  f.ShowPage(kPageCount);
-  EXPECT_EQ(Active(), &f.TopTab);
+  f.Context.ShowPage(kTopTab);
+  f.Context.PreviousPage();
+  EXPECT_EQ(Active(), &f.topPage.sheet);
+  f.Context.ShowPage(-1);
+  f.Context.ShowPage(kPageCount);
+  EXPECT_EQ(Active(), &f.topPage.sheet);
   EXPECT_EQ(f.PageControl1.PageCount(), kPageCount);
 }
 
 TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   TForm1& f = StartWith("CDCheckFile=disk1.id\r\nCDErrorDialogText=Insert into %%%DRIVE\r\n"
                         "CDErrorCancelDialogText=Quit?\r\n");
-  f.InstallerPath = "D:\\Installer.exe";
+  f.State().InstallerPath = "D:\\Installer.exe";
   std::filesystem::create_directories(root_ / "D");
   // No, then No to quitting: asked again; the medium is back before the third answer.
   Answer({"no", "no"});
@@ -97,7 +98,7 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   }});
   driver.Click("Button1");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Insert into D:", "Quit?", "Insert into D:"}));
-  EXPECT_EQ(Active(), &f.TypeTab);
+  EXPECT_EQ(Active(), &f.typePage.sheet);
 
   // The installer file itself no longer proves anything once CDCheckFile is set.
   WriteFile("D/Installer.exe", std::string("MZ"));
@@ -105,21 +106,21 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   Answer({"no", "yes"});
   driver.Click("Button7");
   EXPECT_TRUE(Application().Terminated());
-  EXPECT_TRUE(f.QuietClose);
-  EXPECT_EQ(Active(), &f.TypeTab);  // the back move did not happen
+  EXPECT_TRUE(f.State().QuietClose);
+  EXPECT_EQ(Active(), &f.typePage.sheet);  // the back move did not happen
 }
 
 TEST_F(NavigationTest, EmptyPromptTextsCannotLoopWithoutAWindow) {
   TForm1& f = StartWith("");
-  f.InstallerPath = "Q:\\Installer.exe";
+  f.State().InstallerPath = "Q:\\Installer.exe";
   // No to the built-in question; the empty quit question counts as Yes.
   Answer({"no"});
-  EXPECT_FALSE(f.WaitForMedium());
+  EXPECT_FALSE(WaitForMedium(f.Context));
   EXPECT_EQ(DialogTexts().size(), 1u);
   EXPECT_NE(DialogTexts()[0].find("Q:"), std::string::npos);  // the built-in text names the drive
 
   Answer({"yes"});
-  EXPECT_EQ(f.AskForDisk("1,E:,E:\\Disk2\\a.dat,C:\\Apps\\a.dat"), 1);
+  EXPECT_EQ(AskForDisk(f.Context, "1,E:,E:\\Disk2\\a.dat,C:\\Apps\\a.dat"), 1);
   EXPECT_NE(DialogTexts().back().find("E:"), std::string::npos);
 }
 
@@ -127,17 +128,17 @@ TEST_F(NavigationTest, DiskRequestNamesTheDiskAndGivesUpOnlyWhenConfirmed) {
   TForm1& f = StartWith("DiskName=Disk A,Disk B\r\nCDChangeDialogText=Put %%%cdname into %%%drive\r\n"
                         "CDChangeCancelDialogText=Give up?\r\n");
   Answer({"no", "no", "no", "yes"});
-  EXPECT_EQ(f.AskForDisk("1,E:,E:\\x,C:\\y"), 0);
+  EXPECT_EQ(AskForDisk(f.Context, "1,E:,E:\\x,C:\\y"), 0);
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Put Disk B into E:", "Give up?", "Put Disk B into E:", "Give up?"}));
   Answer({"yes"});
-  EXPECT_EQ(f.AskForDisk("7,F:,F:\\x,C:\\y"), 1);
+  EXPECT_EQ(AskForDisk(f.Context, "7,F:,F:\\x,C:\\y"), 1);
   EXPECT_EQ(DialogTexts().back(), "Put 7 into F:");
 }
 
 TEST_F(NavigationTest, HardDiskInstallPassesTheMediumCheckWithoutAQuestion) {
   TForm1& f = StartWith("");
-  EXPECT_TRUE(f.IsMediumPresent());  // C:\Setup\MakeInstaller.exe exists
-  EXPECT_TRUE(f.WaitForMedium());
+  EXPECT_TRUE(IsMediumPresent(f.Context));  // C:\Setup\MakeInstaller.exe exists
+  EXPECT_TRUE(WaitForMedium(f.Context));
   EXPECT_TRUE(backend.ShownModals().empty());
   EXPECT_EQ(platform_.ErrorMode(), 0u);  // the critical-error boxes are back on
 }

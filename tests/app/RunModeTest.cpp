@@ -31,23 +31,23 @@ TEST_F(RunModeTest, DecisionTable) {
     std::uint32_t magic;
     Args args;
     bool packagerAnswer;
-    std::uint32_t mode;
+    RunMode mode;
     bool removeCopy;
   };
   const std::string started = "\"D:\\Setup\\Installer.exe\"";
   const Case cases[] = {
-      {packformat::kMagicInstaller, {"x"}, false, runmode::Relaunch, false},
-      {packformat::kMagicInstaller, {"x", "-remote"}, false, runmode::Relaunch, false},
-      {packformat::kMagicInstaller, {"x", "-remotex", started}, false, runmode::Relaunch, false},
-      {packformat::kMagicInstaller, {"x", "-Remote", started}, false, runmode::Installer, true},
-      {packformat::kMagicInstaller, {"x", "-remote", started, "-NOSELFKILL"}, false, runmode::Installer, false},
-      {packformat::kMagicInstaller, {"x", "-remote", started, "-other"}, false, runmode::Installer, true},
-      {packformat::kMagicInPlace, {"x", "-remote", started}, false, runmode::InPlaceInstaller, false},
-      {packformat::kMagicUninstaller, {"x"}, false, runmode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x"}, false, RunMode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-remote"}, false, RunMode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-remotex", started}, false, RunMode::Relaunch, false},
+      {packformat::kMagicInstaller, {"x", "-Remote", started}, false, RunMode::Installer, true},
+      {packformat::kMagicInstaller, {"x", "-remote", started, "-NOSELFKILL"}, false, RunMode::Installer, false},
+      {packformat::kMagicInstaller, {"x", "-remote", started, "-other"}, false, RunMode::Installer, true},
+      {packformat::kMagicInPlace, {"x", "-remote", started}, false, RunMode::InPlaceInstaller, false},
+      {packformat::kMagicUninstaller, {"x"}, false, RunMode::Relaunch, false},
       {packformat::kMagicUninstaller, {"x", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"}, false,
-       runmode::Uninstaller, true},
-      {0x12345678, {"x", "-remote", started}, true, runmode::Packager, false},
-      {0x12345678, {"x"}, false, runmode::UnpackedInstaller, false},
+       RunMode::Uninstaller, true},
+      {0x12345678, {"x", "-remote", started}, true, RunMode::Packager, false},
+      {0x12345678, {"x"}, false, RunMode::UnpackedInstaller, false},
   };
   for (const Case& c : cases) {
     int asked = 0;
@@ -59,7 +59,7 @@ TEST_F(RunModeTest, DecisionTable) {
     EXPECT_EQ(d.runMode, c.mode) << what;
     EXPECT_EQ(d.removeCopyOnExit, c.removeCopy) << what;
     EXPECT_EQ(asked, IsKnownMagic(c.magic) ? 0 : 1) << what;
-    const bool packed = c.mode == runmode::Installer || c.mode == runmode::Uninstaller;
+    const bool packed = c.mode == RunMode::Installer || c.mode == RunMode::Uninstaller;
     EXPECT_EQ(d.packStart, packed ? 1234 : 5000) << what;
   }
 }

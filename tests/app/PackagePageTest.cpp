@@ -22,23 +22,23 @@ class PackageTabTest : public MainFormTest {
 
 TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuestion) {
   TForm1& f = StartPackager();
-  EXPECT_EQ(f.RunMode, runmode::Packager);
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.PackageTab);
-  EXPECT_TRUE(f.QuietClose);
+  EXPECT_EQ(f.State().Mode, RunMode::Packager);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.packagePage.sheet);
+  EXPECT_TRUE(f.State().QuietClose);
   EXPECT_EQ(Application().Title(), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x81\x5b");  // インストーラー
-  EXPECT_FALSE(f.RadioGroup1.Enabled());
-  EXPECT_EQ(f.RadioGroup1.ItemIndex(), 0);
-  EXPECT_TRUE(f.CheckBox7.Checked() && f.CheckBox5.Checked());
+  EXPECT_FALSE(f.packagePage.levelChoice.Enabled());
+  EXPECT_EQ(f.packagePage.levelChoice.ItemIndex(), 0);
+  EXPECT_TRUE(f.packagePage.compressBox.Checked() && f.packagePage.codeBox.Checked());
 
   driver.Toggle("CheckBox5");  // Code off
   driver.Click("Button17");
-  EXPECT_EQ(f.Memo1.Lines(), (std::vector<std::string>{
+  EXPECT_EQ(f.packagePage.log.Lines(), (std::vector<std::string>{
                                  "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
                                  "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/30/1/0",
                                  "*Pack FileDataWrite.", "*Complete."}));
-  EXPECT_FALSE(f.PackagerBusy);
-  EXPECT_TRUE(f.Button17.Enabled() && f.CheckBox5.Enabled() && f.CheckBox7.Enabled());
-  EXPECT_FALSE(f.RadioGroup1.Enabled());
+  EXPECT_FALSE(f.State().PackagerBusy);
+  EXPECT_TRUE(f.packagePage.startButton.Enabled() && f.packagePage.codeBox.Enabled() && f.packagePage.compressBox.Enabled());
+  EXPECT_FALSE(f.packagePage.levelChoice.Enabled());
 
   auto file = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite);
   ExeTrailer trailer;
@@ -61,12 +61,12 @@ TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
   WriteFile("C/Setup/Installer.exe", std::string("old"));
   auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);
   EXPECT_THROW(driver.Click("Button17"), EFileError);
-  EXPECT_FALSE(f.PackagerBusy);
-  EXPECT_TRUE(f.Button17.Enabled() && f.CheckBox5.Enabled() && f.CheckBox7.Enabled());
-  EXPECT_EQ(f.Memo1.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
+  EXPECT_FALSE(f.State().PackagerBusy);
+  EXPECT_TRUE(f.packagePage.startButton.Enabled() && f.packagePage.codeBox.Enabled() && f.packagePage.compressBox.Enabled());
+  EXPECT_EQ(f.packagePage.log.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
   holder.reset();
   driver.Click("Button17");
-  EXPECT_EQ(f.Memo1.Lines().back(), "*Complete.");
+  EXPECT_EQ(f.packagePage.log.Lines().back(), "*Complete.");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Whether the user may install: the token check and the registry probe.
 #include <gtest/gtest.h>
 
-#include "common/uAdminiCheck.h"
+#include "engine/uAdminiCheck.h"
 #include "tests/TestSupport.h"
 
 namespace {

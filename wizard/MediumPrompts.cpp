@@ -2,12 +2,12 @@
 // request of the engine while files are copied.
 #include <vector>
 
-#include "app/Unit1.h"
+#include "wizard/MediumPrompts.h"
+
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "platform/Platform.h"
-#include "settings/MessageTable.h"
 #include "ui/uDialog2Button.h"
 
 namespace {
@@ -29,41 +29,41 @@ std::string OrBuiltIn(const std::string& text, const char* builtIn) { return tex
 
 }  // namespace
 
-bool TForm1::IsMediumPresent() {
+bool IsMediumPresent(PageContext& ctx) {
   TCriticalErrorsOff quiet;  // an empty drive answers "missing" instead of raising a system box
-  const std::string checkFile = Setting("CDCheckFile");
-  if (!checkFile.empty()) return Platform().FileExists(FolderPart(InstallerPath) + checkFile);
-  return Platform().FileExists(InstallerPath);
+  const std::string checkFile = ctx.Setting("CDCheckFile");
+  if (!checkFile.empty()) return Platform().FileExists(FolderPart(ctx.State.InstallerPath) + checkFile);
+  return Platform().FileExists(ctx.State.InstallerPath);
 }
 
-bool TForm1::WaitForMedium() {
-  while (!IsMediumPresent()) {
+bool WaitForMedium(PageContext& ctx) {
+  while (!IsMediumPresent(ctx)) {
     const std::string text =
-        ReplaceAllNoCase(OrBuiltIn(Setting("CDErrorDialogText"), kMediumMissingText), "%%%drive", DrivePart(InstallerPath));
-    if (ShowConfirmDialog("%%%app", text, Setting("CDErrorDialogYes"), Setting("CDErrorDialogNo"), this) == 1) continue;
-    if (ShowConfirmDialog("%%%app", Setting("CDErrorCancelDialogText"), Setting("CDErrorCancelDialogYes"),
-                          Setting("CDErrorCancelDialogNo"), this) == 1) {
-      EndProgram();
+        ReplaceAllNoCase(OrBuiltIn(ctx.Setting("CDErrorDialogText"), kMediumMissingText), "%%%drive", DrivePart(ctx.State.InstallerPath));
+    if (ShowConfirmDialog("%%%app", text, ctx.Setting("CDErrorDialogYes"), ctx.Setting("CDErrorDialogNo"), &ctx.Window()) == 1) continue;
+    if (ShowConfirmDialog("%%%app", ctx.Setting("CDErrorCancelDialogText"), ctx.Setting("CDErrorCancelDialogYes"),
+                          ctx.Setting("CDErrorCancelDialogNo"), &ctx.Window()) == 1) {
+      ctx.EndProgram();
       return false;
     }
   }
   return true;
 }
 
-int TForm1::AskForDisk(const std::string& request) {
-  const std::vector<std::string> names = SplitFields(",", Setting("DiskName"), false, false, 0);
+int AskForDisk(PageContext& ctx, const std::string& request) {
+  const std::vector<std::string> names = SplitFields(",", ctx.Setting("DiskName"), false, false, 0);
   const std::vector<std::string> fields = SplitFields(",", request, false, false, 2);
   const std::int32_t disk = StrToIntDef(fields[0], 0);
   const std::string name = disk >= 0 && static_cast<std::size_t>(disk) < names.size()
                                ? names[static_cast<std::size_t>(disk)]
                                : std::to_string(disk);
-  std::string text = OrBuiltIn(Setting("CDChangeDialogText"), kInsertDiskText);
+  std::string text = OrBuiltIn(ctx.Setting("CDChangeDialogText"), kInsertDiskText);
   text = ReplaceAllNoCase(text, "%%%drive", fields[1]);
   text = ReplaceAllNoCase(text, "%%%cdname", name);
   for (;;) {
-    if (ShowConfirmDialog("%%%app", text, Setting("CDChangeDialogYes"), Setting("CDChangeDialogNo"), this) == 1) return 1;
-    if (ShowConfirmDialog("%%%app", Setting("CDChangeCancelDialogText"), Setting("CDChangeCancelDialogYes"),
-                          Setting("CDChangeCancelDialogNo"), this) == 1) {
+    if (ShowConfirmDialog("%%%app", text, ctx.Setting("CDChangeDialogYes"), ctx.Setting("CDChangeDialogNo"), &ctx.Window()) == 1) return 1;
+    if (ShowConfirmDialog("%%%app", ctx.Setting("CDChangeCancelDialogText"), ctx.Setting("CDChangeCancelDialogYes"),
+                          ctx.Setting("CDChangeCancelDialogNo"), &ctx.Window()) == 1) {
       return 0;
     }
   }

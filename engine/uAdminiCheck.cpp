@@ -1,4 +1,4 @@
-#include "common/uAdminiCheck.h"
+#include "engine/uAdminiCheck.h"
 
 #include "platform/Platform.h"
 

@@ -1,0 +1,52 @@
+#include "pages/CompletePage.h"
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "engine/uInstallThread.h"
+#include "forms/StdCtrls.h"
+#include "pages/PageDesign.h"
+#include "pages/SharedHandlers.h"
+#include "platform/Platform.h"
+#include "wizard/MediumPrompts.h"
+
+namespace {
+
+constexpr int kShowNormal = 5;
+
+}  // namespace
+
+TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", 100)),
+      closingText(design::AddLabel(sheet, "Label9", 16, 112, 460, 100)),
+      launchText(design::AddLabel(sheet, "Label10", 16, 226, 360, 26)),
+      launchButton(design::AddButton(sheet, "Button14", design::kRightX, 224, 97, design::kLaunch)),
+      exitButton(design::RowButton(sheet, "Button13", design::kRightX, design::kExit)),
+      ctx_(ctx) {
+  design::SeparatorLine(sheet, kCompleteTab);
+  sheet.OnShow = [this](TControl& s) { CompleteTabShow(s); };
+  launchButton.OnClick = [this](TControl& s) { Button14Click(s); };
+  exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+}
+
+void TCompletePage::CompleteTabShow(TControl&) {
+  TTimerPause pause(ctx_.StepTimer());
+  ctx_.ShowPictures("CompleteImage", "CompleteImageTime", "Data\\Install\\", pictureBox);
+  closingText.SetCaption(ctx_.Setting("CompleteText"));
+  exitButton.SetCaption(ctx_.Setting("ExitButton"));
+  // The offer is made only on systems before major version 6.
+  const bool offer = !ctx_.Setting("CompleteLunch").empty() && !ctx_.State.IsVistaOrLater;
+  launchText.SetCaption(offer ? ctx_.Setting("CompleteLunchText") : "");
+  launchButton.SetCaption(offer ? ctx_.Setting("CompleteLunchButton") : "");
+  launchButton.SetVisible(offer);
+}
+
+void TCompletePage::Button14Click(TControl&) {
+  if (!WaitForMedium(ctx_)) return;
+  const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot : ctx_.State.TargetDir;
+  const std::string command = ReplaceAllNoCase(ctx_.Setting("CompleteLunch"), "%%%dir", WithoutTrailingBackslash(root));
+  if (!Platform().FileExists(command)) return;
+  Platform().ShellOpen(command, "", FolderPart(command), kShowNormal);
+  Platform().Sleep(1000);
+  ctx_.CloseQuietly();
+}

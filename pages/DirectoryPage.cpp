@@ -1,0 +1,123 @@
+#include "pages/DirectoryPage.h"
+
+#include <limits>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "forms/StdCtrls.h"
+#include "pages/PageDesign.h"
+#include "pages/SharedHandlers.h"
+#include "platform/Platform.h"
+#include "settings/Placeholders.h"
+#include "ui/TargetFolderChecks.h"
+#include "ui/uDialog1Button.h"
+#include "ui/uDialog2Button.h"
+#include "wizard/MediumPrompts.h"
+
+namespace {
+
+// ＭＳ ゴシック: the path reads best in a fixed-pitch face.
+const char kFixedFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+constexpr std::int64_t kMinimumSpare = 5242880;   // below this much room after the product: refused
+constexpr std::int64_t kComfortSpare = 524288000;  // below this much: the user is asked
+
+// need + spare without overflowing for a size near the top of the range.
+std::int64_t PlusSpare(std::int64_t need, std::int64_t spare) {
+  return need > std::numeric_limits<std::int64_t>::max() - spare ? std::numeric_limits<std::int64_t>::max() : need + spare;
+}
+
+}  // namespace
+
+std::string DefaultDestination(PageContext& ctx) {
+  return ctx.Expand(ctx.Setting("DirectorySettingDefDir"), ExpandKind::Folders) + ctx.Setting("AutoAddDirectory");
+}
+
+void InitTargetDir(PageContext& ctx) { ctx.State.TargetDir = DefaultDestination(ctx); }
+
+TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox4", 100)),
+      frame(sheet.Add<TGroupBox>("GroupBox1")),
+      explanation(design::AddLabel(frame, "Label1", 12, 16, 450, 28)),
+      pathEdit(frame.Add<TEdit>("Edit1")),
+      spaceText(design::AddLabel(frame, "Label6", 12, 74, 240, 70)),
+      changeButton(design::AddButton(frame, "Button4", 376, 80, 97, design::kChange)),
+      resetButton(design::AddButton(frame, "Button10", 264, 80, 99, design::kDefaults)),
+      nextButton(design::RowButton(sheet, "Button2", design::kRightX, design::kNext)),
+      backButton(design::RowButton(sheet, "Button3", design::kLeftX, design::kBack)),
+      ctx_(ctx) {
+  // The frame sits at (8, 104): the change and reset buttons land at y 184 of the page.
+  frame.SetBounds(8, 104, 482, 148);
+  pathEdit.SetBounds(12, 46, 458, 21);
+  pathEdit.SetFont({kFixedFace, 12, kShiftJisCharset});
+  design::SeparatorLine(sheet, kDirectoryTab);
+  sheet.OnShow = [this](TControl& s) { DirectoryTabShow(s); };
+  pathEdit.OnChange = [this](TControl& s) { Edit1Change(s); };
+  changeButton.OnClick = [this](TControl& s) { Button4Click(s); };
+  resetButton.OnClick = [this](TControl& s) { Button10Click(s); };
+  nextButton.OnClick = [this](TControl& s) { Button2Click(s); };
+  backButton.OnClick = [this](TControl&) { Button3Click(ctx_); };
+}
+
+void TDirectoryPage::DirectoryTabShow(TControl&) {
+  TTimerPause pause(ctx_.StepTimer());
+  nextButton.SetCaption(ctx_.Setting("NextButton"));
+  backButton.SetCaption(ctx_.Setting("PreviousButton"));
+  changeButton.SetCaption(ctx_.Setting("ChangeButton"));
+  resetButton.SetCaption(ctx_.Setting("ResetButton"));
+  frame.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySetting"), ExpandKind::Common));
+  explanation.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySettingText"), ExpandKind::Common));
+  if (ctx_.State.TargetDir.empty()) ctx_.State.TargetDir = DefaultDestination(ctx_);
+  pathEdit.SetText(ctx_.State.TargetDir);
+  Edit1Change(pathEdit);  // an unchanged text raises no change
+  ctx_.ShowPictures("DirectorySettingImage", "DirectorySettingImageTime", "Data\\Install\\", pictureBox);
+}
+
+void TDirectoryPage::Edit1Change(TControl&) {
+  ctx_.State.TargetDir = pathEdit.Text();
+  spaceText.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySettingSpaceText"), ExpandKind::FreeSpace));
+}
+
+void TDirectoryPage::Button4Click(TControl&) {}
+
+void TDirectoryPage::Button10Click(TControl&) {
+  if (ShowConfirmDialog("%%%app", ctx_.Setting("initDialogText"), ctx_.Setting("initDialogYes"),
+                        ctx_.Setting("initDialogNo"), &ctx_.Window()) == 1) {
+    pathEdit.SetText(DefaultDestination(ctx_));
+  }
+}
+
+void TDirectoryPage::Button2Click(TControl&) {
+  if (!WaitForMedium(ctx_)) return;
+  std::string& target = ctx_.State.TargetDir;
+  target = WithTrailingBackslash(target);
+  if (!target.empty()) target = Platform().FullPath(target);
+
+  const auto notice = [&](const char* key) {
+    ShowNoticeDialog("%%%app", ctx_.Setting(key), ctx_.Setting("ErrorOK"), &ctx_.Window());
+  };
+  const auto confirm = [&](const char* text, const char* yes, const char* no) {
+    return ShowConfirmDialog("%%%app", ctx_.Setting(text), ctx_.Setting(yes), ctx_.Setting(no), &ctx_.Window()) == 1;
+  };
+  if (!ValidateTargetDir(target)) {
+    notice("ErrorDirector");
+    return;
+  }
+  const std::int64_t free = ctx_.TargetFreeSpace();
+  const std::int64_t need = NeededBytes(ctx_.State);
+  if (free < PlusSpare(need, kMinimumSpare)) {
+    notice("ErrorDiskSpace");
+    return;
+  }
+  if (free < PlusSpare(need, kComfortSpare) && !confirm("DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO")) return;
+  if (!Platform().FolderExists(target) &&
+      !confirm("MakeDirectoryDialogText", "MakeDirectoryDialogYES", "MakeDirectoryDialogNO")) {
+    return;
+  }
+  if (Platform().FolderExists(target + ctx_.Setting("DestDirectory") + "\\") &&
+      !confirm("ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO")) {
+    return;
+  }
+  ctx_.NextPage();
+}

@@ -1,0 +1,74 @@
+#include "pages/PackagePage.h"
+
+#include "forms/Application.h"
+#include "pack/PackFormat.h"
+#include "packager/ReleaseBuilder.h"
+#include "pages/PageDesign.h"
+#include "platform/Platform.h"
+
+TPackagePage::TPackagePage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      log(sheet.Add<TMemo>("Memo1")),
+      optionsFrame(sheet.Add<TGroupBox>("GroupBox4")),
+      compressBox(optionsFrame.Add<TCheckBox>("CheckBox7")),
+      codeBox(optionsFrame.Add<TCheckBox>("CheckBox5")),
+      levelChoice(sheet.Add<TRadioGroup>("RadioGroup1")),
+      startButton(design::AddButton(sheet, "Button17", 376, 256, 105, "Start")),
+      ctx_(ctx) {
+  log.SetBounds(8, 8, 476, 196);
+  log.SetReadOnly(true);
+  optionsFrame.SetBounds(8, 210, 168, 72);
+  optionsFrame.SetCaption("PackageOption");
+  compressBox.SetBounds(12, 20, 140, 20);
+  compressBox.SetCaption("Compress");
+  compressBox.SetChecked(true);
+  codeBox.SetBounds(12, 44, 140, 20);
+  codeBox.SetCaption("Code");
+  codeBox.SetChecked(true);
+  levelChoice.SetBounds(184, 210, 176, 72);
+  levelChoice.SetCaption("PackageLevel");
+  levelChoice.SetItems({"ResorceFiles", "AllFiles"});
+  levelChoice.SetItemIndex(0);
+  levelChoice.SetEnabled(false);
+  sheet.OnShow = [this](TControl& s) { PackageTabShow(s); };
+  startButton.OnClick = [this](TControl& s) { Button17Click(s); };
+}
+
+void TPackagePage::PackageTabShow(TControl&) { ctx_.State.QuietClose = true; }
+
+void TPackagePage::Button17Click(TControl&) {
+  // However the build ends, the page becomes usable again and the window may close.
+  struct Restore {
+    TPackagePage& page;
+    ~Restore() {
+      page.codeBox.SetEnabled(true);
+      page.compressBox.SetEnabled(true);
+      page.startButton.SetEnabled(true);
+      page.ctx_.State.PackagerBusy = false;
+    }
+  } restore{*this};
+  ctx_.State.PackagerBusy = true;
+  levelChoice.SetEnabled(false);
+  codeBox.SetEnabled(false);
+  compressBox.SetEnabled(false);
+  startButton.SetEnabled(false);
+  BuildInstaller();
+}
+
+void TPackagePage::BuildInstaller() {
+  log.Clear();
+  Application().ProcessMessages();  // show the cleared log before the build takes the thread
+
+  ReleaseBuild build;
+  build.programPath = Platform().ExecutablePath();
+  build.root = "";  // the working folder: the program's own, made current at start-up
+  build.outputPath = "Installer.exe";
+  build.compress = compressBox.Checked();
+  build.code = codeBox.Checked();
+  build.magic = levelChoice.ItemIndex() == 1 ? packformat::kMagicInPlace : packformat::kMagicInstaller;
+  build.deleteTempPack = true;
+  ::BuildInstaller(build, [this](const std::string& line) {
+    log.AddLine(line);
+    Application().ProcessMessages();
+  });
+}

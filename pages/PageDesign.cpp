@@ -1,0 +1,38 @@
+#include "pages/PageDesign.h"
+
+#include <string>
+
+namespace design {
+
+TButton& AddButton(TControl& page, const char* name, int left, int top, int width, const char* caption) {
+  TButton& b = page.Add<TButton>(name);
+  b.SetBounds(left, top, width, 25);
+  b.SetCaption(caption);
+  return b;
+}
+
+TButton& RowButton(TControl& page, const char* name, int left, const char* caption) {
+  return AddButton(page, name, left, kRowY, 99, caption);
+}
+
+TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int height) {
+  TPaintBox& box = page.Add<TPaintBox>(name);
+  box.SetBounds(0, 0, 490, height);
+  box.OnPaint = [&ctx](TControl&) { ctx.PaintPictures(); };
+  return box;
+}
+
+void SeparatorLine(TControl& page, int pageIndex) {
+  TBevel& line = page.Add<TBevel>("Bevel" + std::to_string(pageIndex + 1));
+  line.SetBounds(0, 256, 489, 9);
+  line.SetShape(TBevelShape::TopLine);
+}
+
+TLabel& AddLabel(TControl& parent, const char* name, int left, int top, int width, int height) {
+  TLabel& label = parent.Add<TLabel>(name);
+  label.SetBounds(left, top, width, height);
+  label.SetWordWrap(true);
+  return label;
+}
+
+}  // namespace design

@@ -1,0 +1,100 @@
+#include "pages/ShortcutPage.h"
+
+#include "forms/StdCtrls.h"
+#include "pages/PageDesign.h"
+#include "platform/Platform.h"
+#include "ui/uDialog1Button.h"
+#include "wizard/MediumPrompts.h"
+
+namespace {
+
+// The whole value is the word "true", by the user's locale ignoring case ("true " is not).
+bool IsTrue(const PageContext& ctx, const char* key) { return Platform().SameTextLocale(ctx.Setting(key), "true"); }
+
+constexpr int kBoxLeft = 40;
+constexpr int kFirstBoxTop = 150;
+constexpr int kBoxStep = 24;
+
+}  // namespace
+
+void InitShortcutChoices(PageContext& ctx) {
+  WizardState& s = ctx.State;
+  s.ShortcutProgramsOn = IsTrue(ctx, "ShortcutProgramsChecked");
+  s.ShortcutDesktopOn = IsTrue(ctx, "ShortcutDeskTopChecked");
+  s.ShortcutStartupOn = IsTrue(ctx, "ShortcutStartupChecked");
+  s.ShortcutAllUsersOn = IsTrue(ctx, "ShortcutAllUsersChecked");
+}
+
+TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox8", 100)),
+      instruction(design::AddLabel(sheet, "Label11", 16, 108, 460, 36)),
+      programsBox(sheet.Add<TCheckBox>("CheckBox1")),
+      desktopBox(sheet.Add<TCheckBox>("CheckBox2")),
+      startupBox(sheet.Add<TCheckBox>("CheckBox4")),
+      allUsersBox(sheet.Add<TCheckBox>("CheckBox3")),
+      backButton(design::RowButton(sheet, "Button15", design::kLeftX, design::kBack)),
+      installButton(design::RowButton(sheet, "Button16", design::kRightX, design::kNext)),
+      ctx_(ctx) {
+  // One under another; a hidden box leaves its gap.
+  TCheckBox* boxes[] = {&programsBox, &desktopBox, &startupBox, &allUsersBox};
+  for (int i = 0; i < 4; ++i) boxes[i]->SetBounds(kBoxLeft, kFirstBoxTop + i * kBoxStep, 420, 20);
+  design::SeparatorLine(sheet, kShortcutTab);
+  sheet.OnShow = [this](TControl& s) { ShortcutTabShow(s); };
+  backButton.OnClick = [this](TControl& s) { Button15Click(s); };
+  installButton.OnClick = [this](TControl& s) { Button16Click(s); };
+}
+
+void TShortcutPage::ShortcutTabShow(TControl&) {
+  TTimerPause pause(ctx_.StepTimer());
+  ctx_.ShowPictures("ShortcutImage", "ShortcutImageTime", "Data\\Install\\", pictureBox);
+  instruction.SetCaption(ctx_.Setting("ShortcutText"));
+  backButton.SetCaption(ctx_.Setting("PreviousButton"));
+  installButton.SetCaption(ctx_.Setting("InstallButton"));
+
+  programsBox.SetCaption(ctx_.Setting("ShortcutProgramsText"));
+  // The program-menu box follows its Enable key only when it is preset; otherwise it keeps the
+  // visibility it has.
+  if (IsTrue(ctx_, "ShortcutProgramsChecked")) programsBox.SetVisible(IsTrue(ctx_, "ShortcutProgramsEnable"));
+  desktopBox.SetCaption(ctx_.Setting("ShortcutDesktopText"));
+  desktopBox.SetVisible(IsTrue(ctx_, "ShortcutDesktopEnable"));
+  startupBox.SetCaption(ctx_.Setting("ShortcutStartupText"));
+  startupBox.SetVisible(IsTrue(ctx_, "ShortcutStartupEnable"));
+  allUsersBox.SetCaption(ctx_.Setting("ShortcutAllUsersText"));
+  allUsersBox.SetVisible(IsTrue(ctx_, "ShortcutAllUsersEnable"));
+
+  WizardState& s = ctx_.State;
+  programsBox.SetChecked(s.ShortcutProgramsOn);
+  desktopBox.SetChecked(s.ShortcutDesktopOn);
+  startupBox.SetChecked(s.ShortcutStartupOn);
+  allUsersBox.SetChecked(s.ShortcutAllUsersOn);
+  // The Windows 95/98/Me line has no all-users folders.
+  if (Platform().Version().platformId != 2) {
+    allUsersBox.SetVisible(false);
+    allUsersBox.SetChecked(false);
+    s.ShortcutAllUsersOn = false;
+  }
+}
+
+bool TShortcutPage::LeavePage() {
+  if (!WaitForMedium(ctx_)) return false;
+  // Hidden boxes too: a choice the settings make but do not offer is still carried out.
+  WizardState& s = ctx_.State;
+  s.ShortcutProgramsOn = programsBox.Checked();
+  s.ShortcutDesktopOn = desktopBox.Checked();
+  s.ShortcutStartupOn = startupBox.Checked();
+  s.ShortcutAllUsersOn = allUsersBox.Checked();
+  if (!IsMediumPresent(ctx_)) {
+    ShowNoticeDialog("%%%app", ctx_.Setting("CDError"), ctx_.Setting("ErrorOK"), &ctx_.Window());
+    return false;
+  }
+  return true;
+}
+
+void TShortcutPage::Button15Click(TControl&) {
+  if (LeavePage()) ctx_.PreviousPage();
+}
+
+void TShortcutPage::Button16Click(TControl&) {
+  if (LeavePage()) ctx_.NextPage();
+}

@@ -1,0 +1,31 @@
+#include "pages/TopPage.h"
+
+#include "engine/uAdminiCheck.h"
+#include "pages/PageDesign.h"
+#include "wizard/MediumPrompts.h"
+
+TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", 240)),
+      nextButton(design::RowButton(sheet, "Button1", design::kRightX, design::kNext)),
+      ctx_(ctx) {
+  design::SeparatorLine(sheet, kTopTab);
+  sheet.OnShow = [this](TControl& s) { TopTabShow(s); };
+  nextButton.OnClick = [this](TControl& s) { Button1Click(s); };
+}
+
+void TTopPage::TopTabShow(TControl&) {
+  TTimerPause pause(ctx_.StepTimer());
+  nextButton.SetCaption(ctx_.Setting("NextButton"));
+  ctx_.ShowPictures("TopImage", "TopImageTime", "Data\\Install\\", pictureBox);
+}
+
+void TTopPage::Button1Click(TControl&) {
+  if (!WaitForMedium(ctx_)) return;
+  switch (ProbeInstallState(ctx_.Setting("KeyName"))) {
+    case kProbeMayInstall: ctx_.NextPage(); break;
+    case kProbeNoRights: ctx_.ShowPage(kAdminiErrorTab); break;
+    case kProbeRegistered: ctx_.ShowPage(kDuplicationTab); break;
+    default: break;
+  }
+}

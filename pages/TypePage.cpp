@@ -1,0 +1,76 @@
+#include "pages/TypePage.h"
+
+#include <algorithm>
+
+#include "common/uMisc.h"
+#include "pages/PageDesign.h"
+#include "pages/SharedHandlers.h"
+#include "wizard/MediumPrompts.h"
+
+namespace {
+
+// The three parallel lists of the settings: at "," outside quotes and brackets, blanks kept, no
+// comment cutting, a trailing comma giving an empty last element.
+std::vector<std::string> SettingList(const PageContext& ctx, const char* key) {
+  return SplitFields(",", ctx.Setting(key), false, false, 0);
+}
+
+}  // namespace
+
+void InitInstallType(PageContext& ctx) { ctx.State.InstallTypeIndex = ctx.IntegerSetting("InstallTypeDefListIndex", 0); }
+
+TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
+    : sheet(sheet),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox3", 100)),
+      frame(sheet.Add<TGroupBox>("GroupBox2")),
+      instruction(design::AddLabel(frame, "Label3", 12, 20, 450, 34)),
+      typeList(frame.Add<TComboBox>("ComboBox1")),
+      description(design::AddLabel(frame, "Label4", 12, 90, 450, 50)),
+      nextButton(design::RowButton(sheet, "Button6", design::kRightX, design::kNext)),
+      backButton(design::RowButton(sheet, "Button7", design::kLeftX, design::kBack)),
+      ctx_(ctx) {
+  frame.SetBounds(8, 104, 474, 146);
+  typeList.SetBounds(12, 58, 300, 21);
+  design::SeparatorLine(sheet, kTypeTab);
+  sheet.OnShow = [this](TControl& s) { TypeTabShow(s); };
+  typeList.OnChange = [this](TControl& s) { ComboBox1Change(s); };
+  nextButton.OnClick = [this](TControl& s) { Button6Click(s); };
+  backButton.OnClick = [this](TControl&) { Button3Click(ctx_); };
+}
+
+void TTypePage::TypeTabShow(TControl&) {
+  TTimerPause pause(ctx_.StepTimer());
+  backButton.SetCaption(ctx_.Setting("PreviousButton"));
+  nextButton.SetCaption(ctx_.Setting("NextButton"));
+  frame.SetCaption(ctx_.Setting("InstallType"));
+  instruction.SetCaption(ctx_.Setting("InstallTypeText"));
+
+  typeList.ClearItems();
+  for (const std::string& entry : SettingList(ctx_, "InstallTypeList")) {
+    typeList.AddItem(ctx_.Expand(entry, ExpandKind::Common));
+  }
+  WizardState& s = ctx_.State;
+  s.InstallTypeSizes.clear();
+  for (const std::string& size : SettingList(ctx_, "InstallTypeSize")) s.InstallTypeSizes.push_back(StrToInt64Def(size, 0));
+  s.InstallTypeHints = SettingList(ctx_, "InstallTypeHint");
+
+  ctx_.ShowPictures("InstallTypeImage", "InstallTypeImageTime", "Data\\Install\\", pictureBox);
+  typeList.SetItemIndex(s.InstallTypeIndex);  // an index outside the entries selects nothing
+  ComboBox1Change(typeList);
+}
+
+void TTypePage::ComboBox1Change(TControl&) {
+  if (typeList.ItemIndex() < 0) typeList.SetItemIndex(0);
+  WizardState& s = ctx_.State;
+  // With no entries at all nothing can be chosen: the first type is meant.
+  s.InstallTypeIndex = std::max(typeList.ItemIndex(), 0);
+  const std::size_t i = static_cast<std::size_t>(s.InstallTypeIndex);
+  description.SetCaption(i < s.InstallTypeHints.size() ? ctx_.Expand(s.InstallTypeHints[i], ExpandKind::NeededSpace) : "");
+}
+
+void TTypePage::Button6Click(TControl&) {
+  const int chosen = typeList.ItemIndex();
+  ctx_.State.InstallTypeIndex = chosen < 0 || chosen >= static_cast<int>(typeList.Items().size()) ? 0 : chosen;
+  if (!WaitForMedium(ctx_)) return;
+  ctx_.NextPage();
+}

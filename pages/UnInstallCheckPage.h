@@ -1,0 +1,24 @@
+// The uninstaller's check page: close the product first, then confirm the removal.
+#pragma once
+
+#include "forms/PageControl.h"
+#include "forms/PaintBox.h"
+#include "forms/StdCtrls.h"
+#include "wizard/PageContext.h"
+
+class TUnInstallCheckPage {
+ public:
+  TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet);
+
+  TTabSheet& sheet;
+  TPaintBox& pictureBox;     // PaintBox13
+  TLabel& text;              // Label17
+  TButton& backButton;       // Button24
+  TButton& uninstallButton;  // Button25
+
+  void UnInstallCheckTabShow(TControl& sender);
+  void Button25Click(TControl& sender);
+
+ private:
+  PageContext& ctx_;
+};

@@ -1,0 +1,30 @@
+// The uninstaller's completion page: the closing text and exit, which shows what is left of the
+// product folder (or its nearest existing parent) in the shell.
+#pragma once
+
+#include <string>
+
+#include "forms/PageControl.h"
+#include "forms/PaintBox.h"
+#include "forms/StdCtrls.h"
+#include "wizard/PageContext.h"
+
+class TUnInstallCompletePage {
+ public:
+  TUnInstallCompletePage(PageContext& ctx, TTabSheet& sheet);
+
+  TTabSheet& sheet;
+  TPaintBox& pictureBox;  // PaintBox12
+  TLabel& text;           // Label16
+  TButton& exitButton;    // Button23
+
+  void UnInstallCompleteTabShow(TControl& sender);
+  void Button23Click(TControl& sender);
+
+ private:
+  PageContext& ctx_;
+};
+
+// Opens in the shell the deepest existing folder of path (which ends with "\"): the folder
+// itself, else its parents up to the drive; nothing when none exists.
+void OpenNearestFolder(const std::string& path);

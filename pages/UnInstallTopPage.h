@@ -1,0 +1,24 @@
+// The uninstaller's welcome page: its text, exit, and next, which checks the machine first.
+#pragma once
+
+#include "forms/PageControl.h"
+#include "forms/PaintBox.h"
+#include "forms/StdCtrls.h"
+#include "wizard/PageContext.h"
+
+class TUnInstallTopPage {
+ public:
+  TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet);
+
+  TTabSheet& sheet;
+  TPaintBox& pictureBox;  // PaintBox9
+  TLabel& text;           // Label12
+  TButton& exitButton;    // Button19
+  TButton& nextButton;    // Button18
+
+  void UnInstallTopTabShow(TControl& sender);
+  void Button18Click(TControl& sender);
+
+ private:
+  PageContext& ctx_;
+};

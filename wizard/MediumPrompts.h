@@ -1,0 +1,16 @@
+// Keeping the right medium in the drive: the medium check before the wizard moves, and the disk
+// request of the engine while files are copied.
+#pragma once
+
+#include <string>
+
+#include "wizard/PageContext.h"
+
+// Whether the install medium is there: CDCheckFile beside the started file when the settings name
+// one, else the started file itself. No system box for an empty drive.
+bool IsMediumPresent(PageContext& ctx);
+// Returns once the medium is present (true), or false when the user chose to quit: the program
+// is then ending and the caller must stop.
+bool WaitForMedium(PageContext& ctx);
+// The engine's disk request: 1 to check again, 0 to give up (the install is rolled back).
+int AskForDisk(PageContext& ctx, const std::string& request);

@@ -1,0 +1,108 @@
+#include "wizard/PageContext.h"
+
+#include "engine/uInstallThread.h"
+#include "forms/Application.h"
+#include "forms/Form.h"
+#include "forms/PageControl.h"
+#include "forms/PaintBox.h"
+#include "forms/Timer.h"
+#include "pack/uFilePack.h"
+#include "settings/DataFiles.h"
+#include "settings/MessageTable.h"
+#include "ui/BmpManager.h"
+#include "wizard/PageFlow.h"
+
+WizardServices::WizardServices() = default;
+WizardServices::~WizardServices() { FreeInOrder(); }
+
+void WizardServices::FreeInOrder() {
+  MessageTable.reset();
+  Bmpmanager.reset();
+  Engine.reset();
+  OwnPack.reset();
+}
+
+TTimerPause::TTimerPause(TTimer& timer) : timer_(timer) { timer_.SetTimerEnabled(false); }
+TTimerPause::~TTimerPause() { timer_.SetTimerEnabled(true); }
+
+PageContext::PageContext(TForm& window, TPageControl& pages, TTimer& timer)
+    : window_(window), pages_(pages), timer_(timer) {}
+
+std::string PageContext::Setting(const std::string& name) const {
+  return Services.MessageTable ? Services.MessageTable->Value(name) : std::string();
+}
+
+std::int32_t PageContext::IntegerSetting(const std::string& name, std::int32_t defaultValue) const {
+  return Services.MessageTable ? Services.MessageTable->Integer(name, defaultValue) : defaultValue;
+}
+
+std::unique_ptr<TMemoryStream> PageContext::LoadDataFile(const std::string& name) const {
+  return TDataFiles(Services.OwnPack.get(), State.InstallerFolder).Load(name);
+}
+
+std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
+  PlaceholderValues values;
+  values.freeBytes = [this] { return TargetFreeSpace(); };
+  values.neededBytes = NeededBytes(State);
+  values.applicationTitle = Application().Title();
+  values.formCaption = window_.Caption();
+  values.destDirectory = Setting("DestDirectory");
+  values.targetDir = State.TargetDir;
+  values.isVistaOrLater = State.IsVistaOrLater;
+  return ExpandPlaceholders(text, kind, values);
+}
+
+std::int64_t PageContext::TargetFreeSpace() { return GetTargetFreeSpace(State.TargetDir, State.FreeSpaceCache); }
+
+void PageContext::ShowPictures(const std::string& imageKey, const std::string& timeKey, const std::string& folder,
+                               TPaintBox& box) {
+  if (!Services.Bmpmanager) return;
+  Services.Bmpmanager->LoadPictures(Setting(imageKey), folder);
+  Services.Bmpmanager->SetPaintBox(&box);
+  Services.Bmpmanager->SetInterval(IntegerSetting(timeKey, 5000));
+}
+
+void PageContext::PaintPictures() {
+  // The manager draws on the box it was last given, whichever box asked.
+  if (Services.Bmpmanager) Services.Bmpmanager->Paint();
+}
+
+void PageContext::ShowPage(int index) {
+  if (index < 0 || index >= pages_.PageCount()) return;
+  pages_.SetActivePageIndex(index);
+  pages_.Page(index).SetVisible(true);
+}
+
+int PageContext::ActivePage() const { return pages_.ActivePageIndex(); }
+
+bool PageContext::TypePageSkipped() const {
+  return Services.MessageTable && !Services.MessageTable->SwitchNotOff("InstallTypeEnable");
+}
+
+void PageContext::NextPage() {
+  const int from = ActivePage();
+  const int to = NextPageAfter(from);
+  if (to == from) return;
+  // A skipped type page is still shown first: its set-up fills the install type state that the
+  // later pages read.
+  ShowPage(to);
+  if (to == kTypeTab && TypePageSkipped()) NextPage();
+}
+
+void PageContext::PreviousPage() {
+  const int from = ActivePage();
+  const int to = PreviousPageBefore(from);
+  if (to == from) return;
+  ShowPage(to);
+  if (to == kTypeTab && TypePageSkipped()) PreviousPage();
+}
+
+void PageContext::EndProgram() {
+  State.QuietClose = true;
+  Application().Terminate();
+}
+
+void PageContext::CloseQuietly() {
+  State.QuietClose = true;
+  window_.Close();
+}

@@ -1,0 +1,102 @@
+// What the main form hands every page: the shared state, the settings, the pictures, the engine,
+// the page flow, and the window's own services (the owner of dialogs, the step timer, the end of
+// the program). Pages hold a reference to it and never reach the main form itself.
+//
+// The main form creates the context with its window, page control and timer before any page, and
+// fills the services (settings, pictures, engine, pack) during its start-up; until then they are
+// absent and the context answers as if the settings were empty.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/Stream.h"
+#include "wizard/WizardState.h"
+
+class TBmpmanager;
+class TFilePack;
+class TForm;
+class TInstall;
+class TMessageTable;
+class TPageControl;
+class TTimer;
+
+// The objects the main form owns and the pages use, freed by the form in this order: settings,
+// pictures, engine, pack.
+struct WizardServices {
+  std::unique_ptr<TFilePack> OwnPack;  // the pack of the running file, in the packed run modes
+  std::unique_ptr<TMessageTable> MessageTable;
+  std::unique_ptr<TBmpmanager> Bmpmanager;
+  std::unique_ptr<TInstall> Engine;
+
+  WizardServices();
+  ~WizardServices();
+  void FreeInOrder();
+};
+
+// Stops the step timer for the lifetime of the guard (a page setting itself up), and starts it
+// again at the end, also when the set-up fails: a picture that cannot be read must not stop the
+// engine.
+class TTimerPause {
+ public:
+  explicit TTimerPause(TTimer& timer);
+  ~TTimerPause();
+  TTimerPause(const TTimerPause&) = delete;
+  TTimerPause& operator=(const TTimerPause&) = delete;
+
+ private:
+  TTimer& timer_;
+};
+
+class PageContext {
+ public:
+  PageContext(TForm& window, TPageControl& pages, TTimer& timer);
+
+  WizardState State;
+  WizardServices Services;
+
+  // --- Settings and data ---------------------------------------------------------------------
+  // The value of a setting (empty before the settings are loaded).
+  std::string Setting(const std::string& name) const;
+  // An integer setting with its default for a missing or malformed value.
+  std::int32_t IntegerSetting(const std::string& name, std::int32_t defaultValue) const;
+  // A file of the Data\ tree from the pack, or from disk beside the started file without one.
+  std::unique_ptr<TMemoryStream> LoadDataFile(const std::string& name) const;
+
+  // A settings text with the placeholder groups of kind replaced by this machine's values.
+  std::string Expand(const std::string& text, ExpandKind kind);
+  // The free bytes on the drive of TargetDir, asked once per drive.
+  std::int64_t TargetFreeSpace();
+
+  // --- Pictures ------------------------------------------------------------------------------------
+  // Loads the page's picture set (named by a setting) from folder, shows it in box, with the
+  // interval setting (5000 ms when missing).
+  void ShowPictures(const std::string& imageKey, const std::string& timeKey, const std::string& folder,
+                    class TPaintBox& box);
+  // Repaints the current picture box (the shared paint handler of every picture box).
+  void PaintPictures();
+
+  // --- Page flow -----------------------------------------------------------------------------------
+  // Makes the page active (its show handler runs); an index outside the pages does nothing.
+  void ShowPage(int index);
+  int ActivePage() const;
+  // The install wizard's forward and backward moves, with the skippable type page.
+  void NextPage();
+  void PreviousPage();
+
+  // --- The window ----------------------------------------------------------------------------------
+  TForm& Window() { return window_; }
+  TTimer& StepTimer() { return timer_; }
+  // Ends the program without any question.
+  void EndProgram();
+  // Closes the window without a question (the exit buttons).
+  void CloseQuietly();
+
+ private:
+  bool TypePageSkipped() const;
+
+  TForm& window_;
+  TPageControl& pages_;
+  TTimer& timer_;
+};

@@ -1,0 +1,83 @@
+// The state the install and uninstall wizards' pages share, and the numbers they compare. The main
+// form owns one WizardState for its whole life; each field says which part of the program writes
+// it. Everything starts zeroed, as the form does at creation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/Placeholders.h"
+
+// Pages in page order; the index of each is its place in the page control.
+enum PageIndex : int {
+  kTopTab, kTypeTab, kDirectoryTab, kInstallTab, kAdminiErrorTab, kDuplicationTab, kCompleteTab,
+  kShortcutTab, kPackageTab, kUnInstallTopTab, kUnInstallAdminiErrorTab, kUnInstallTab,
+  kUnInstallCompleteTab, kUnInstallCheckTab, kPageCount
+};
+
+// The role of this process, decided once at start-up from the trailer of its own file and its
+// command line. The numbers are the ones the program has always used.
+enum class RunMode : std::uint32_t {
+  UnpackedInstaller = 0,  // installer over the Data\ tree beside the program
+  Installer = 1,          // installer in a relaunched copy, data in its pack
+  InPlaceInstaller = 2,   // installer run where it was started, data beside it
+  Uninstaller = 5,        // uninstaller in a relaunched copy
+  Packager = 10,          // builds Installer.exe from the Data\ tree
+  Relaunch = 255,         // starts a temporary copy of itself and ends
+};
+
+constexpr bool IsInstallerMode(RunMode m) {
+  return m == RunMode::UnpackedInstaller || m == RunMode::Installer || m == RunMode::InPlaceInstaller;
+}
+
+// What the install or uninstall page is doing; the close rules depend on it.
+enum class ProgressState : std::int32_t {
+  Nothing = 0,    // nothing started yet
+  Running = 1,    // an installation or a removal is running
+  Cancelled = 2,  // an installation was cancelled (or failed) and is being undone
+  Finished = 3,   // done: the completion page is next or showing
+};
+
+struct WizardState {
+  // --- Start-up (the run-mode decision) ---------------------------------------------------------
+  RunMode Mode = RunMode::UnpackedInstaller;
+  std::int64_t PackStart = 0;
+  std::string InstallerPath;    // the file the user started (the medium's Installer.exe)
+  std::string InstallerFolder;  // its folder, with a trailing backslash
+  bool RemoveCopyOnExit = false;
+  bool IsVistaOrLater = false;
+
+  // --- Install type page (start-up sets the first index) -------------------------------------------
+  std::int32_t InstallTypeIndex = 0;
+  std::vector<std::int64_t> InstallTypeSizes;  // rebuilt at every show of the type page
+  std::vector<std::string> InstallTypeHints;   // unexpanded, rebuilt with the sizes
+
+  // --- Destination page (start-up sets the default; the uninstaller's start-up its folder) ------
+  std::string TargetDir;
+  ::FreeSpaceCache FreeSpaceCache;  // the destination drive's free space, asked once per drive
+
+  // --- Shortcut page (start-up sets them from the settings) --------------------------------------
+  bool ShortcutProgramsOn = false;
+  bool ShortcutDesktopOn = false;
+  bool ShortcutStartupOn = false;
+  bool ShortcutAllUsersOn = false;
+
+  // --- Install and uninstall pages ----------------------------------------------------------------
+  ProgressState Progress = ProgressState::Nothing;
+  std::int32_t ShownPercent = 0;
+
+  // --- Close rules --------------------------------------------------------------------------------
+  bool QuietClose = false;    // set by pages that end the program without a question
+  bool PackagerBusy = false;  // set by the packager page while a build runs
+
+  // --- Step timer (main form) ---------------------------------------------------------------------
+  std::int64_t LastTickCount = 0;
+  bool InTimerTick = false;
+};
+
+// The needed bytes of the chosen install type; 0 when the settings give no size for it.
+inline std::int64_t NeededBytes(const WizardState& s) {
+  if (s.InstallTypeIndex < 0 || static_cast<std::size_t>(s.InstallTypeIndex) >= s.InstallTypeSizes.size()) return 0;
+  return s.InstallTypeSizes[static_cast<std::size_t>(s.InstallTypeIndex)];
+}
