@@ -13,8 +13,13 @@ set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/fuzz}
 seconds=${FUZZ_SECONDS:-20}
-targets=(fuzz_counted_string fuzz_expand fuzz_compress_diff fuzz_hash_load fuzz_pack_reader fuzz_bmp
-         fuzz_uninstall_record fuzz_finish_entries fuzz_config_list fuzz_message_table)
+# Every fuzz target the build has: the executables named fuzz_* in its fuzz folder.
+mapfile -t targets < <(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' 2>/dev/null | sort)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz-smoke: no fuzz_* targets in $build/fuzz; build the fuzz preset first" >&2
+  echo "fuzz: 0 passed, 1 failed"
+  exit 1
+fi
 
 if [ ! -x "$build/fuzz/make_seeds" ]; then
   echo "fuzz-smoke: $build/fuzz/make_seeds not found; build the fuzz preset first" >&2

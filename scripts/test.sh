@@ -11,11 +11,20 @@ for preset in host win64 win32 fuzz; do
   cmake --build --preset "$preset"
 done
 
-echo "== tests"
-# A test that fails is run once more before it counts as failed: the Wine tests drive real
+echo "== native tests"
+# Native tests run once: a test that fails only now and then is a fault to be seen.
+native=0
+ctest --preset host || native=$?
+
+echo "== Wine tests"
+# A Wine test that fails is run once more before it counts as failed: these tests drive real
 # windows on a virtual display, where a rare start-up hiccup of Wine or Xvfb is not a fault of
 # the program. A second failure fails the run.
-ctest --preset host --repeat until-pass:2
+wine_status=0
+ctest --preset wine --repeat until-pass:2 || wine_status=$?
 
 echo "== fuzz smoke runs"
-bash scripts/fuzz-smoke.sh build/fuzz
+fuzz=0
+bash scripts/fuzz-smoke.sh build/fuzz || fuzz=$?
+
+[ "$native" -eq 0 ] && [ "$wine_status" -eq 0 ] && [ "$fuzz" -eq 0 ]

@@ -14,7 +14,7 @@ packtool=$(readlink -f "$2")
 examples=$(readlink -f "$3")
 export SHOTS_DIR=${4:-$build/screenshots}/engine  # the harness wants one; this test takes no pictures
 probe="$build/tests/wine/engine_probe.exe"
-[ -f "$probe" ] || { echo "missing $probe: build the win64 preset first" >&2; exit 1; }
+[ -f "$probe" ] || { echo "skipped: $probe is missing (build the win64 preset first)" >&2; exit 77; }
 [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 source "$(dirname "$0")/harness.sh"
 wine_setup

@@ -4,8 +4,8 @@
 # usage: packtool_under_wine.sh WIN64_PACKTOOL_EXE HOST_PACKTOOL EXAMPLES_DIR
 set -euo pipefail
 winexe=$(readlink -f "$1"); hosttool=$(readlink -f "$2"); examples=$(readlink -f "$3")
-[ -f "$winexe" ] || { echo "missing $winexe: build the win64 preset first" >&2; exit 1; }
-command -v wine >/dev/null || { echo "wine is not installed (scripts/deps.sh)" >&2; exit 1; }
+[ -f "$winexe" ] || { echo "skipped: $winexe is missing (build the win64 preset first)" >&2; exit 77; }
+command -v wine >/dev/null || { echo "skipped: wine is not installed (scripts/deps.sh)" >&2; exit 77; }
 
 work=$(mktemp -d)
 # UTF-8 file names on the host side need a UTF-8 locale, whatever the caller has set; HOME keeps

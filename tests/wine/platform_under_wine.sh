@@ -5,8 +5,8 @@
 # usage: platform_under_wine.sh WIN64_PLATFORM_PROBE_EXE
 set -euo pipefail
 probe=$(readlink -f "$1")
-[ -f "$probe" ] || { echo "missing $probe: build the win64 preset first" >&2; exit 1; }
-command -v wine >/dev/null || { echo "wine is not installed (scripts/deps.sh)" >&2; exit 1; }
+[ -f "$probe" ] || { echo "skipped: $probe is missing (build the win64 preset first)" >&2; exit 77; }
+command -v wine >/dev/null || { echo "skipped: wine is not installed (scripts/deps.sh)" >&2; exit 77; }
 
 work=$(mktemp -d)
 # A new prefix links Desktop, Documents and the like to $HOME: keep them inside the work folder.

@@ -14,7 +14,7 @@ export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 launcher="$build/launcher/Sorlith.exe"
 recorder="$build/tests/wine/record_args.exe"
 for f in "$UIDRIVER" "$launcher" "$recorder"; do
-  [ -f "$f" ] || { echo "missing $f: build the win64 preset first" >&2; exit 1; }
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
 done
 source "$(dirname "$0")/harness.sh"
 wine_setup

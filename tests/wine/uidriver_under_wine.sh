@@ -10,7 +10,7 @@ export SHOTS_DIR=${2:-$build/screenshots}/uidriver
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 app="$build/tests/wine/hello_window.exe"
 for f in "$UIDRIVER" "$app"; do
-  [ -f "$f" ] || { echo "missing $f: build the win64 preset first" >&2; exit 1; }
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
 done
 source "$(dirname "$0")/harness.sh"
 wine_setup
