@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The whole road of an installation under Wine, on the sample product of examples/:
+#  1. packtool builds Installer.exe from installer.exe and the sample's Data\ tree; the medium holds
+#     it and the product's files (examples/Product);
+#  2. install: welcome -> type (the second type, its hint) -> destination (a name with a dot is
+#     refused with ErrorDirector; the folder dialog opens and is cancelled; the folder is to be
+#     made) -> shortcuts (the offered boxes) -> progress -> completion;
+#  3. checks: every listed file in place and byte-identical, "._pack" files and other types' files
+#     not copied, the uninstall key's values (wine reg query), the links, UnInstall.exe verified by
+#     packtool;
+#  4. uninstall: UnInstall.exe relaunches; its pages lead to the removal and the completion page;
+#     only the file marked to keep remains, the key and the links are gone.
+# A screenshot of every page goes to SHOTS_DIR.
+# usage: wizard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
+set -euo pipefail
+build=$(readlink -f "$1")
+packtool=$2
+export SHOTS_DIR=${3:-$build/screenshots}/wizard
+export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+program="$build/app/installer.exe"
+examples=$(readlink -f "$(dirname "$0")/../../examples")
+for f in "$UIDRIVER" "$program"; do
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
+done
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
+source "$(dirname "$0")/harness.sh"
+wine_setup
+
+CAPTION="サンプル アプリ セットアップ"
+APP="サンプル アプリ インストーラー"
+UN_CAPTION="サンプル アプリ の削除"
+UN_APP="サンプル アプリ アンインストーラー"
+KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp'
+
+control() {
+  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
+}
+# The text of the visible control of this class whose text contains PART.
+text_with() {
+  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { print $6; exit }'
+}
+visible_of_class() { ui list "$1" | C=$2 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ { print $1 }'; }
+click() {
+  local h
+  h=$(control "$1" Button "$2")
+  [ -n "$h" ] || fail "no button $2: $(ui list "$1")"
+  ui click "$h"
+}
+# answer TITLE BUTTON SHOT: waits for a program dialog titled TITLE and presses BUTTON.
+answer() {
+  local dlg
+  dlg=$(ui wait-window --title "$1" --class KitForm --timeout "$UI_TIMEOUT_MS" 2>/dev/null) ||
+    dlg=$(ui wait-window --title "$1" --timeout "$UI_TIMEOUT_MS") || fail "no dialog titled $1"
+  [ -n "${3:-}" ] && wine_shot "$3"
+  click "$dlg" "$2"
+  ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "dialog $1 stayed"
+}
+wait_text() {  # WINDOW CLASS TEXTPART: waits until a visible control shows it
+  for _ in $(seq 1 150); do
+    [ -n "$(text_with "$1" "$2" "$3")" ] && return 0
+    sleep 0.2
+  done
+  fail "no $2 showing $3: $(ui list "$1")"
+}
+
+# --- 1. The medium --------------------------------------------------------------------------
+medium="$WINE_WORK/medium"
+mkdir -p "$medium"
+"$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null ||
+  fail "packtool build"
+cp -r "$examples/Product/SampleApp" "$medium/SampleApp"
+
+# --- 2. Install -----------------------------------------------------------------------------
+wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
+sleep 0.5
+wine_shot 01-welcome
+click "$main" "次へ(N)"
+wait_text "$main" Static "インストールの種類を選んでください。"
+combo=$(visible_of_class "$main" ComboBox | head -n 1)
+[ -n "$combo" ] || fail "no type list: $(ui list "$main")"
+ui select-combo "$combo" "最小"
+wait_text "$main" Static "プログラムだけをインストールします。"
+[ -n "$(text_with "$main" Static "106 バイト")" ] || fail "the hint does not show the type's size: $(ui list "$main")"
+wine_shot 02-type-second
+click "$main" "次へ(N)"
+wait_text "$main" Static "インストール先のフォルダを指定してください。"
+edit=$(visible_of_class "$main" Edit | head -n 1)
+[ "$(ui text "$edit")" = 'C:\SampleApp' ] || fail "default destination: $(ui text "$edit")"
+wine_shot 03-destination
+ui key "$edit" END
+ui type "$edit" ".b"
+click "$main" "次へ(N)"
+answer "$APP" "OK(O)" 04-destination-refused
+ui key "$edit" END
+ui key "$edit" BACK
+ui key "$edit" BACK
+[ "$(ui text "$edit")" = 'C:\SampleApp' ] || fail "edit after the refusal: $(ui text "$edit")"
+click "$main" "変更(C)"
+dlg=$(ui wait-window --title "フォルダの選択" --timeout "$UI_TIMEOUT_MS") || fail "no folder dialog"
+sleep 0.5
+wine_shot 05-folder-dialog
+click "$dlg" "キャンセル"
+ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "the folder dialog stayed"
+click "$main" "次へ(N)"
+answer "$APP" "はい(Y)" 06-make-folder
+wait_text "$main" Static "作成するショートカットを選んでください。"
+for box in "プログラム メニューに登録する" "デスクトップにショートカットを作る" "すべてのユーザーに作る"; do
+  [ -n "$(control "$main" Button "$box")" ] || fail "the shortcut box $box is not offered: $(ui list "$main")"
+done
+[ -z "$(control "$main" Button "スタートアップに登録する")" ] || fail "the start-up box is offered"
+wine_shot 07-shortcuts
+click "$main" "戻る(B)"
+wait_text "$main" Static "インストール先のフォルダを指定してください。"
+click "$main" "次へ(N)"
+answer "$APP" "はい(Y)"
+wait_text "$main" Static "作成するショートカットを選んでください。"
+click "$main" "インストール(I)"
+for _ in $(seq 1 150); do
+  [ -n "$(text_with "$main" Static "インストールが完了しました")" ] && break
+  [ -n "$(text_with "$main" Static "コピーしています")" ] && wine_shot 08-progress
+  sleep 0.2
+done
+wait_text "$main" Static "インストールが完了しました"
+wine_shot 09-complete
+click "$main" "終了"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the installer"
+
+# --- 3. What the installation left ------------------------------------------------------------
+target="$WINEPREFIX/drive_c/SampleApp"
+for f in SampleApp.exe Settings.ini; do
+  cmp -s "$target/$f" "$examples/Product/SampleApp/$f" || fail "$f is not installed byte for byte"
+done
+[ ! -e "$target/readme.txt" ] || fail "the first type's readme was installed with the second type"
+[ ! -e "$target/Docs" ] || fail "the complete type's manuals were installed"
+[ -f "$target/UnInstall.exe" ] || fail "no UnInstall.exe"
+"$packtool" verify "$target/UnInstall.exe" >/dev/null || fail "UnInstall.exe does not verify"
+"$packtool" list "$target/UnInstall.exe" | grep -qi 'uninstalldata.dat' || fail "UnInstall.exe holds no record"
+reg_value() { wine reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
+[ "$(reg_value UninstallString)" = '"C:\SampleApp\UnInstall.exe"' ] || fail "UninstallString: $(reg_value UninstallString)"
+[ "$(reg_value InstallLocation)" = 'C:\SampleApp' ] || fail "InstallLocation: $(reg_value InstallLocation)"
+links=$(find "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
+grep -q '/サンプル アプリ/サンプル アプリ.lnk$' <<<"$links" || fail "no program-menu link: $links"
+grep -q '/Desktop/サンプル アプリ.lnk$' <<<"$links" || fail "no desktop link: $links"
+
+# --- 4. Uninstall --------------------------------------------------------------------------------
+wine_start "$WINE_WORK/uninstall.out" "$target/UnInstall.exe"
+main=$(ui wait-window --title "$UN_CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no uninstaller window"
+wait_text "$main" Static "コンピュータから削除します"
+wine_shot 10-uninstall-welcome
+click "$main" "次へ(N)"
+wait_text "$main" Static "を終了してから"
+wine_shot 11-uninstall-check
+click "$main" "削除(D)"
+answer "$UN_APP" "はい(Y)" 12-uninstall-question
+for _ in $(seq 1 150); do
+  [ -n "$(text_with "$main" Static "を削除しました")" ] && break
+  sleep 0.2
+done
+wait_text "$main" Static "を削除しました"
+wine_shot 13-uninstall-complete
+click "$main" "終了"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the uninstaller"
+
+left=$(cd "$target" 2>/dev/null && find . -type f | sort)
+[ "$left" = "./Settings.ini" ] || fail "left behind: $left"
+wine reg query "$KEY" >/dev/null 2>&1 && fail "the uninstall key is still there"
+links=$(find "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
+[ -z "$links" ] || fail "links left: $links"
+echo "wizard under Wine: passed"
