@@ -1,6 +1,7 @@
 // A paint box: a window of ours that runs the box's OnPaint on its memory canvas and puts the
 // 32-bit picture on the screen as a top-down device-independent bitmap.
 #include "forms/PaintBox.h"
+#include "forms/win32/Guarded.h"
 #include "forms/win32/Peers.h"
 #include "forms/win32/WinPeer.h"
 
@@ -15,6 +16,12 @@ class TPaintBoxPeer : public TWinPeer {
 
  protected:
   void Apply(Prop what) override {
+    // A paint handler that asks for a repaint of its own box (as a handler shared with a timer
+    // does) is answered by the picture this paint puts on the screen. Invalidating again would
+    // give the box a new WM_PAINT at once, for ever: Wine hands WM_PAINT to the first window
+    // in Z order that needs one, so the box's later siblings (the separator line, the
+    // buttons) would never be painted and would stay black, and the loop would keep a core busy.
+    if (what == Prop::Repaint && painting_) return;
     if (what == Prop::Repaint || what == Prop::Bounds) InvalidateRect(hwnd_, nullptr, FALSE);
   }
 
@@ -23,7 +30,10 @@ class TPaintBoxPeer : public TWinPeer {
     if (msg != WM_PAINT) return TWinPeer::WindowProc(msg, wp, lp);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    box_.PaintFromBackend();
+    // Guarded here, so that a failing handler still ends the paint and clears the flag.
+    painting_ = true;
+    Guarded([&] { box_.PaintFromBackend(); });
+    painting_ = false;
     const TBitmap32& picture = box_.Picture();
     if (picture.Width() > 0 && picture.Height() > 0) {
       BITMAPINFO info{};
@@ -42,6 +52,7 @@ class TPaintBoxPeer : public TWinPeer {
 
  private:
   TPaintBox& box_;
+  bool painting_ = false;
 };
 
 }  // namespace

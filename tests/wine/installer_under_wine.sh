@@ -4,8 +4,9 @@
 #     installer; Yes shows the packager page; Start builds Installer.exe (the log ends with
 #     "*Complete."); the window closes without a question;
 #  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy, which shows the welcome page
-#     with the caption from FormCaption and its picture; closing asks ExitDialogText (No keeps the
-#     window, Yes ends); the copy has recorded its deletion at the next start;
+#     with the caption from FormCaption, its picture and its etched separator line; closing asks
+#     ExitDialogText (No keeps the window, Yes ends); the copy has recorded its deletion at the next
+#     start;
 #  3. a copy started with -noselfkill records nothing;
 #  4. an executable with the in-place magic 0xFE482E57 runs in its own process, without a copy;
 #  5. a missing MessageData.dat and an empty KeyName end with their notices.
@@ -40,6 +41,10 @@ control() {
 pixel() {
   import -display "$DISPLAY" -window root "$WINE_WORK/probe.png" || fail "screenshot for a pixel"
   convert "$WINE_WORK/probe.png" -crop "1x1+$1+$2" -depth 8 txt: | awk 'NR == 2 { print $3 }'
+}
+# row_colours PNG X Y WIDTH: the distinct colours of one row of pixels as #RRGGBB, one a line.
+row_colours() {
+  convert "$1" -crop "${4}x1+$2+$3" +repage -unique-colors -depth 8 txt: | awk 'NR > 1 { print $3 }'
 }
 pending() { wine reg query "$SESSION_KEY" /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' || true; }
 
@@ -106,6 +111,24 @@ sleep 0.5
 wine_shot 4-welcome-page
 [ "$(pixel $((wl + bl + 20)) $((wt + bt + 20)))" = "$expected" ] || fail "the welcome picture is not shown"
 [ "$(pixel $((wl + bl)) $((wt + bt + 20)))" = "#000000" ] || fail "no black border around the picture"
+# The separator line above the button row is etched (a dark row over a lighter one) on the page's
+# face colour, across its whole width; a line that was never painted shows as a black bar.
+line_rect=$(ui list "$main" | awk -F'\t' '$2 == "Static" && $4 ~ /^visible/ && $6 == "" { print $5; exit }')
+[ -n "$line_rect" ] || fail "no visible separator line: $(ui list "$main")"
+IFS=, read -r ll lt lr lb <<<"$line_rect"
+[ $((lb - lt)) -ge 3 ] || fail "separator line only $((lb - lt)) pixels tall: $line_rect"
+shot="$SHOTS_DIR/4-welcome-page.png"
+x=$((wl + ll)) y=$((wt + lt)) w=$((lr - ll))
+face=$(convert "$shot" -crop "1x1+$x+$((y - 4))" -depth 8 txt: | awk 'NR == 2 { print $3 }')
+middle=$(row_colours "$shot" "$x" $((y + (lb - lt) / 2)) "$w")
+shadow=$(row_colours "$shot" "$x" "$y" "$w")
+light=$(row_colours "$shot" "$x" $((y + 1)) "$w")
+[ "$face" != "#000000" ] || fail "the page's face above the separator line is black"
+[ "$middle" = "$face" ] || fail "the separator line's middle row is not the page's face $face: ${middle//$'\n'/ }"
+[ "$(wc -l <<<"$shadow")" = 1 ] && [ "$shadow" != "$face" ] && [ "$shadow" != "#000000" ] ||
+  fail "no even dark row on top of the separator line: ${shadow//$'\n'/ } (face $face)"
+[ "$(wc -l <<<"$light")" = 1 ] && [ "$light" != "$shadow" ] ||
+  fail "no even light row under the separator line's dark row: ${light//$'\n'/ } (dark $shadow)"
 
 ui close "$main"
 dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no exit question"
