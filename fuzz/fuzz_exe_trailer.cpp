@@ -42,11 +42,16 @@ void CheckUnsign(const std::uint8_t* data, std::size_t size) {
   const bool parsed = pe::ParseHeaders(data, size, before);
   const bool changed = pe::UnsignImage(image);
   if (!changed) {
-    FUZZ_CHECK(image.size() == size && std::memcmp(image.data(), data, size) == 0);
+    FUZZ_CHECK(image.size() == size && (size == 0 || std::memcmp(image.data(), data, size) == 0));
     FUZZ_CHECK(!parsed || (before.certificateOffset == 0 && before.certificateSize == 0));
     return;
   }
-  FUZZ_CHECK(parsed && image.size() <= size && image.size() >= before.headersEnd);
+  FUZZ_CHECK(parsed && image.size() <= size);
+  // Only a table after the headers that ends with the image is cut off.
+  if (image.size() < size) {
+    FUZZ_CHECK(image.size() == before.certificateOffset && image.size() >= before.headersEnd);
+    FUZZ_CHECK(std::uint64_t{before.certificateOffset} + before.certificateSize == size);
+  }
   pe::Headers after;
   FUZZ_CHECK(pe::ParseHeaders(image.data(), image.size(), after));
   FUZZ_CHECK(after.certificateOffset == 0 && after.certificateSize == 0);
