@@ -70,6 +70,7 @@ OwnFileFacts ReadOwnFileFacts(const std::string& path) {
   if (ReadExeTrailer(*file, trailer)) {
     facts.magic = trailer.magic;
     facts.packStart = trailer.packStart;
+    facts.size = trailer.End();  // a signed file's padding and certificate table are not the program's
   }
   return facts;
 }

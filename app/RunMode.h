@@ -20,7 +20,7 @@
 // What the running executable file says about itself.
 struct OwnFileFacts {
   std::string path;           // full path of the running executable
-  std::int64_t size = 0;      // F
+  std::int64_t size = 0;      // F: where the trailer ends (before a signed file's certificate table)
   std::uint32_t magic = 0;    // the last four bytes (0 for a file shorter than a trailer)
   std::int64_t packStart = 0; // the signed 64-bit value before the magic
 };

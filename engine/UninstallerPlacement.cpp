@@ -4,6 +4,7 @@
 #include "engine/UninstallRecord.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
+#include "pack/PeImage.h"
 #include "pack/uFilePack.h"
 #include "platform/TreeWalk.h"
 #include "platform/Platform.h"
@@ -17,7 +18,8 @@ constexpr char kRecordEntry[] = "UnInstallData.dat";
 // On disk the tree is found in any letter case (the pack folds the names anyway).
 constexpr char kDataFolder[] = "Data\\";
 
-// The program image: the running executable up to where its pack begins.
+// The program image: the running executable up to where its pack begins, as an unsigned program
+// (a signature of the running file does not cover the uninstaller).
 std::vector<std::uint8_t> ReadImage(const TUninstallerSource& source) {
   std::vector<std::uint8_t> image = ReadWholeFile(source.executablePath);
   const auto size = static_cast<std::int64_t>(image.size());
@@ -27,6 +29,7 @@ std::vector<std::uint8_t> ReadImage(const TUninstallerSource& source) {
                        "\" lies outside its " + std::to_string(size) + " bytes");
   }
   image.resize(static_cast<std::size_t>(source.packStart));
+  pe::UnsignImage(image);
   return image;
 }
 
@@ -56,12 +59,14 @@ std::unique_ptr<TMemoryStream> ReadEntry(const TDataFiles& files, const std::str
 // Writes the file; file errors are thrown (EStreamError) and leave a partial file behind.
 void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& image, const TUninstallerSource& source,
                       const std::vector<std::string>& record, std::vector<std::string>& leftOut) {
+  // Shorter than packStart when a certificate table was cut from the end of the image.
+  const auto packStart = static_cast<std::int64_t>(image.size());
   {
     auto out = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
     if (!image.empty()) out->Write(image.data(), image.size());
   }
   {
-    TFilePack pack(path, true, true, source.packStart, 0);
+    TFilePack pack(path, true, true, packStart, 0);
     if (source.dataFiles) {
       for (const std::string& name : UninstallerEntries(*source.dataFiles)) {
         const std::unique_ptr<TMemoryStream> content = ReadEntry(*source.dataFiles, name);
@@ -79,7 +84,7 @@ void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& 
     pack.Save();
   }
   auto out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
-  AppendExeTrailer(*out, {source.packStart, packformat::kMagicUninstaller});
+  AppendExeTrailer(*out, {packStart, packformat::kMagicUninstaller});
 }
 
 }  // namespace

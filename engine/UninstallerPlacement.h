@@ -2,7 +2,9 @@
 // program's image without its pack, a new pack with what the uninstaller needs, and a trailer
 // that makes it start as the uninstaller:
 //
-//   0 .. S          the first S = packStart bytes of the running executable
+//   0 .. S          the first packStart bytes of the running executable, as an unsigned program:
+//                   its security directory entry cleared, a certificate table at its end cut off
+//                   (S is then shorter than packStart), its header checksum zero
 //   S .. F-12       pack: every "data\share" and "data\uninstall\" entry of the running program
 //                   (names and contents as they are), then "UnInstallData.dat", the record as
 //                   text with CR LF after each line; all compressed and scrambled

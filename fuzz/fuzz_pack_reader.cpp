@@ -44,11 +44,11 @@ void WriteFile(const std::vector<std::uint8_t>& bytes) {
 // The pack region a trailer points at, found the way packtool finds it; false when the file has
 // no trailer with a known magic or the trailer's region is unusable.
 bool TrailerRegion(const std::vector<std::uint8_t>& file, Region& region) {
-  if (file.size() < packformat::kTrailerSize) return false;
-  const std::uint8_t* trailer = file.data() + file.size() - packformat::kTrailerSize;
-  if (!IsKnownMagic(GetU32(trailer + 8))) return false;
-  region.start = static_cast<std::int64_t>(GetU64(trailer));
-  region.end = static_cast<std::int64_t>(file.size()) - packformat::kTrailerSize;
+  TMemoryStream stream(file.data(), file.size());
+  ExeTrailer trailer;
+  if (!ReadExeTrailer(stream, trailer) || !IsKnownMagic(trailer.magic)) return false;
+  region.start = trailer.packStart;
+  region.end = trailer.offset;
   return region.start >= 0 && region.start < region.end;
 }
 

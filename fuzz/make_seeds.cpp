@@ -22,6 +22,7 @@
 #include "pack/uScramble.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/BmpWriter.h"
+#include "tests/PeWriter.h"
 #include "tests/TestData.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -226,8 +227,11 @@ std::vector<Bytes> Packs() {
   }
   described = Cat(described, Cat(Cat(U32(7), {0x01}), Cat(U32(400), {0x80})));
 
+  Bytes signedInstaller = WritePack(testpe::Program(2048), entries, packformat::kMagicInstaller);
+  testpe::Sign(signedInstaller, 5, 96);
   return {Cat({0x00}, WritePack({}, entries, 0)),
           Cat({0x00}, WritePack(testdata::Binary(2048, 26), entries, packformat::kMagicInstaller)),
+          Cat({0x00}, signedInstaller),
           Cat({0x00}, WritePack({}, {}, 0)),
           Cat({0x00}, Downgrade(plainPack, 20)),
           Cat({0x00}, Downgrade(plainPack, 10)),
@@ -344,6 +348,25 @@ std::vector<Bytes> MessageTables() {
           MessageInput("", "=\r\n\r\npackage0\r\n}")};
 }
 
+// --- Executable trailers and program headers ---------------------------------------------------------
+
+std::vector<Bytes> ExeTrailers() {
+  const Bytes installer = Cat(Cat(testpe::Program(600), Bytes(40, 0x33)), testpe::Trailer(600, packformat::kMagicInstaller));
+  std::vector<Bytes> seeds = {installer, testpe::Program(600), testpe::Program(600, true)};
+  for (int padding : {0, 3, 7}) {
+    Bytes signedInstaller = installer;
+    testpe::Sign(signedInstaller, padding, 40, false);
+    seeds.push_back(signedInstaller);
+  }
+  Bytes signedProgram = testpe::Program(700, true);
+  testpe::Sign(signedProgram, 4, 48, true);
+  seeds.push_back(signedProgram);
+  Bytes cut = seeds[4];  // an image cut from a signed installer: the table lies beyond it
+  cut.resize(600);
+  seeds.push_back(cut);
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,6 +388,7 @@ int main(int argc, char** argv) {
     Save("fuzz_finish_entries", FinishEntries());
     Save("fuzz_config_list", ConfigFiles());
     Save("fuzz_message_table", MessageTables());
+    Save("fuzz_exe_trailer", ExeTrailers());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -1,17 +1,61 @@
 #include "pack/ExeTrailer.h"
 
 #include "pack/PackFormat.h"
+#include "pack/PeImage.h"
 
 using namespace packformat;
+
+namespace {
+
+// A signing tool aligns the certificate table to 8 bytes with zeros.
+constexpr int kMaxSignaturePadding = 7;
+
+ExeTrailer TrailerAt(TStream& file, std::int64_t offset) {
+  std::uint8_t bytes[kTrailerSize];
+  file.Seek(offset);
+  file.ReadExact(bytes, sizeof bytes);
+  ExeTrailer trailer;
+  trailer.packStart = static_cast<std::int64_t>(GetU64(bytes));
+  trailer.magic = GetU32(bytes + 8);
+  trailer.offset = offset;
+  return trailer;
+}
+
+// The trailer before a certificate table that starts at tableOffset: the first of the 8 possible
+// paddings whose bytes are all zero and whose trailer carries a known magic. The magic's last
+// byte is never zero, so a shorter padding than the real one cannot match.
+bool TrailerBeforeTable(TStream& file, std::int64_t tableOffset, ExeTrailer& trailer) {
+  constexpr int kSpan = kTrailerSize + kMaxSignaturePadding;
+  const std::int64_t spanStart = tableOffset > kSpan ? tableOffset - kSpan : 0;
+  const int spanSize = static_cast<int>(tableOffset - spanStart);
+  std::uint8_t bytes[kSpan];
+  file.Seek(spanStart);
+  file.ReadExact(bytes, static_cast<std::size_t>(spanSize));
+  for (int padding = 0; padding <= kMaxSignaturePadding && padding + kTrailerSize <= spanSize; ++padding) {
+    if (padding > 0 && bytes[spanSize - padding] != 0) return false;
+    const std::uint8_t* at = bytes + spanSize - padding - kTrailerSize;
+    if (IsKnownMagic(GetU32(at + 8))) {
+      trailer.packStart = static_cast<std::int64_t>(GetU64(at));
+      trailer.magic = GetU32(at + 8);
+      trailer.offset = tableOffset - padding - kTrailerSize;
+      trailer.beforeSignature = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int64_t ExeTrailer::End() const { return offset + kTrailerSize; }
 
 bool ReadExeTrailer(TStream& file, ExeTrailer& trailer) {
   const std::int64_t size = file.Size();
   if (size < kTrailerSize) return false;
-  std::uint8_t bytes[kTrailerSize];
-  file.Seek(size - kTrailerSize);
-  file.ReadExact(bytes, sizeof bytes);
-  trailer.packStart = static_cast<std::int64_t>(GetU64(bytes));
-  trailer.magic = GetU32(bytes + 8);
+  trailer = TrailerAt(file, size - kTrailerSize);
+  if (IsKnownMagic(trailer.magic)) return true;
+  const pe::CertificateTable table = pe::ReadCertificateTable(file);
+  if (table.atEnd) TrailerBeforeTable(file, table.offset, trailer);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/Stream.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
+#include "pack/PeImage.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
@@ -16,7 +17,10 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
                      "\": it is this program's own file. Copy the program under another name (such as "
                      "MakeInstaller.exe) beside the Data folder and build from that copy.");
   }
-  const std::vector<std::uint8_t> program = ReadWholeFile(build.programPath);
+  std::vector<std::uint8_t> program = ReadWholeFile(build.programPath);
+  // A signed program's certificate would not cover the built installer: the installer starts as
+  // an unsigned program, which the vendor signs after the build.
+  pe::UnsignImage(program);
   const std::int64_t packStart = static_cast<std::int64_t>(program.size());
   {
     auto out = Platform().OpenFile(build.outputPath, FileMode::Create, FileShare::DenyWrite);

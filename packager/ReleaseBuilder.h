@@ -1,5 +1,6 @@
 // Building a release installer: the program image, then a pack of the Data\ tree, then the
-// executable trailer. The packager page of the program and `packtool build` both run this.
+// executable trailer. The packager page of the program and `packtool build` both run this. A
+// signed program is written as an unsigned one (pe::UnsignImage): the vendor signs the installer.
 #pragma once
 
 #include <cstdint>

@@ -12,9 +12,11 @@
 #include "engine/uShortcut.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
+#include "pack/PeImage.h"
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
 #include "settings/DataFiles.h"
+#include "tests/PeWriter.h"
 #include "tests/TestData.h"
 #include "tests/engine/FinishTestSupport.h"
 
@@ -247,6 +249,52 @@ TEST_F(UninstallerPlacementTest, ListDataFilesKeepsDotNamesWhereThePackagersList
   EXPECT_EQ(data, (std::vector<std::string>{"Data\\Share\\.svn\\entries", "Data\\Share\\MessageData.dat",
                                             "Data\\Share\\Sub\\readme.txt"}));
   EXPECT_EQ(pack, (std::vector<std::string>{"Data\\Share\\MessageData.dat", "Data\\Share\\Sub\\readme.txt"}));
+}
+
+
+// --- Signed programs ------------------------------------------------------------------------------
+
+// UnInstall.exe from a signed installer copy (mode 1) and from a signed program run beside its
+// tree (mode 0, the whole file as image): a well-formed unsigned program, whose security entry is
+// cleared and which carries no certificate bytes.
+TEST_F(UninstallerPlacementTest, FromASignedProgramTheUninstallerIsUnsigned) {
+  const Bytes unsignedProgram = testpe::Program(9000);
+  Bytes signedProgram = unsignedProgram;
+  testpe::Sign(signedProgram, 0, 200);
+  Bytes cleaned = unsignedProgram;  // what the uninstaller must begin with
+  PutU32(&cleaned[testpe::kChecksum], 0);
+
+  program_ = signedProgram;
+  WriteFile("C/Medium/bare.exe", program_);
+  ::BuildInstaller({kMedium + "bare.exe", kMedium, "Data\\", kMedium + "Installer.exe"}, [](const std::string&) {});
+  Bytes installer = ReadWholeFile(kMedium + "Installer.exe");
+  testpe::Sign(installer, 4, 3000);
+  WriteFile("C/Medium/Signed.exe", installer);
+  TMemoryStream signedFile(installer.data(), installer.size());
+  ExeTrailer trailer;
+  ASSERT_TRUE(ReadExeTrailer(signedFile, trailer));
+  ASSERT_EQ(trailer.packStart, 9000);
+  TFilePack ownPack(kMedium + "Signed.exe", false, false, trailer.packStart, trailer.offset);
+  ASSERT_FALSE(ownPack.OpenFailed);
+
+  const struct {
+    const char* what;
+    std::string exe;
+    std::int64_t packStart;
+    TFilePack* pack;
+  } cases[] = {
+      {"signed installer copy", kMedium + "Signed.exe", trailer.packStart, &ownPack},
+      {"signed program without a pack", kMedium + "bare.exe", static_cast<std::int64_t>(signedProgram.size()), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Place(c.exe, c.packStart, c.pack).placed);
+    const auto pack = OpenUninstaller(cleaned);
+    EXPECT_EQ(pack->GetNames(), TakenNames());
+    const Bytes file = ReadWholeFile(kUninstaller);
+    TMemoryStream written(file.data(), file.size());
+    EXPECT_FALSE(pe::ReadCertificateTable(written).named);
+  }
 }
 
 }  // namespace

@@ -58,15 +58,13 @@ struct OwnProgram {
   std::unique_ptr<TFilePack> pack;
 
   explicit OwnProgram(std::uint32_t expectedMagic) : path(Platform().ExecutablePath()) {
-    std::int64_t size = 0;
     {
       auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
-      size = file->Size();
       if (!ReadExeTrailer(*file, trailer) || trailer.magic != expectedMagic) {
         throw std::runtime_error("the program does not carry the expected trailer");
       }
     }
-    pack = std::make_unique<TFilePack>(path, false, false, trailer.packStart, size - packformat::kTrailerSize);
+    pack = std::make_unique<TFilePack>(path, false, false, trailer.packStart, trailer.offset);
     if (pack->OpenFailed) throw std::runtime_error("the program's pack does not open");
   }
 };

@@ -8,6 +8,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
+#include "pack/PeImage.h"
 #include "pack/uCompress.h"
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
@@ -74,10 +75,11 @@ std::string VersionText(std::uint32_t version) {
 }
 
 // Where the pack of a file lies: after the program image when the file ends with a trailer of a
-// generated program, else the whole file.
+// generated program (before the certificate table of a signed one), else the whole file.
 struct Region {
   bool hasTrailer = false;
   ExeTrailer trailer;
+  pe::CertificateTable certificates;
   std::int64_t fileSize = 0;
   std::int64_t start = 0;
   std::int64_t end = 0;
@@ -89,10 +91,11 @@ Region LocateRegion(const std::string& path) {
   auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
   region.fileSize = file->Size();
   region.end = region.fileSize;
+  region.certificates = pe::ReadCertificateTable(*file);
   if (ReadExeTrailer(*file, region.trailer) && IsKnownMagic(region.trailer.magic)) {
     region.hasTrailer = true;
     region.start = region.trailer.packStart;
-    region.end = region.fileSize - packformat::kTrailerSize;
+    region.end = region.trailer.offset;
     if (region.start < 0 || region.start > region.end) {
       region.problem = "the trailer's pack start " + std::to_string(region.start) + " lies outside the file";
     } else if (region.start == region.end) {
@@ -163,9 +166,30 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// Whether the file is signed: its security directory and where the table it names lies.
+void DescribeSignature(const Region& region, std::ostream& out) {
+  const pe::CertificateTable& table = region.certificates;
+  if (!table.named) {
+    out << "signed: no\n";
+    return;
+  }
+  const std::string where = std::to_string(table.offset) + " .. " + std::to_string(table.offset + table.size) + " (" +
+                            std::to_string(table.size) + " bytes)";
+  if (table.atEnd) {
+    out << "signed: yes, certificate table at " << where << "\n";
+  } else {
+    out << "signed: the security directory names a certificate table at " << where
+        << ", which does not end at the end of the file: no signature can be valid\n";
+  }
+  if (region.trailer.beforeSignature) {
+    out << "trailer at: " << region.trailer.offset << ", before the certificate table\n";
+  }
+}
+
 int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   const Region region = LocateRegion(path);
   out << "file: " << path << " (" << region.fileSize << " bytes)\n";
+  DescribeSignature(region, out);
   if (region.hasTrailer) {
     out << "trailer: magic " << Hex(region.trailer.magic) << ", " << DescribeMagic(region.trailer.magic) << "\n";
     out << "pack start: " << region.trailer.packStart << "\n";

@@ -5,6 +5,7 @@
 #include "common/uMisc.h"
 #include "pack/uCompress.h"
 #include "pack/uFilePack.h"
+#include "tests/PeWriter.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
 #include "tools/packtool/Packtool.h"
@@ -180,6 +181,57 @@ TEST_F(PacktoolTest, FailedBuildLeavesNoHalfWrittenInstaller) {
   EXPECT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 1);
   EXPECT_NE(err_.str().find("MessageData.dat"), std::string::npos) << err_.str();
   EXPECT_FALSE(std::filesystem::exists(Path("Installer.exe")));
+}
+
+
+// --- Signed programs and installers -------------------------------------------------------------
+
+TEST_F(PacktoolTest, ASignedProgramBuildsAnUnsignedInstallerWhoseSignedFormEveryCommandReads) {
+  MakeTree();
+  Bytes program = testpe::Program(3000);
+  testpe::Sign(program, 0, 120);
+  WriteFile("signed.exe", program);
+  ASSERT_EQ(Run({"info", Path("signed.exe")}), 1);  // a program, not a pack
+  EXPECT_NE(out_.str().find("signed: yes, certificate table at 3000 .. 3120 (120 bytes)\n"), std::string::npos)
+      << out_.str();
+
+  ASSERT_EQ(Run({"build", "--program", Path("signed.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 0)
+      << err_.str();
+  Bytes installer = ReadFile("Installer.exe");
+  ASSERT_EQ(Run({"info", Path("Installer.exe")}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("signed: no\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("pack start: 3000\n"), std::string::npos) << out_.str();
+
+  // Signed with each padding a signing tool may add before its table.
+  for (int padding = 0; padding <= 7; ++padding) {
+    SCOPED_TRACE(padding);
+    Bytes file = installer;
+    const std::uint32_t table = testpe::Sign(file, padding, 2000);
+    WriteFile("Signed.exe", file);
+    ASSERT_EQ(Run({"info", Path("Signed.exe")}), 0) << err_.str();
+    const std::string at = std::to_string(table);
+    EXPECT_NE(out_.str().find("signed: yes, certificate table at " + at + " .. " + std::to_string(table + 2000)),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("trailer at: " + std::to_string(installer.size() - 12) + ", before the certificate table\n"),
+              std::string::npos);
+    EXPECT_NE(out_.str().find("magic 0xFE482E56"), std::string::npos);
+    EXPECT_NE(out_.str().find("region: 3000 .. " + std::to_string(installer.size() - 12) + "\n"), std::string::npos);
+    EXPECT_EQ(Run({"verify", Path("Signed.exe")}), 0) << err_.str();
+    ASSERT_EQ(Run({"list", Path("Signed.exe")}), 0);
+    EXPECT_NE(out_.str().find("2 entries"), std::string::npos);
+    ASSERT_EQ(Run({"extract", Path("Signed.exe"), "-o", Path("out")}), 0) << err_.str();
+    EXPECT_EQ(ReadFile("out/data/share/messagedata.dat"), testdata::Text(900, 2));
+  }
+
+  // A table that no longer ends the file is reported, and the trailer is looked for at the end.
+  Bytes file = installer;
+  testpe::Sign(file, 0, 64);
+  file.push_back(0);
+  WriteFile("Appended.exe", file);
+  EXPECT_EQ(Run({"info", Path("Appended.exe")}), 1);
+  EXPECT_NE(out_.str().find("which does not end at the end of the file"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("trailer: none"), std::string::npos);
 }
 
 }  // namespace

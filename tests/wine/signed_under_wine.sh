@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Signed installers under Wine. Installer.exe is built from the sample Data\ tree and signed with
+# osslsigncode and a throwaway certificate made here:
+#  1. the signed Installer.exe relaunches from its temporary copy to its welcome page;
+#  2. engine_probe, packed and signed the same way, installs a small product and writes
+#     UnInstall.exe from its signed file: that file names no certificate table, begins with the
+#     probe's own bytes (the header checksum aside), and a copy of it starts as the uninstaller and
+#     undoes the installation.
+# usage: signed_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL [SHOTS_DIR]
+set -euo pipefail
+build=$(readlink -f "$1")
+packtool=$(readlink -f "$2")
+export SHOTS_DIR=${3:-$build/screenshots}/signed
+export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+program="$build/app/installer.exe"
+probe="$build/tests/wine/engine_probe.exe"
+examples=$(readlink -f "$(dirname "$0")/../../examples")
+for f in "$UIDRIVER" "$program" "$probe"; do
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
+done
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+for tool in osslsigncode openssl; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
+done
+source "$(dirname "$0")/harness.sh"
+wine_setup
+
+work="$WINE_WORK/signed"
+mkdir -p "$work"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+  -subj "/CN=Installer Kit Test Signer" >/dev/null 2>&1 || fail "openssl could not make a certificate"
+# sign IN OUT: signs as a vendor does, and checks that the signature is accepted.
+sign() {
+  osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -n "Installer Kit test" -in "$1" -out "$2" \
+    >"$work/sign.log" 2>&1 || fail "osslsigncode sign $1: $(cat "$work/sign.log")"
+  osslsigncode verify -CAfile "$work/cert.pem" -in "$2" >"$work/verify.log" 2>&1 ||
+    fail "osslsigncode does not accept $2: $(cat "$work/verify.log")"
+}
+hostpath() { local p=${1#[Cc]:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
+
+# --- 1. The signed installer relaunches to its welcome page ----------------------------------------
+CAPTION="サンプル アプリ セットアップ"    # FormCaption of the sample
+APP="サンプル アプリ インストーラー"      # ApplicationName of the sample
+medium="$work/medium"
+mkdir -p "$medium"
+"$packtool" build --program "$program" --data "$examples" -o "$work/Installer.exe" >"$work/build.log" ||
+  fail "packtool build: $(cat "$work/build.log")"
+sign "$work/Installer.exe" "$medium/Installer.exe"
+cp "$medium/Installer.exe" "$work/signed.orig"
+wine_start "$WINE_WORK/first.out" "$medium/Installer.exe"
+status=0
+wine_wait_exit "$WINE_PID" 30 || status=$?
+[ "$status" = 0 ] || fail "the signed Installer.exe ended with $status"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page titled $CAPTION"
+copy=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/ist*.exe' | head -n 1)
+[ -n "$copy" ] || fail "no ist*.exe copy in the temporary folder"
+cmp -s "$copy" "$medium/Installer.exe" || fail "the copy differs from the signed Installer.exe"
+ui list "$main" | awk -F'\t' '$2 == "Button" && $6 == "次へ(N)"' | grep -q . || fail "no next button: $(ui list "$main")"
+wine_shot 1-signed-welcome-page
+ui close "$main"
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no exit question"
+yes=$(ui list "$dlg" | awk -F'\t' '$2 == "Button" && $6 == "はい(Y)" { print $1; exit }')
+ui click "$yes"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "Yes did not end the installer"
+cmp -s "$medium/Installer.exe" "$work/signed.orig" || fail "running the signed installer changed it"
+
+# --- 2. UnInstall.exe written from a signed file ----------------------------------------------------
+tree="$work/tree/Data"
+mkdir -p "$tree/Share" "$tree/UnInstall"
+sed 's/$/\r/' <<'EOF2' | iconv -f UTF-8 -t CP932 > "$tree/Share/MessageData.dat"
+ErrorOK=OK
+ErrorCopyUnInstaller=アンインストーラを置けません
+KeyName=KitSignedProbe
+DestDirectory=KitSignedProbe\
+EOF2
+cp "$examples/Data/UnInstall/Top1.bmp" "$tree/UnInstall/Top1.bmp"
+"$packtool" build --program "$probe" --data "$work/tree" -o "$work/ProbeInstaller.exe" >"$work/build.log" ||
+  fail "packtool build of the probe: $(cat "$work/build.log")"
+sign "$work/ProbeInstaller.exe" "$work/Installer-probe.exe"
+timeout 120 wine "$work/Installer-probe.exe" install 'C:\Program Files' signed >"$work/install.raw" ||
+  fail "install ended with status $?: $(cat "$work/install.raw")"
+iconv -f CP932 -t UTF-8 "$work/install.raw" >"$work/install.txt"
+! grep -E '^(error|notice|leftout)=' "$work/install.txt" || fail "the install reported the lines above"
+grep -qx 'placed=1' "$work/install.txt" || fail "no uninstaller placed: $(cat "$work/install.txt")"
+size=$(stat -c %s "$probe")
+grep -qx "packstart=$size" "$work/install.txt" || fail "the signed installer's pack does not start after the probe"
+uninstaller=$(hostpath 'C:\Program Files\KitSignedProbe\UnInstall.exe')
+[ -f "$uninstaller" ] || fail "no UnInstall.exe at $uninstaller"
+"$packtool" info "$uninstaller" >"$work/info.txt" || fail "packtool info: $(cat "$work/info.txt")"
+grep -qx 'signed: no' "$work/info.txt" || fail "UnInstall.exe names a certificate table: $(cat "$work/info.txt")"
+grep -q '^trailer: magic 0xFE482E58,' "$work/info.txt" || fail "not the uninstaller's trailer: $(cat "$work/info.txt")"
+grep -qx "pack start: $size" "$work/info.txt" || fail "the uninstaller's pack does not start after the image"
+"$packtool" verify "$uninstaller" >/dev/null || fail "packtool verify of UnInstall.exe"
+# The security entry of the signed file is cleared again; only the header checksum may differ.
+lfanew=$(od -An -tu4 -j 60 -N4 "$probe" | tr -d ' ')
+checksum=$((lfanew + 24 + 64 + 1))
+cmp -l -n "$size" "$uninstaller" "$probe" | awk -v c="$checksum" '$1 < c || $1 > c + 3' >"$work/image.diff" || true
+[ ! -s "$work/image.diff" ] || fail "UnInstall.exe's image differs from the probe: $(head "$work/image.diff")"
+cp "$uninstaller" "$work/uncopy.exe"
+timeout 120 wine "$work/uncopy.exe" undo 'C:\Program Files\KitSignedProbe' >"$work/undo.raw" ||
+  fail "the uninstaller ended with status $?: $(cat "$work/undo.raw")"
+grep -qE '^undone=12\|' "$work/undo.raw" || fail "the uninstaller did not undo the record: $(cat "$work/undo.raw")"
+[ ! -e "$(hostpath 'C:\Program Files\KitSignedProbe')" ] || fail "the installed folder is still there"
+echo "signed under Wine: OK"
