@@ -59,6 +59,22 @@ std::string ReplaceAllNoCase(const std::string& text, const std::string& pattern
   return out;
 }
 
+std::size_t FindText(const std::string& text, const std::string& pattern, std::size_t from) {
+  if (pattern.empty()) return from <= text.size() ? from : std::string::npos;
+  // A pattern that ends in a lone lead byte must not take the first half of a text character.
+  std::size_t lastStart = 0;
+  for (std::size_t k = 0; k < pattern.size(); k += CharLengthAt(pattern, k)) lastStart = k;
+  const bool endsInLoneLead = IsLeadByte(static_cast<unsigned char>(pattern[lastStart])) && lastStart + 1 == pattern.size();
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
+    if (text.size() - i < pattern.size()) break;
+    if (i < from) continue;
+    if (text.compare(i, pattern.size(), pattern) != 0) continue;
+    if (endsInLoneLead && i + pattern.size() < text.size()) continue;
+    return i;
+  }
+  return std::string::npos;
+}
+
 bool SameTextNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && FoldCase(a) == FoldCase(b);
 }

@@ -27,6 +27,11 @@ std::string FoldCase(const std::string& s);
 std::string ReplaceAllNoCase(const std::string& text, const std::string& pattern,
                              const std::string& value);
 
+// Position of the first occurrence of pattern in text that starts and ends on character boundaries
+// and matches byte for byte (letter case counts), searched from position from on; npos when there
+// is none. A trail byte is never taken for the start of a match. An empty pattern is found at from.
+std::size_t FindText(const std::string& text, const std::string& pattern, std::size_t from = 0);
+
 // Whole-text equality with ASCII case ignored (the comparison used for setting names, command
 // line switches and folder names).
 bool SameTextNoCase(const std::string& a, const std::string& b);
