@@ -367,6 +367,24 @@ std::vector<Bytes> ExeTrailers() {
   return seeds;
 }
 
+// One input of fuzz_placeholders: switches, needed and free bytes, the destination, the text.
+Bytes PlaceholderInput(std::uint8_t switches, std::int64_t needed, std::int64_t free, const std::string& target,
+                       const std::string& text) {
+  Bytes b{switches};
+  for (std::int64_t v : {needed, free})
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+  return Cat(Cat(Cat(b, {static_cast<std::uint8_t>(target.size())}), Of(target)), Of(text));
+}
+
+std::vector<Bytes> PlaceholderTexts() {
+  return {PlaceholderInput(3, 1610612736, 5368709120, "D:\\Apps\\",
+                           "%%%FreeSpaceT GB / %%%NeedSpaceM MB%%%n%%%ApplicationName %%%InstallDrive"),
+          PlaceholderInput(1, 0, 0, "", "%%%ProgramfilesCommon\\\x95\x5C\\%%%Programfiles %%%AllStartup"),
+          PlaceholderInput(1 | 8, 0, 0, "", "%%%PrimaryDrive %%%Programfiles %%%Desktop %%%Sendto"),
+          PlaceholderInput(1 | 4, -1, -1, "\\\\srv\\share", "Prefix %%%CSIDL{26}\\Vendor\\%%%DestDirectory"),
+          PlaceholderInput(0, 0, 0, "C:", "%%%NeedSpaceG %%%csidl{abc} %%%FormCaption")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -389,6 +407,7 @@ int main(int argc, char** argv) {
     Save("fuzz_config_list", ConfigFiles());
     Save("fuzz_message_table", MessageTables());
     Save("fuzz_exe_trailer", ExeTrailers());
+    Save("fuzz_placeholders", PlaceholderTexts());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -1,6 +1,7 @@
 #include "pages/DirectoryPage.h"
 
 #include <limits>
+#include <optional>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -12,6 +13,7 @@
 #include "ui/TargetFolderChecks.h"
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
+#include "ui/uDirectoryDialog.h"
 #include "wizard/MediumPrompts.h"
 
 namespace {
@@ -79,7 +81,14 @@ void TDirectoryPage::Edit1Change(TControl&) {
   spaceText.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySettingSpaceText"), ExpandKind::FreeSpace));
 }
 
-void TDirectoryPage::Button4Click(TControl&) {}
+void TDirectoryPage::Button4Click(TControl&) {
+  const TDirectoryDialogTexts texts{ctx_.Setting("DirectoryDialogTitle"), ctx_.Setting("DirectoryDialogOpen"),
+                                    ctx_.Setting("DirectoryDialogCancel"), ctx_.Setting("DirectoryDialogSelectError")};
+  const std::optional<std::string> chosen =
+      ShowDirectoryDialog(&ctx_.Window(), texts, DialogStartFolder(pathEdit.Text(), ctx_.Setting("AutoAddDirectory")));
+  // Cancelling leaves the edit line and TargetDir as they are.
+  if (chosen) pathEdit.SetText(CollapseDoubleBackslash(*chosen + "\\" + ctx_.Setting("AutoAddDirectory")));
+}
 
 void TDirectoryPage::Button10Click(TControl&) {
   if (ShowConfirmDialog("%%%app", ctx_.Setting("initDialogText"), ctx_.Setting("initDialogYes"),

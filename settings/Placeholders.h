@@ -13,8 +13,8 @@
 //
 // Because "%%%n" (the line break) is replaced for every kind, a placeholder of a group that the
 // kind does not expand and that begins with those four characters loses them: "%%%NeedSpaceG"
-// in a Common text becomes LF CR followed by "eedSpaceG". Settings authors see the same result on
-// every system, so the texts already written rely on it.
+// in a Common text becomes LF CR followed by "eedSpaceG". That is how the settings format behaves;
+// a text that shows a space figure is expanded with a kind that replaces it first.
 #pragma once
 
 #include <cstdint>

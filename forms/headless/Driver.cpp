@@ -163,6 +163,24 @@ void THeadlessDriver::SelectFolder(const std::string& tree, const std::string& p
   if (!static_cast<TShellTreeView&>(c).SelectPath(path)) throw std::logic_error(tree + " does not list " + path);
 }
 
+void THeadlessDriver::SelectVirtualFolder(const std::string& tree, const std::string& displayName) {
+  TControl& c = Usable(tree);
+  if (c.Kind() != ControlKind::ShellTree) throw std::logic_error(tree + " is not a shell tree");
+  auto& view = static_cast<TShellTreeView&>(c);
+  std::vector<TShellNode> stack = view.Children(nullptr);
+  while (!stack.empty()) {
+    const TShellNode node = stack.back();
+    stack.pop_back();
+    if (node.path.empty() && node.displayName == displayName) {
+      view.SelectionFromBackend(node);
+      return;
+    }
+    const auto kids = view.Children(&node);
+    stack.insert(stack.end(), kids.begin(), kids.end());
+  }
+  throw std::logic_error(tree + " does not list " + displayName);
+}
+
 bool THeadlessDriver::EditLabel(const std::string& tree, const std::string& path) {
   TControl& c = Usable(tree);
   if (c.Kind() != ControlKind::ShellTree) throw std::logic_error(tree + " is not a shell tree");

@@ -52,6 +52,9 @@ class THeadlessDriver {
   const TBitmap32& Paint(const std::string& name);
   // The user clicks the listed folder of a shell tree; throws when the tree does not list it.
   void SelectFolder(const std::string& tree, const std::string& path);
+  // The user clicks a listed folder without a file-system path (the computer node, the control
+  // panel), found by its display name; throws when the tree does not list it.
+  void SelectVirtualFolder(const std::string& tree, const std::string& displayName);
   // The user starts editing a folder's label; true when the tree allowed it.
   bool EditLabel(const std::string& tree, const std::string& path);
 

@@ -50,6 +50,8 @@ std::int64_t HostPlatform::DiskFree(int driveNumber) {
     letter = static_cast<char>('A' + driveNumber - 1);
   }
   if (!letter) return -1;
+  // A drive without a medium fails the query, after the system's disk prompt unless it is off.
+  if (LacksMedium(std::string(1, letter) + ":\\")) return -1;
   if (auto it = switches_.freeSpace.find(letter); it != switches_.freeSpace.end()) return it->second;
   return DriveFolderExists(letter) ? switches_.defaultFreeSpace : -1;
 }

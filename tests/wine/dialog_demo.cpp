@@ -10,6 +10,9 @@
 //   notice [TITLE TEXT CAPTION]     the notice dialog; without texts, the caption OK(O)
 //   tree                            a shell folder tree of the fixed drives' folders: prints the
 //                                   listed drives and the selection of C:\windows\system32
+//   folder [START]                  the destination page's folder dialog opened at START (by
+//                                   default C:\windows): prints the listed drives, the folder
+//                                   preselected, and the folder chosen or "cancelled"
 // --app sets the application title (which "%%%app" in a title stands for); --stay keeps the main
 // form up after the dialog, until it is closed. Texts come as the command line gives them and
 // are handed to the dialogs in Shift-JIS (code page 932), as the program keeps its texts.
@@ -25,8 +28,10 @@
 #include "forms/Timer.h"
 #include "forms/win32/Win32Backend.h"
 #include "platform/win32/Cp932.h"
+#include "platform/win32/Win32Platform.h"
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
+#include "ui/uDirectoryDialog.h"
 
 namespace {
 // テスト用セットアップ
@@ -67,10 +72,28 @@ void ShowTree(TForm& owner) {
   form.ShowModal();
 }
 
+void ShowFolderDialog(TForm& owner, const std::string& start) {
+  // フォルダの選択 / 開く / キャンセル / ドライブ内のフォルダを選んでください。
+  TDirectoryDialog dialog(&owner, {"\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xcc\x91\x49\x91\xf0",
+                                   "\x8a\x4a\x82\xad", "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b",
+                                   "\x83\x68\x83\x89\x83\x43\x83\x75\x93\xe0\x82\xcc\x83\x74\x83\x48\x83\x8b"
+                                   "\x83\x5f\x82\xf0\x91\x49\x82\xf1\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42"});
+  const auto top = dialog.folderTree.Children(nullptr);
+  if (!top.empty())
+    for (const auto& drive : dialog.folderTree.Children(&top.front())) std::printf("listed=%s\n", drive.path.c_str());
+  dialog.SetInitialFolder(start);
+  std::printf("preselected=%s\n", dialog.SelectedFolder.c_str());
+  std::fflush(stdout);
+  dialog.ShowModal();
+  std::printf("%s\n", dialog.Accepted ? ("chosen=" + dialog.SelectedFolder).c_str() : "cancelled");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   TWin32Backend backend;
+  Win32Platform platform;  // the folder dialog reads the drives and the system's version
+  SetPlatform(&platform);
   Application().SetTitle(kTitle);
   bool stay = false;
   std::vector<std::wstring> args;
@@ -108,6 +131,8 @@ int wmain(int argc, wchar_t** argv) {
 
   if (mode == L"tree") {
     ShowTree(main);
+  } else if (mode == L"folder") {
+    ShowFolderDialog(main, args.size() > 1 ? FromWide(args[1]) : std::string("C:\\windows"));
   } else if (mode == L"notice") {
     ShowNoticeDialog(text(1, "%%%app"), text(2, kText), text(3, "OK(O)"), &main);
     std::printf("closed\n");

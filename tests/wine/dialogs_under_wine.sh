@@ -162,4 +162,30 @@ ui exists --title "$APP" >/dev/null || status=$?
 dlg=$main
 ui close "$main" || fail "close the main form"
 ends
+
+# 8. The destination page's folder dialog: the fixed drives of the prefix (C: and Z:), opened at
+#    C:\windows; choosing the computer node itself is refused with the notice and the selection
+#    goes back, so the open button gives C:\windows.
+demo folder 'C:\windows'
+dlg=$(ui wait-window --title "フォルダの選択" --timeout "$UI_TIMEOUT_MS") || fail "no folder dialog"
+for line in 'listed=C:\' 'listed=Z:\' 'preselected=C:\windows'; do
+  wait_line "$OUT" "$line" 1 || fail "dialog_demo did not print $line"
+done
+controls=$(ui list "$dlg") || fail "list"
+has_control Edit "8,350,392,371" 'C:\\windows' || fail "path line: $controls"
+has_control Button "143,387,256,412" "キャンセル" || fail "cancel button: $controls"
+has_control Button "279,387,392,412" "開く" || fail "open button: $controls"
+wine_shot folder_dialog
+tree=$(awk -F'\t' '$2 == "SysTreeView32" { print $1 }' <<<"$controls")
+root=$(ui items "$tree" | head -n 1) || fail "tree items"
+# The selection handler shows the notice modally, so the tree answers the selection only later.
+ui select-tree "$tree" "$root" 2>/dev/null || true
+note=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no notice for the computer node"
+[ "$(ui list "$note" | awk -F'\t' '$2 == "Static" && $6 != "" { print $6 }')" = "ドライブ内のフォルダを選んでください。" ] ||
+  fail "notice text"
+wine_shot folder_refused
+ui click --window "$note" --text "OK" || fail "click OK"
+ui wait-gone "$note" --timeout "$UI_TIMEOUT_MS" || fail "the notice stays"
+ui click --window "$dlg" --text "開く" || fail "click 開く"
+ends 'chosen=C:\windows'
 echo "dialogs under Wine: OK"
