@@ -49,7 +49,7 @@ void PageFixture::TearDown() {
 void PageFixture::LoadSettings(const std::string& text) {
   ctx->Services.MessageTable = std::make_unique<TMessageTable>(text);
   ctx->Services.MessageTable->AppendDefDirBackslash();
-  Application().SetTitle(ctx->Setting("ApplicationName"));
+  Application().SetTitle(ctx->Setting(ctx->State.Mode == RunMode::Uninstaller ? "UnInstApplicationName" : "ApplicationName"));
 }
 
 TInstall& PageFixture::AddEngine() {

@@ -23,7 +23,8 @@ class PageFixture : public SandboxTest {
   void SetUp() override;
   void TearDown() override;
 
-  // The settings the program would have loaded from its message data file.
+  // The settings the program would have loaded from its message data file, with the application
+  // title of the run mode.
   void LoadSettings(const std::string& text);
   // Builds the page class on the sheet of its place; the page lives until the test ends.
   template <class Page>
