@@ -173,7 +173,10 @@ void TInstallPage::InstallFailed(const std::string& detail) {
   timer.SetTimerEnabled(false);
   const TInstall& engine = *ctx_.Services.Engine;
   std::string text = std::string(kFailedHead) + "%%%n";
-  const std::string reason = detail.empty() ? engine.CurrentSource : engine.CurrentSource + "%%%n" + detail;
+  // The source is let go once its last chunk is read, before that chunk is written: a write that
+  // fails (a full disk, a refused target) leaves only the target to name the file by.
+  const std::string file = !engine.CurrentTarget.empty() ? engine.TargetRoot + engine.CurrentTarget : engine.CurrentSource;
+  const std::string reason = detail.empty() ? file : file + "%%%n" + detail;
   if (!reason.empty()) text += reason + "%%%n";
   text += std::string("%%%n") + kFailedTail;
   ShowNoticeDialog("%%%app", text, ctx_.Setting("ErrorOK"), &ctx_.Window());
