@@ -87,7 +87,7 @@ wine_shot 02-type-second
 click "$main" "次へ(N)"
 wait_text "$main" Static "インストール先のフォルダを指定してください。"
 edit=$(visible_of_class "$main" Edit | head -n 1)
-[ "$(ui text "$edit")" = 'C:\SampleApp' ] || fail "default destination: $(ui text "$edit")"
+[ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "default destination: $(ui text "$edit")"
 wine_shot 03-destination
 ui key "$edit" END
 ui type "$edit" ".b"
@@ -96,7 +96,7 @@ answer "$APP" "OK(O)" 04-destination-refused
 ui key "$edit" END
 ui key "$edit" BACK
 ui key "$edit" BACK
-[ "$(ui text "$edit")" = 'C:\SampleApp' ] || fail "edit after the refusal: $(ui text "$edit")"
+[ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "edit after the refusal: $(ui text "$edit")"
 click "$main" "変更(C)"
 dlg=$(ui wait-window --title "フォルダの選択" --timeout "$UI_TIMEOUT_MS") || fail "no folder dialog"
 sleep 0.5
@@ -140,7 +140,7 @@ done
 reg_value() { wine reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
 [ "$(reg_value UninstallString)" = '"C:\SampleApp\UnInstall.exe"' ] || fail "UninstallString: $(reg_value UninstallString)"
 [ "$(reg_value InstallLocation)" = 'C:\SampleApp' ] || fail "InstallLocation: $(reg_value InstallLocation)"
-links=$(find "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
+links=$(find -L "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
 grep -q '/サンプル アプリ/サンプル アプリ.lnk$' <<<"$links" || fail "no program-menu link: $links"
 grep -q '/Desktop/サンプル アプリ.lnk$' <<<"$links" || fail "no desktop link: $links"
 
@@ -166,6 +166,6 @@ ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the un
 left=$(cd "$target" 2>/dev/null && find . -type f | sort)
 [ "$left" = "./Settings.ini" ] || fail "left behind: $left"
 wine reg query "$KEY" >/dev/null 2>&1 && fail "the uninstall key is still there"
-links=$(find "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
+links=$(find -L "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
 [ -z "$links" ] || fail "links left: $links"
 echo "wizard under Wine: passed"
