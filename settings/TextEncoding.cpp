@@ -52,18 +52,17 @@ bool IsShiftJisPair(std::uint8_t lead, std::uint8_t trail) {
   return fullRow && InRanges(kFull, trail);
 }
 
-bool IsValidUtf8(const std::uint8_t* data, std::size_t size, bool& multiByte) {
-  multiByte = false;
+TUtf8Scan ScanUtf8(const std::uint8_t* data, std::size_t size) {
+  TUtf8Scan scan;
+  scan.firstMultiByte = size;
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t b = data[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
+    std::size_t length = 1;
     std::uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
+    if (b < 0x80) {
+      length = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
       length = 2;
     } else if (b >= 0xE0 && b <= 0xEF) {
       length = 3;
@@ -74,45 +73,54 @@ bool IsValidUtf8(const std::uint8_t* data, std::size_t size, bool& multiByte) {
       if (b == 0xF0) low = 0x90;
       if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
-      return false;
+      scan.valid = false;
+      return scan;
     }
-    if (size - i < length) return false;
-    if (data[i + 1] < low || data[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (data[i + k] < 0x80 || data[i + k] > 0xBF) return false;
+    if (length > 1) {
+      if (size - i < length || data[i + 1] < low || data[i + 1] > high) {
+        scan.valid = false;
+        return scan;
+      }
+      for (std::size_t k = 2; k < length; ++k) {
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF) {
+          scan.valid = false;
+          return scan;
+        }
+      }
+      if (scan.firstMultiByte == size) scan.firstMultiByte = i;
     }
-    multiByte = true;
+    if (length > scan.longest) scan.longest = length;
     i += length;
   }
-  return true;
+  return scan;
 }
 
 TEncodingCheck CheckSettingsEncoding(const std::uint8_t* data, std::size_t size) {
-  TEncodingCheck check;
-  check.firstBadOffset = size;
+  std::size_t badShiftJis = size;
   for (std::size_t i = 0; i < size;) {
-    const std::uint8_t b = data[i];
-    if (IsSingleByteCharacter(b)) {
+    if (IsSingleByteCharacter(data[i])) {
       ++i;
-    } else if (i + 1 < size && IsShiftJisPair(b, data[i + 1])) {
+    } else if (i + 1 < size && IsShiftJisPair(data[i], data[i + 1])) {
       i += 2;
     } else {
-      check.firstBadOffset = i;
+      badShiftJis = i;
       break;
     }
   }
-  // A UTF-8 byte order mark reads as Shift-JIS bytes of no character; it would also become part
-  // of the first setting's name.
+  TEncodingCheck check;
+  const TUtf8Scan utf8 = ScanUtf8(data, size);
+  // A UTF-8 byte order mark would also become part of the first setting's name.
   const bool utf8Mark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
-  if (check.firstBadOffset == size && !utf8Mark) return check;
-  if (utf8Mark) check.firstBadOffset = 0;
-  bool multiByte = false;
-  if (IsValidUtf8(data, size, multiByte) && (multiByte || utf8Mark)) {
+  if (utf8.valid && (utf8Mark || utf8.longest >= 3 || (utf8.longest == 2 && badShiftJis < size))) {
     check.encoding = TextEncoding::Utf8;
-  } else if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
-    check.encoding = TextEncoding::Utf16;
+    check.firstBadOffset = utf8Mark ? 0 : utf8.firstMultiByte;
+  } else if (badShiftJis == size) {
+    check.encoding = TextEncoding::ShiftJis;
+    check.firstBadOffset = size;
   } else {
-    check.encoding = TextEncoding::Unknown;
+    const bool utf16Mark = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    check.encoding = utf16Mark ? TextEncoding::Utf16 : TextEncoding::Unknown;
+    check.firstBadOffset = utf16Mark ? 0 : badShiftJis;
   }
   return check;
 }
