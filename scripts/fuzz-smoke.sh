@@ -14,7 +14,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/fuzz}
 seconds=${FUZZ_SECONDS:-20}
 targets=(fuzz_counted_string fuzz_expand fuzz_compress_diff fuzz_hash_load fuzz_pack_reader fuzz_bmp
-         fuzz_uninstall_record fuzz_finish_entries fuzz_config_list fuzz_message_table)
+         fuzz_uninstall_record fuzz_finish_entries fuzz_config_list fuzz_message_table fuzz_settings_lint)
 
 if [ ! -x "$build/fuzz/make_seeds" ]; then
   echo "fuzz-smoke: $build/fuzz/make_seeds not found; build the fuzz preset first" >&2
