@@ -23,22 +23,30 @@ bool IsCommentName(const std::string& name) { return name.rfind("//", 0) == 0; }
 
 // The known key nearest to an unknown name, or empty when none is close.
 std::string NearestKey(const std::string& name) {
+  // No key is half this long; a longer name is no misspelling of one, and the distance to each
+  // key costs the product of the lengths.
+  constexpr std::size_t kLongestMisspelling = 64;
+  if (name.size() > kLongestMisspelling) return std::string();
   // A family member is compared with the same number, so "Regsitry5" meets "Registry5".
   std::size_t digits = name.size();
   while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
   const std::string number = digits < name.size() ? name.substr(digits) : "0";
+  // Only a key this close is suggested (a third of the name, and always two edits).
+  const std::size_t allowed = std::max<std::size_t>(2, name.size() / 3);
   std::string best;
-  std::size_t bestDistance = std::string::npos;
+  std::size_t bestDistance = allowed + 1;
   for (const TSettingKey& key : SettingKeys()) {
     const std::string candidate = key.familySize == 0 ? std::string(key.name) : key.name + number;
+    // The difference in length is a floor of the distance: most keys need no computing.
+    const std::size_t floor = std::max(name.size(), candidate.size()) - std::min(name.size(), candidate.size());
+    if (floor >= bestDistance) continue;
     const std::size_t d = EditDistanceNoCase(name, candidate);
     if (d < bestDistance) {
       bestDistance = d;
       best = candidate;
     }
   }
-  const bool close = bestDistance <= 2 || bestDistance * 3 <= name.size();
-  return close ? best : std::string();
+  return best;
 }
 
 std::string UnknownKeyMessage(const std::string& name) {
