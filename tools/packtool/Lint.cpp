@@ -95,9 +95,16 @@ void LintPictures(TLintContext& c, const TLintLoader& loader) {
       auto [it, fresh] = seen.emplace(FoldCase(file), PictureState{});
       PictureState& state = it->second;
       if (fresh) {
-        if (const std::unique_ptr<TMemoryStream> stream = loader(file)) {
+        std::unique_ptr<TMemoryStream> stream;
+        try {
+          stream = loader(file);
+        } catch (const EStreamError& e) {
+          state.present = true;  // there, but unreadable: the page's show handler would fail on it
+          state.error = e.what();
+        }
+        TBitmap32 picture;
+        if (stream) {
           state.present = true;
-          TBitmap32 picture;
           if (DecodeBmp(stream->Memory(), stream->Bytes().size(), picture, state.error)) {
             state.width = picture.Width();
             state.height = picture.Height();

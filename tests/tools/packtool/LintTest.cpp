@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
+#include "settings/SettingKeys.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
 #include "tools/packtool/LintChecks.h"
@@ -64,6 +66,15 @@ TEST_F(LintTest, CleanTreeLintsClean) {
 TEST_F(LintTest, TheSampleLintsClean) {
   EXPECT_EQ(Run({"lint", "--data", std::string(KIT_SOURCE_DIR) + "/examples"}), 0) << out_.str() << err_.str();
   EXPECT_EQ(out_.str(), "lint: clean\n");
+}
+
+TEST(LintKeys, TheReadmeListsEveryKey) {
+  std::ifstream in(std::string(KIT_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  for (const TSettingKey& key : SettingKeys()) {
+    EXPECT_NE(readme.find("`" + std::string(key.name)), std::string::npos) << key.name;
+  }
 }
 
 // One small tree per kind of finding: the clean settings with one change, the line expected
