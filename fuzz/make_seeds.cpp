@@ -385,6 +385,17 @@ std::vector<Bytes> PlaceholderTexts() {
           PlaceholderInput(0, 0, 0, "C:", "%%%NeedSpaceG %%%csidl{abc} %%%FormCaption")};
 }
 
+// fuzz_settings_lint: whole settings files, Shift-JIS, UTF-8 and broken.
+std::vector<Bytes> LintedSettings() {
+  const std::string typical =
+      "ApplicationName=\x83\x5a\x83\x62\x83\x67\r\nKeyName=Sample\r\nTopImage=Top1,Top2\r\n"
+      "InstallTypeList=A,B\r\nInstallTypeSize=10,12MB\r\nInstallTypeHint=a\r\nCompleteLaunch=%%%dir\\a.exe\r\n"
+      "Registry0=integer,Size,x\r\nRegistry1=strng,a,b\r\nShortcut0=A,%%%dir\\bin\\*.exe\r\n"
+      "package0=\r\n{\r\n  // files\r\n  0,Program\\,0\r\n  0,..\\x,0\r\n}\r\npackage1=x\n1,a*b?c\r2,b\n";
+  return {Of(typical), Of("\xEF\xBB\xBFKeyName=\xE3\x82\xB5\xE3\x83\xB3\r\npackage0=\r\n0,C:a,0"),
+          Of(std::string("\xFF\xFEK\0e\0y\0", 8)), Of("KeyName =x\rpackage0=\rpackage00=\r}\r=\r//a=b")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -408,6 +419,7 @@ int main(int argc, char** argv) {
     Save("fuzz_message_table", MessageTables());
     Save("fuzz_exe_trailer", ExeTrailers());
     Save("fuzz_placeholders", PlaceholderTexts());
+    Save("fuzz_settings_lint", LintedSettings());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -51,7 +51,8 @@ printf 'shared' > "$tree/Shared/extra.txt"
 printf 'other' > "$tree/Other/other.txt"
 cp "$examples/Data/Install/Top1.bmp" "$tree/Install/Top1.bmp"
 cp "$examples/Data/UnInstall/Top1.bmp" "$tree/UnInstall/Top1.bmp"
-"$packtool" build --program "$probe" --data "$work/tree" -o "$work/Installer.exe" > "$work/build.log" ||
+# The probe's settings hold no install lists; --force builds over the settings check's errors.
+"$packtool" build --program "$probe" --data "$work/tree" -o "$work/Installer.exe" --force > "$work/build.log" ||
   fail "packtool build: $(cat "$work/build.log")"
 
 # install MARK: one installation; its output, in UTF-8, in $work/MARK.txt.

@@ -74,7 +74,7 @@ KeyName=KitSignedProbe
 DestDirectory=KitSignedProbe\
 EOF2
 cp "$examples/Data/UnInstall/Top1.bmp" "$tree/UnInstall/Top1.bmp"
-"$packtool" build --program "$probe" --data "$work/tree" -o "$work/ProbeInstaller.exe" >"$work/build.log" ||
+"$packtool" build --program "$probe" --data "$work/tree" -o "$work/ProbeInstaller.exe" --force >"$work/build.log" ||
   fail "packtool build of the probe: $(cat "$work/build.log")"
 sign "$work/ProbeInstaller.exe" "$work/Installer-probe.exe"
 timeout 120 wine "$work/Installer-probe.exe" install 'C:\Program Files' signed >"$work/install.raw" ||

@@ -13,13 +13,15 @@
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
+#include "tools/packtool/Lint.h"
 #include "tools/packtool/SafeName.h"
 
 namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code]\n"
+    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--force]\n"
+    "  packtool lint --data DIR [--media DIR]\n"
     "  packtool info FILE\n"
     "  packtool list FILE\n"
     "  packtool verify FILE\n"
@@ -156,6 +158,12 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 1;
   }
   build.dataFolder = data + "\\";
+  // The settings are checked first: errors stop the build unless --force.
+  const int lintErrors = ReportFindings(LintTree({build.root, build.dataFolder, ""}), out);
+  if (lintErrors > 0 && !a.flags.count("--force")) {
+    err << "packtool: build stopped by " << lintErrors << " error(s) in the settings (--force builds anyway)\n";
+    return 1;
+  }
   try {
     BuildInstaller(build, [&](const std::string& line) { out << line << "\n"; });
   } catch (...) {
@@ -313,11 +321,29 @@ int Transform(const std::string& in, const std::string& outPath, bool expand, st
   return 0;
 }
 
+// lint: exit 0 without errors (warnings alone included), 1 with errors.
+int Lint(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
+  TLintInput input;
+  input.root = WithTrailingBackslash(a.Required("--data"));
+  const std::string data = FindDataFolder(input.root);
+  if (data.empty()) {
+    err << "packtool: no Data folder in " << a.Required("--data") << "\n";
+    return 1;
+  }
+  input.dataFolder = data + "\\";
+  if (auto media = a.values.find("--media"); media != a.values.end()) input.media = media->second;
+  return ReportFindings(LintTree(input), out) > 0 ? 1 : 0;
+}
+
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) throw UsageError{"no command"};
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "build") return Build(Arguments(rest, {"--program", "--data", "-o"}, {"--no-compress", "--no-code"}), out, err);
+  if (command == "build") {
+    return Build(Arguments(rest, {"--program", "--data", "-o"}, {"--no-compress", "--no-code", "--force"}), out, err);
+  }
+  if (command == "lint") return Lint(Arguments(rest, {"--data", "--media"}, {}), out, err);
   if (command == "extract") {
     Arguments a(rest, {"-o"}, {});
     if (a.positional.size() != 1) throw UsageError{"extract takes one FILE"};

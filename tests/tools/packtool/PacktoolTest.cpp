@@ -52,6 +52,7 @@ class PacktoolTest : public TempFolderTest {
     err_.str("");
     return RunPacktool(args, out_, err_);
   }
+  // The settings file is noise, not settings: the builds below pass --force over its lint errors.
   void MakeTree() {
     WriteFile("bare.exe", testdata::Binary(3000, 1));
     WriteFile("tree/Data/Share/MessageData.dat", testdata::Text(900, 2));
@@ -62,7 +63,7 @@ class PacktoolTest : public TempFolderTest {
 
 TEST_F(PacktoolTest, BuildInfoListVerifyExtract) {
   MakeTree();
-  ASSERT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 0)
+  ASSERT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe"), "--force"}), 0)
       << err_.str();
   EXPECT_NE(out_.str().find("Add:Data\\Share\\MessageData.dat/900/1/1\n"), std::string::npos) << out_.str();
 
@@ -96,7 +97,7 @@ TEST_F(PacktoolTest, InfoReadsABarePackAsOneRegion) {
 
 TEST_F(PacktoolTest, DamagedEntriesAreNamed) {
   MakeTree();
-  ASSERT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 0);
+  ASSERT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe"), "--force"}), 0);
   Bytes file = ReadFile("Installer.exe");
   file[3000 + 20] ^= 0x55;  // inside the first payload (Data\Install\Top.bmp)
   WriteFile("Installer.exe", file);
@@ -163,9 +164,10 @@ TEST_F(PacktoolTest, BadInputGivesAnErrorAndNonZeroExit) {
       {{"info", Path("missing.exe")}, 1, "Cannot open file"},
       {{"verify", Path("notapack.bin")}, 1, "not a pack of this kit"},
       {{"info", Path("wrongstart.exe")}, 1, "lies outside the file"},
-      {{"build", "--program", Path("missing.exe"), "--data", Path("tree"), "-o", Path("o.exe")}, 1, "Cannot open file"},
+      {{"build", "--program", Path("missing.exe"), "--data", Path("tree"), "-o", Path("o.exe"), "--force"}, 1,
+       "Cannot open file"},
       {{"build", "--program", Path("bare.exe"), "--data", Path("bare.exe"), "-o", Path("o.exe")}, 1, "no Data folder"},
-      {{"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("no/such/dir/o.exe")}, 1,
+      {{"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("no/such/dir/o.exe"), "--force"}, 1,
        "Cannot create file"},
       {{"compress", Path("missing"), Path("x")}, 1, "Cannot open file"},
   };
@@ -178,7 +180,7 @@ TEST_F(PacktoolTest, BadInputGivesAnErrorAndNonZeroExit) {
 TEST_F(PacktoolTest, FailedBuildLeavesNoHalfWrittenInstaller) {
   MakeTree();
   auto locked = Platform().OpenFile(Path("tree/Data/Share/MessageData.dat"), FileMode::OpenRead, FileShare::Exclusive);
-  EXPECT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 1);
+  EXPECT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe"), "--force"}), 1);
   EXPECT_NE(err_.str().find("MessageData.dat"), std::string::npos) << err_.str();
   EXPECT_FALSE(std::filesystem::exists(Path("Installer.exe")));
 }
@@ -195,7 +197,7 @@ TEST_F(PacktoolTest, ASignedProgramBuildsAnUnsignedInstallerWhoseSignedFormEvery
   EXPECT_NE(out_.str().find("signed: yes, certificate table at 3000 .. 3120 (120 bytes)\n"), std::string::npos)
       << out_.str();
 
-  ASSERT_EQ(Run({"build", "--program", Path("signed.exe"), "--data", Path("tree"), "-o", Path("Installer.exe")}), 0)
+  ASSERT_EQ(Run({"build", "--program", Path("signed.exe"), "--data", Path("tree"), "-o", Path("Installer.exe"), "--force"}), 0)
       << err_.str();
   Bytes installer = ReadFile("Installer.exe");
   ASSERT_EQ(Run({"info", Path("Installer.exe")}), 0) << err_.str();

@@ -1,0 +1,181 @@
+#include "tools/packtool/Lint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "forms/BmpDecoder.h"
+#include "packager/ReleaseBuilder.h"
+#include "platform/Platform.h"
+#include "settings/SettingKeys.h"
+#include "settings/TextEncoding.h"
+#include "tools/packtool/LintChecks.h"
+
+namespace {
+
+constexpr char kSettingsName[] = "Data\\Share\\MessageData.dat";
+
+// The files of the Data\ tree that a build packs, by folded name, as the release installer finds
+// them in its pack.
+class TreeIndex {
+ public:
+  explicit TreeIndex(const TLintInput& input) : root_(input.root) {
+    std::vector<std::string> files;
+    ListPackFiles(input.root, input.dataFolder, files);
+    // The pack names its entries "Data\..." by the folder below root; the installer asks for
+    // "Data\...", which the folded names match whatever the folder's letter case.
+    for (std::string& file : files) byName_.emplace(FoldCase(file), std::move(file));
+  }
+  std::unique_ptr<TMemoryStream> Load(const std::string& name) const {
+    const auto it = byName_.find(FoldCase(name));
+    if (it == byName_.end()) return nullptr;
+    return std::make_unique<TMemoryStream>(ReadWholeFile(root_ + it->second));
+  }
+
+ private:
+  std::string root_;
+  std::map<std::string, std::string> byName_;
+};
+
+// The 1-based line of a byte offset, counting line ends as the settings reader does.
+std::int32_t LineOfOffset(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  std::int32_t line = 1;
+  for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+void LintEncoding(const std::vector<std::uint8_t>& bytes, std::vector<TLintFinding>& findings) {
+  const TEncodingCheck check = CheckSettingsEncoding(bytes.data(), bytes.size());
+  if (check.encoding == TextEncoding::ShiftJis) return;
+  std::string message;
+  if (check.encoding == TextEncoding::Utf8 || check.encoding == TextEncoding::Utf16) {
+    message = std::string("saved as ") + TextEncodingName(check.encoding) +
+              ", not Shift-JIS; every Japanese text would show as garbage: save it as Shift-JIS (code page 932)";
+  } else {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", bytes[check.firstBadOffset]);
+    message = std::string("not Shift-JIS: byte ") + hex + " at offset " + std::to_string(check.firstBadOffset) +
+              " starts no character of code page 932";
+  }
+  findings.push_back({LintSeverity::Error, kSettingsName, LineOfOffset(bytes, check.firstBadOffset),
+                      "MessageData.dat", message});
+}
+
+// Decoding results by picture file, so that a picture shown on several pages is read once.
+struct PictureState {
+  bool present = false;
+  std::string error;  // why it does not decode; empty when it does
+  std::int32_t width = 0, height = 0;
+};
+
+}  // namespace
+
+std::int32_t TLintContext::LineOf(const std::string& name) const {
+  const auto it = firstLines.find(FoldCase(name));
+  return it == firstLines.end() ? 0 : it->second;
+}
+
+void LintPictures(TLintContext& c, const TLintLoader& loader) {
+  std::map<std::string, PictureState> seen;
+  for (const TSettingKey& key : SettingKeys()) {
+    if (key.kind != SettingKind::PictureSet) continue;
+    const std::string list = c.table.Value(key.name);
+    if (list.empty()) continue;
+    const std::int32_t line = c.LineOf(key.name);
+    // The names are split as the picture manager splits them: a blank after a comma is part of
+    // the next name.
+    for (const std::string& name : SplitFields(",", list, false, false, 0)) {
+      const std::string file = std::string(key.pictureFolder) + name + ".bmp";
+      auto [it, fresh] = seen.emplace(FoldCase(file), PictureState{});
+      PictureState& state = it->second;
+      if (fresh) {
+        std::unique_ptr<TMemoryStream> stream;
+        try {
+          stream = loader(file);
+        } catch (const EStreamError& e) {
+          state.present = true;  // there, but unreadable: the page's show handler would fail on it
+          state.error = e.what();
+        }
+        TBitmap32 picture;
+        if (stream) {
+          state.present = true;
+          if (DecodeBmp(stream->Memory(), stream->Bytes().size(), picture, state.error)) {
+            state.width = picture.Width();
+            state.height = picture.Height();
+          }
+        }
+      }
+      if (!state.present) {
+        c.Add(LintSeverity::Error, line, key.name, "picture " + file + " is missing; the page shows no picture for it");
+      } else if (!state.error.empty()) {
+        c.Add(LintSeverity::Error, line, key.name, "picture " + file + " cannot be decoded: " + state.error);
+      } else if (state.width > kPictureBoxWidth || state.height > key.boxHeight) {
+        c.Add(LintSeverity::Warning, line, key.name,
+              "picture " + file + " is " + std::to_string(state.width) + " x " + std::to_string(state.height) +
+                  ", larger than the page's box of " + std::to_string(kPictureBoxWidth) + " x " +
+                  std::to_string(key.boxHeight) + "; the rest is cut off");
+      }
+    }
+  }
+}
+
+std::vector<TLintFinding> LintTree(const TLintInput& input) {
+  std::vector<TLintFinding> findings;
+  const TreeIndex tree(input);
+  const TLintLoader loader = [&tree](const std::string& name) { return tree.Load(name); };
+  std::unique_ptr<TMemoryStream> settings;
+  try {
+    settings = loader(kSettingsName);
+  } catch (const EStreamError& e) {
+    findings.push_back({LintSeverity::Error, kSettingsName, 0, "MessageData.dat", std::string("cannot be read: ") + e.what()});
+    return findings;
+  }
+  if (!settings) {
+    findings.push_back({LintSeverity::Error, kSettingsName, 0, "MessageData.dat",
+                        "missing; the installer stops at start-up with \"File Not Found.\""});
+    return findings;
+  }
+  LintEncoding(settings->Bytes(), findings);
+
+  const TMessageTable table(std::string(settings->Bytes().begin(), settings->Bytes().end()));
+  TLintContext context(table, kSettingsName, findings);
+  LintSettings(context);
+  LintPictures(context, loader);
+  if (!input.media.empty()) LintMedia(context, input.media);
+
+  // In the order of the settings file; findings without a line (the file as a whole) first.
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const TLintFinding& a, const TLintFinding& b) { return a.line < b.line; });
+  return findings;
+}
+
+std::string FormatFinding(const TLintFinding& f) {
+  static const char* const kWords[] = {"error", "warning", "note"};
+  std::string text = f.file;
+  if (f.line > 0) text.append(":").append(std::to_string(f.line));
+  text.append(": ").append(kWords[static_cast<int>(f.severity)]).append(": ");
+  if (!f.subject.empty()) text.append(f.subject).append(": ");
+  return text.append(f.message);
+}
+
+int ReportFindings(const std::vector<TLintFinding>& findings, std::ostream& out) {
+  int errors = 0, warnings = 0;
+  for (const TLintFinding& f : findings) {
+    out << FormatFinding(f) << "\n";
+    if (f.severity == LintSeverity::Error) ++errors;
+    if (f.severity == LintSeverity::Warning) ++warnings;
+  }
+  if (errors == 0 && warnings == 0) {
+    out << "lint: clean\n";
+  } else {
+    out << "lint: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+        << (warnings == 1 ? " warning\n" : " warnings\n");
+  }
+  return errors;
+}

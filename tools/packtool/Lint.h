@@ -1,0 +1,43 @@
+// `packtool lint`: the settings of a Data\ tree checked the way the installer will read them, so
+// that a misspelt key, a missing picture or a file saved in the wrong encoding is found before a
+// build rather than page by page on a test machine.
+//
+// The tree is read as the release installer reads its pack: the files ListPackFiles packs, found
+// by name ignoring letter case; MessageData.dat through TMessageTable, the pictures through
+// DecodeBmp, list lines through ParseInstallListLine, registry entries through
+// ParseRegistryEntry. With a media folder (the folder beside Installer.exe), each list line is
+// expanded over it by the engine's own expansion.
+//
+// Every finding is one line: "<file>[:<line>]: <error|warning|note>: <key or file>: <message>".
+// Errors are what makes the installer stop, skip work or show garbage; warnings are what is very
+// likely a mistake but still runs; notes only inform (the media's byte counts).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+enum class LintSeverity { Error, Warning, Note };
+
+struct TLintFinding {
+  LintSeverity severity = LintSeverity::Error;
+  std::string file;         // the Data\-relative name ("Data\Share\MessageData.dat")
+  std::int32_t line = 0;    // 1-based line of the settings file; 0 when the finding has none
+  std::string subject;      // the key or file the finding is about
+  std::string message;
+};
+
+struct TLintInput {
+  std::string root;                   // the folder that holds Data\, empty or ending with "\"
+  std::string dataFolder = "Data\\";  // below root, in the letter case of the disk
+  std::string media;                  // the folder beside Installer.exe; empty: no media checks
+};
+
+// Runs every check; findings in the order of the file where they have a line.
+std::vector<TLintFinding> LintTree(const TLintInput& input);
+
+std::string FormatFinding(const TLintFinding& finding);
+
+// Writes each finding and a summary line; returns the number of errors.
+int ReportFindings(const std::vector<TLintFinding>& findings, std::ostream& out);

@@ -1,0 +1,100 @@
+// Name helpers of the settings checker: matching installed paths against list lines, the record's
+// round trip of names, and the distance that picks a suggestion for a misspelt key.
+#include <algorithm>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/UninstallRecord.h"
+#include "tools/packtool/LintChecks.h"
+
+namespace {
+
+// The characters of a Shift-JIS text, so that "?" stands for a whole double-byte character.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = CharLengthAt(text, i);
+    chars.push_back(text.substr(i, len));
+    i += len;
+  }
+  return chars;
+}
+
+// Greedy matching that returns to the last "*" on a mismatch: time bounded by the product of the
+// lengths, whatever the pattern.
+bool Match(const std::vector<std::string>& p, const std::vector<std::string>& n) {
+  std::size_t pi = 0, ni = 0, star = std::string::npos, resume = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == "?" || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == "*") {
+      star = pi++;
+      resume = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == "*") ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+bool WildcardMatchNoCase(const std::string& pattern, const std::string& name) {
+  const std::string p = FoldCase(pattern), n = FoldCase(name);
+  if (Match(Characters(p), Characters(n))) return true;
+  // The system matches "x.*" also to a name without any dot ("*.*" is every name).
+  return p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos &&
+         Match(Characters(p.substr(0, p.size() - 2)), Characters(n));
+}
+
+bool ListPathInstalls(const std::string& listPath, const std::string& relative) {
+  if (listPath.empty()) return false;
+  if (EndsWithBackslash(listPath)) {
+    const std::string folder = FoldCase(listPath);
+    return FoldCase(relative).compare(0, folder.size(), folder) == 0 && relative.size() > folder.size();
+  }
+  return FoldCase(FolderPartAtBackslash(listPath)) == FoldCase(FolderPartAtBackslash(relative)) &&
+         WildcardMatchNoCase(NamePart(listPath), NamePart(relative));
+}
+
+std::string InstalledPart(const std::string& programPath) {
+  std::string path = TrimControls(programPath);
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  const std::string placeholder = "%%%dir\\";
+  if (path.size() <= placeholder.size() || !SameTextNoCase(path.substr(0, placeholder.size()), placeholder)) {
+    return std::string();
+  }
+  return path.substr(placeholder.size());
+}
+
+bool RecordHoldsFile(const std::string& relativePath) {
+  const record::Line line = record::ParseRecordLine(record::FileLine(relativePath, 0));
+  return line.fields.size() == 3 && line.fields[1] == relativePath;
+}
+
+bool RecordHoldsFolder(const std::string& relativeFolder) {
+  const record::Line line = record::ParseRecordLine(record::FolderLine(relativeFolder));
+  return line.fields.size() == 2 && line.fields[1] == relativeFolder;
+}
+
+std::size_t EditDistanceNoCase(const std::string& a, const std::string& b) {
+  const std::string x = FoldCase(a), y = FoldCase(b);
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
+}

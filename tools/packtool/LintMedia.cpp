@@ -1,0 +1,97 @@
+// The list lines over the product's medium: what each line installs, whether the uninstall record
+// can name it, and how many bytes each install type copies beside what its InstallTypeSize says.
+#include <set>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
+#include "engine/uInstallThread.h"
+#include "platform/Platform.h"
+#include "tools/packtool/LintChecks.h"
+
+namespace {
+
+// The engine passes over pack parts on the medium: neither copied nor recorded.
+bool IsPackPart(const std::string& name) {
+  const std::string leaf = NamePart(name);
+  const std::size_t dot = leaf.rfind('.');
+  return dot != std::string::npos && FoldCase(leaf.substr(dot)) == "._pack";
+}
+
+std::int64_t FileSize(const std::string& path) {
+  try {
+    return Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyNone)->Size();
+  } catch (const EStreamError&) {
+    return 0;  // listed but unreadable: the installation would stop there; no size to count
+  }
+}
+
+// The first folder level or the file itself that the record cannot name; empty when all fit.
+std::string UnrecordablePart(const std::string& relativeFile) {
+  const std::vector<std::string> levels = PathLevels(relativeFile);
+  std::string prefix;
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+    prefix += levels[i] + "\\";
+    if (!RecordHoldsFolder(prefix)) return prefix;
+  }
+  return RecordHoldsFile(relativeFile) ? std::string() : relativeFile;
+}
+
+}  // namespace
+
+void LintMedia(TLintContext& c, const std::string& media) {
+  const std::string mediaRoot = WithTrailingBackslash(media);
+  if (!Platform().FolderExists(mediaRoot)) {
+    c.Add(LintSeverity::Error, 0, media, "the media folder does not exist");
+    return;
+  }
+  // Files come from beside Installer.exe followed by SrcDirectory, as the engine's SourceRoot.
+  const std::string sourceRoot = mediaRoot + c.table.Value("SrcDirectory");
+  const std::vector<std::string> sizes = SplitFields(",", c.table.Value("InstallTypeSize"), false, false, 0);
+  const std::vector<std::string> typeNames = SplitFields(",", c.table.Value("InstallTypeList"), false, false, 0);
+  std::set<std::string> reported;  // names the record cannot hold, reported once
+
+  for (const TListBlock& block : c.blocks) {
+    std::set<std::string> counted;
+    std::int64_t bytes = 0;
+    for (const TListItem& item : block.items) {
+      const std::string& path = item.parsed.path;
+      if (path.empty() || !StaysInsideFolder(path)) continue;
+      TInstall engine;
+      engine.SourceRoot = sourceRoot;
+      engine.ExpandInstallLine(path, item.parsed.keep);
+      // A pattern that matches nothing still yields itself, as one name that does not exist.
+      const bool matched = !engine.Names.empty() &&
+                           !(engine.Names.size() == 1 && !EndsWithBackslash(path) &&
+                             !Platform().FileExists(sourceRoot + engine.Names[0]));
+      if (!matched) {
+        c.Add(LintSeverity::Error, item.line, path,
+              "matches no file in " + sourceRoot + "; the installer would install nothing for this line");
+        continue;
+      }
+      for (const std::string& name : engine.Names) {
+        if (IsPackPart(name)) continue;
+        if (counted.insert(FoldCase(name)).second) bytes += FileSize(sourceRoot + name);
+        const std::string part = UnrecordablePart(name);
+        if (!part.empty() && reported.insert(FoldCase(part)).second) {
+          c.Add(LintSeverity::Warning, item.line, part,
+                "the uninstall record cannot hold this name (a comma outside brackets or quotes, or an "
+                "unbalanced bracket); the uninstaller would leave it behind");
+        }
+      }
+    }
+    const std::size_t t = static_cast<std::size_t>(block.index);
+    const std::string blockName = "package" + std::to_string(block.index);
+    const std::string typeName = t < typeNames.size() ? " (\"" + typeNames[t] + "\")" : "";
+    const std::string given = t < sizes.size() ? sizes[t] : std::string();
+    const std::int64_t givenBytes = StrToInt64Def(given, 0);
+    const std::string listed = "install type " + std::to_string(t) + typeName + " lists " + std::to_string(bytes) +
+                               " bytes; InstallTypeSize gives " + (given.empty() ? "nothing" : given);
+    if (givenBytes < bytes) {
+      c.Add(LintSeverity::Warning, block.headLine, blockName,
+            listed + ", so the destination page asks for too little free space");
+    } else {
+      c.Add(LintSeverity::Note, block.headLine, blockName, listed);
+    }
+  }
+}
