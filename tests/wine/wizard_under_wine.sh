@@ -111,11 +111,20 @@ for box in "プログラム メニューに登録する" "デスクトップに�
 done
 [ -z "$(control "$main" Button "スタートアップに登録する")" ] || fail "the start-up box is offered"
 wine_shot 07-shortcuts
+# tick STATE: the tick of a visible check box with this caption, "checked" or "unchecked".
+tick() { ui list "$main" | T=$1 awk -F'\t' '$2 == "Button" && $4 ~ /^visible/ && $6 == ENVIRON["T"] { n = split($4, s, ","); print s[n]; exit }'; }
+DESKTOP_BOX="デスクトップにショートカットを作る"
+[ "$(tick "$DESKTOP_BOX")" = checked ] || fail "the desktop box is not preset: $(ui list "$main")"
+click "$main" "$DESKTOP_BOX"
+[ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "the desktop box did not untick"
 click "$main" "戻る(B)"
 wait_text "$main" Static "インストール先のフォルダを指定してください。"
 click "$main" "次へ(N)"
 answer "$APP" "はい(Y)"
 wait_text "$main" Static "作成するショートカットを選んでください。"
+# Back and forth keeps the user's ticks.
+[ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "going back and forth lost the desktop choice"
+click "$main" "$DESKTOP_BOX"
 click "$main" "インストール(I)"
 for _ in $(seq 1 150); do
   [ -n "$(text_with "$main" Static "インストールが完了しました")" ] && break
@@ -168,4 +177,78 @@ left=$(cd "$target" 2>/dev/null && find . -type f | sort)
 wine reg query "$KEY" >/dev/null 2>&1 && fail "the uninstall key is still there"
 links=$(find -L "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
 [ -z "$links" ] || fail "links left: $links"
+
+# --- 5. Reinstall over what is left with a large type, cancelled while the large file is copied --
+# A second medium: the sample with a fourth type whose list ends in a file of LARGE_MIB MiB made
+# now. What the first installation kept (Settings.ini, changed by the user since) must come back
+# byte for byte after the rollback, and nothing else may stay.
+LARGE_MIB=${LARGE_MIB:-96}
+large="$WINE_WORK/large"
+mkdir -p "$large/Data"
+cp -r "$examples/Data/." "$large/Data/"
+iconv -f CP932 -t UTF-8 "$examples/Data/Share/MessageData.dat" | sed 's/\r$//' |
+  sed -e "s/^InstallTypeList=.*/&,大容量/" \
+      -e "s/^InstallTypeSize=.*/&,$((LARGE_MIB * 1048576 + 106))/" \
+      -e "s/^InstallTypeHint=.*/&,大きなデータを含めます。/" | sed 's/$/\r/' |
+  iconv -f UTF-8 -t CP932 > "$large/Data/Share/MessageData.dat"
+printf 'package3=\r\n{\r\n  0,SampleApp.exe,0\r\n  0,Settings.ini,1\r\n  0,large.bin,0\r\n}\r\n' >> "$large/Data/Share/MessageData.dat"
+medium2="$WINE_WORK/medium2"
+mkdir -p "$medium2"
+"$packtool" build --program "$program" --data "$large" -o "$medium2/Installer.exe" >/dev/null || fail "packtool build (large)"
+cp -r "$examples/Product/SampleApp" "$medium2/SampleApp"
+head -c $((LARGE_MIB * 1048576)) /dev/urandom > "$medium2/SampleApp/large.bin"
+printf '[Sample]\r\nLanguage=ja\r\nChangedByTheUser=1\r\n' > "$target/Settings.ini"
+cp "$target/Settings.ini" "$WINE_WORK/settings.before"
+
+# install_large: from the welcome page to the pressed install button of the large type.
+install_large() {
+  main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (large)"
+  click "$main" "次へ(N)"
+  wait_text "$main" Static "インストールの種類を選んでください。"
+  ui select-combo "$(visible_of_class "$main" ComboBox | head -n 1)" "大容量"
+  wait_text "$main" Static "大きなデータを含めます。"
+  click "$main" "次へ(N)"
+  wait_text "$main" Static "インストール先のフォルダを指定してください。"
+  click "$main" "次へ(N)"
+  answer "$APP" "はい(Y)"  # the product folder exists: overwrite?
+  wait_text "$main" Static "作成するショートカットを選んでください。"
+  click "$main" "インストール(I)"
+}
+wine_start "$WINE_WORK/large.out" "$medium2/Installer.exe"
+install_large
+wait_text "$main" Static "large.bin"
+click "$main" "キャンセル"
+dlg=""
+for _ in $(seq 1 50); do
+  dlg=$(ui wait-window --class KitForm --timeout 2000) || true
+  [ -n "$dlg" ] && [ "$dlg" != "$main" ] && ui list "$dlg" | grep -qF "インストールを中止しますか？" && break
+  dlg=""
+  sleep 0.1
+done
+[ -n "$dlg" ] || fail "no cancel question"
+wine_shot 14-cancel-question
+click "$dlg" "はい(Y)"
+wait_text "$main" Static "取り消しています"
+wine_shot 15-rollback
+wait_text "$main" Static "作成するショートカットを選んでください。"
+wine_shot 16-back-on-shortcuts
+left=$(cd "$target" && find . -type f | sort)
+[ "$left" = "./Settings.ini" ] || fail "left behind after the rollback: $left"
+cmp -s "$target/Settings.ini" "$WINE_WORK/settings.before" || fail "the user's Settings.ini did not come back byte for byte"
+wine reg query "$KEY" >/dev/null 2>&1 && fail "the uninstall key exists after the rollback"
+
+# --- 6. The same installation to its end: the copy rate -----------------------------------------
+click "$main" "インストール(I)"
+started=$(date +%s%N)
+for _ in $(seq 1 600); do
+  [ -n "$(text_with "$main" Static "インストールが完了しました")" ] && break
+  sleep 0.1
+done
+ended=$(date +%s%N)
+wait_text "$main" Static "インストールが完了しました"
+cmp -s "$target/large.bin" "$medium2/SampleApp/large.bin" || fail "large.bin is not installed byte for byte"
+ms=$(((ended - started) / 1000000))
+echo "copy rate: ${LARGE_MIB} MiB from the install button to the completion page in ${ms} ms ($((LARGE_MIB * 1000 / (ms > 0 ? ms : 1))) MiB/s; ceiling 40 MiB/s)"
+click "$main" "終了"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the installer"
 echo "wizard under Wine: passed"

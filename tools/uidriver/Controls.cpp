@@ -127,10 +127,19 @@ std::vector<std::string> ListControls(HWND top) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
-    char geometry[96];
-    snprintf(geometry, sizeof geometry, "%s,%s\t%ld,%ld,%ld,%ld",
+    // Check boxes and radio buttons also tell whether they are ticked.
+    const char* tick = "";
+    if (ClassOf(hwnd) == L"Button") {
+      const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+      if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+          type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        tick = SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? ",checked" : ",unchecked";
+      }
+    }
+    char geometry[112];
+    snprintf(geometry, sizeof geometry, "%s,%s%s\t%ld,%ld,%ld,%ld",
              IsWindowVisible(hwnd) ? "visible" : "hidden",
-             IsWindowEnabled(hwnd) ? "enabled" : "disabled", r.left, r.top, r.right, r.bottom);
+             IsWindowEnabled(hwnd) ? "enabled" : "disabled", tick, r.left, r.top, r.right, r.bottom);
     lines.push_back(HwndText(hwnd) + "\t" + ToUtf8(ClassOf(hwnd)) + "\t" +
                     std::to_string(GetDlgCtrlID(hwnd)) + "\t" + geometry + "\t" +
                     Escape(ToUtf8(WindowText(hwnd))));
