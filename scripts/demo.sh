@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The main job: the settings author's road under Wine. The Windows installer.exe (win64 build,
-# the same sources as the shipped i686 one) starts bare beside the sample Data\ tree from
-# examples/, is told to build a release installer, and builds Installer.exe on its own packager
-# page; that Installer.exe then relaunches from a temporary copy and shows its welcome page with
-# the sample's caption and picture (tests/wine/installer_under_wine.sh drives it all). The built
-# Installer.exe lands in build/demo/, screenshots of every page in build/demo/screenshots/; packtool
-# then shows, lists and verifies the pack inside it.
+# The main job: the whole road under Wine. The Windows installer.exe (win64 build, the same sources
+# as the shipped i686 one) starts bare beside the sample Data\ tree from examples/, is told to build
+# a release installer, and builds Installer.exe on its own packager page; that Installer.exe
+# relaunches from a temporary copy to its welcome page (tests/wine/installer_under_wine.sh). Then a
+# user installs the sample product with it through every page, the files, registry values, links and
+# UnInstall.exe are checked, the uninstaller removes it through its own pages, and a large install
+# is cancelled and rolled back (tests/wine/wizard_under_wine.sh). The built Installer.exe lands in
+# build/demo/, screenshots of every page in build/demo/screenshots/; packtool then shows, lists and
+# verifies the pack inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +24,10 @@ mkdir -p "$out"
 echo "== installer.exe under Wine: packager page, then the release installer's welcome page"
 bash tests/wine/installer_under_wine.sh build/win64 "$out/screenshots" "$out"
 echo "screenshots: $(ls "$out"/screenshots/installer/*.png | grep -v pixel-probe | tr '\n' ' ')"
+
+echo "== the whole road: install the sample through every page, check it, remove it, cancel a large install"
+bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe"
+echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
 
 tool=build/host/tools/packtool/packtool
 echo "== packtool info"

@@ -11,11 +11,14 @@
 #  4. uninstall: UnInstall.exe relaunches; its pages lead to the removal and the completion page;
 #     only the file marked to keep remains, the key and the links are gone.
 # A screenshot of every page goes to SHOTS_DIR.
-# usage: wizard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
+# With INSTALLER, that Installer.exe (built on the packager page by the main job) is the one
+# installed; otherwise packtool builds it.
+# usage: wizard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR] [INSTALLER]
 set -euo pipefail
 build=$(readlink -f "$1")
 packtool=$2
 export SHOTS_DIR=${3:-$build/screenshots}/wizard
+prebuilt=${4:-}
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
@@ -67,13 +70,19 @@ wait_text() {  # WINDOW CLASS TEXTPART: waits until a visible control shows it
 # --- 1. The medium --------------------------------------------------------------------------
 medium="$WINE_WORK/medium"
 mkdir -p "$medium"
-"$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null ||
-  fail "packtool build"
+if [ -n "$prebuilt" ]; then
+  cp "$prebuilt" "$medium/Installer.exe"
+else
+  "$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null ||
+    fail "packtool build"
+fi
 cp -r "$examples/Product/SampleApp" "$medium/SampleApp"
 
 # --- 2. Install -----------------------------------------------------------------------------
+started=$(date +%s%N)
 wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
 main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
+echo "start to welcome page: $((($(date +%s%N) - started) / 1000000)) ms (the started file, its copy, the window)"
 sleep 0.5
 wine_shot 01-welcome
 click "$main" "次へ(N)"
