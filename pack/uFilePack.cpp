@@ -271,7 +271,9 @@ std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   }
   if (entry.scrambled) ScrambleBlock(data->Memory(), entry.storedSize, true, headerKey_);
   if (entry.compressed) {
-    data = ExpandBlock(std::move(data));
+    // The directory's payload size must be what the stream declares, before anything is expanded:
+    // a stream claiming another size is damaged, and the output is reserved once, at that size.
+    data = ExpandBlock(std::move(data), entry.payloadSize);
     if (!data) {
       CloseUnlessKeepOpen();
       return nullptr;

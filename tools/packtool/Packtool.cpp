@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <ostream>
 
 #include "common/PathParts.h"
@@ -12,6 +13,7 @@
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
+#include "engine/UndoGuards.h"
 #include "tools/packtool/SafeName.h"
 
 namespace {
@@ -249,6 +251,7 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
   if (!pack) return 1;
   const std::string root = WithTrailingBackslash(folder);
   int failures = 0;
+  std::set<std::u16string> taken;
   for (int i = 0; i < pack->EntryCount(); ++i) {
     const std::string& name = pack->Name(i);
     std::string relative;
@@ -257,9 +260,25 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
       ++failures;
       continue;
     }
+    if (const std::string problem = WindowsNameProblem(relative); !problem.empty()) {
+      err << "refused: " << name << ": " << problem << "\n";
+      ++failures;
+      continue;
+    }
+    if (!taken.insert(FoldedWideName(relative)).second) {
+      err << "duplicate: " << name << ": an entry of this name was extracted already; this one is not\n";
+      ++failures;
+      continue;
+    }
     auto data = pack->GetEntry(i);
     if (!data) {
       err << "damaged: " << name << ": not extracted\n";
+      ++failures;
+      continue;
+    }
+    // Nothing is written through a link or junction that lies in the output folder already.
+    if (!undoguard::NoLinkBelow(root, relative)) {
+      err << "refused: " << name << ": a link lies on its way in the output folder\n";
       ++failures;
       continue;
     }
@@ -270,7 +289,15 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
       ++failures;
       continue;
     }
-    WriteWholeFile(target, data->Memory(), data->Bytes().size());
+    try {
+      // A new file only: an existing one (or a link of that name) is never written into.
+      auto file = Platform().OpenFile(target, FileMode::CreateNew, FileShare::DenyWrite);
+      if (!data->Bytes().empty()) file->Write(data->Memory(), data->Bytes().size());
+    } catch (const EStreamError& e) {
+      err << "refused: " << name << ": " << e.what() << "\n";
+      ++failures;
+      continue;
+    }
     out << target << "\n";
   }
   return failures ? 1 : 0;

@@ -1,0 +1,100 @@
+// packtool extract against names and output folders that Windows would take for something else:
+// device names, trailing dots and blanks, reserved characters (also one hidden behind a lead
+// byte), links already in the output folder, files already there, and duplicate names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pack/uFilePack.h"
+#include "tests/TestSupport.h"
+#include "tools/packtool/Packtool.h"
+#include "tools/packtool/SafeName.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+TEST(WindowsNameProblem, TheWindowsRulesOnTheUtf16Form) {
+  HostPlatform platform;
+  IPlatform* previous = SetPlatform(&platform);
+  struct Case {
+    std::string name;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"CON", true},           {"con", true},          {"nul.txt", true},       {"a\\NUL\\b.txt", true},
+      {"COM1", true},          {"lpt9.log", true},     {"AUX .txt", true},      {"COM\xB9", false},  // a katakana, not ¹
+      {"CONIN$", true},        {"name.", true},        {"name ", true},         {"dir.\\x", true},
+      {"a<b", true},           {"a|b", true},          {"a\"b", true},          {"a?b", true},
+      {"a*b", true},           {"tab\tname", true},    {"\x81:", true},         // a lead byte before ":"
+      {"\x81", true},          // a lead byte at the end
+      {"console.txt", false},  {"COM10", false},       {"nul_file", false},     {"a.b.c", false},
+      {"\x95\x5C.txt", false},  // 表.txt: the trail byte is no separator
+      {"\x83\x65\x83\x58\x83\x67.txt", false},  // テスト.txt
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!WindowsNameProblem(c.name).empty(), c.refused) << c.name;
+  }
+  SetPlatform(previous);
+}
+
+class PacktoolSafetyTest : public TempFolderTest {
+ protected:
+  int Run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return RunPacktool(args, out_, err_);
+  }
+  void Pack(const std::vector<std::string>& names) {
+    TFilePack pack(Path("p.pack"), true, true, 0, 0);
+    for (const std::string& name : names) {
+      const Bytes content(name.begin(), name.end());
+      TMemoryStream stream(content);
+      pack.Add(name, stream, true, false);
+    }
+    pack.Save();
+  }
+  std::string Text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ostringstream out_, err_;
+};
+
+TEST_F(PacktoolSafetyTest, ExtractRefusesNamesWindowsWouldMisreadAndExtractsTheRest) {
+  Pack({"con", "aux.txt", "dir\\nul.dat", "trail.", "blank ", "a|b", std::string("\x81:stream"), "ok\\fine.txt",
+        "OK\\FINE.TXT", "second.txt"});
+  fs::create_directories(Path("out"));
+  EXPECT_EQ(Run({"extract", Path("p.pack"), "-o", Path("out")}), 1);
+  const std::string errors = err_.str();
+  for (const std::string& name : {"con", "aux.txt", "dir\\nul.dat", "trail.", "blank ", "a|b"}) {
+    EXPECT_NE(errors.find("refused: " + name + ":"), std::string::npos) << name << "\n" << errors;
+  }
+  EXPECT_NE(errors.find("refused: \x81:stream:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("duplicate: ok\\fine.txt"), std::string::npos) << errors;  // folded by the pack
+  // Only the first of the duplicates, and the good names.
+  EXPECT_EQ(Text(Path("out/ok/fine.txt")), "ok\\fine.txt");
+  EXPECT_EQ(Text(Path("out/second.txt")), "second.txt");
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Path("out")), {}), 3);  // ok, ok/fine.txt, second.txt
+}
+
+TEST_F(PacktoolSafetyTest, ExtractNeverWritesThroughALinkOrIntoAFileThatIsThere) {
+  Pack({"linked\\x.txt", "file.txt", "made.txt", "fresh\\y.txt"});
+  fs::create_directories(Path("outside"));
+  fs::create_directories(Path("out"));
+  fs::create_directory_symlink(Path("outside"), Path("out/linked"));
+  fs::create_symlink(Path("outside/target.txt"), Path("out/file.txt"));  // a dangling link
+  { std::ofstream(Path("out/made.txt")) << "the user's"; }
+  EXPECT_EQ(Run({"extract", Path("p.pack"), "-o", Path("out")}), 1);
+  EXPECT_NE(err_.str().find("refused: linked\\x.txt"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("refused: file.txt"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("refused: made.txt"), std::string::npos) << err_.str();
+  EXPECT_TRUE(fs::is_empty(Path("outside")));
+  EXPECT_EQ(Text(Path("out/made.txt")), "the user's");
+  EXPECT_EQ(Text(Path("out/fresh/y.txt")), "fresh\\y.txt");
+}
+
+}  // namespace
