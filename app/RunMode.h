@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Stream.h"
+
 namespace runmode {
 constexpr std::uint32_t UnpackedInstaller = 0;
 constexpr std::uint32_t Installer = 1;
@@ -51,3 +53,5 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
 
 // Reads the facts of a file through the platform (only its tail is read).
 OwnFileFacts ReadOwnFileFacts(const std::string& path);
+// The same from a stream already open on that file.
+OwnFileFacts ReadOwnFileFacts(const std::string& path, TStream& file);

@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/AppTexts.h"
+#include "app/OwnImage.h"
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
@@ -29,6 +30,7 @@ void TForm1::FormCreate(TControl&) {
   LastTickCount = Platform().TickCount();
   PackagerBusy = false;
 
+  OwnImage = TOwnImage::Open();  // held to the end: nothing swaps the file under the program
   DetectRunMode();
   if (RunMode == runmode::Relaunch) {
     EndProgram();  // the copy is already started
@@ -38,7 +40,7 @@ void TForm1::FormCreate(TControl&) {
 }
 
 void TForm1::DetectRunMode() {
-  const OwnFileFacts facts = ReadOwnFileFacts(Platform().ExecutablePath());
+  const OwnFileFacts facts = OwnImage->Facts();
   const RunModeDecision d = DecideRunMode(facts, Platform().CommandLineArguments(), [] {
     return Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
@@ -49,7 +51,7 @@ void TForm1::DetectRunMode() {
   InstallerFolder = d.installerFolder;
   RemoveCopyOnExit = d.removeCopyOnExit;
   if (RunMode == runmode::Uninstaller) TargetDir = d.targetDir;
-  if (RunMode == runmode::Relaunch) RelaunchFromTempCopy(facts.path);
+  if (RunMode == runmode::Relaunch) RelaunchFromTempCopy(facts.path, *OwnImage->Stream());
 }
 
 void TForm1::StartUpDuties() {
@@ -68,7 +70,7 @@ void TForm1::StartUpDuties() {
 
 bool TForm1::LoadSettings() {
   if (RunMode == runmode::Installer || RunMode == runmode::Uninstaller) {
-    OwnPack = std::make_unique<TFilePack>(Platform().ExecutablePath(), false, false, PackStart, ownFileSize_ - 12);
+    OwnPack = std::make_unique<TFilePack>(OwnImage->Stream(), PackStart, ownFileSize_ - 12);
   }
   MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = LoadDataFile(kMessageDataName);
@@ -142,6 +144,7 @@ void TForm1::FormDestroy(TControl&) {
   Bmpmanager.reset();
   Engine.reset();
   OwnPack.reset();
+  OwnImage.reset();
   if (RemoveCopyOnExit) ScheduleSelfRemoval();
   RemoveCopyOnExit = false;  // once per process
 }

@@ -28,6 +28,7 @@
 #include "forms/Timer.h"
 
 class TFilePack;
+class TOwnImage;
 class TMessageTable;
 class TBmpmanager;
 class TInstall;
@@ -113,6 +114,9 @@ class TForm1 : public TForm {
   std::unique_ptr<TBmpmanager> Bmpmanager;
   std::unique_ptr<TInstall> Engine;
   std::unique_ptr<TMessageTable> MessageTable;
+  // The running program's own file, held from start-up to the end; its pack and image are read
+  // only through it (app/OwnImage.h).
+  std::unique_ptr<TOwnImage> OwnImage;
 
   // --- Life cycle (app/Unit1.cpp) -------------------------------------------------------------
   void FormCreate(TControl& sender);

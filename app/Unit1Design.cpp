@@ -3,6 +3,7 @@
 // design captions; pages replace them from the settings when they are shown.
 #include "app/Unit1.h"
 
+#include "app/OwnImage.h"
 #include "engine/uInstallThread.h"
 #include "pack/uFilePack.h"
 #include "settings/MessageTable.h"
