@@ -97,4 +97,44 @@ TEST_F(PacktoolSafetyTest, ExtractNeverWritesThroughALinkOrIntoAFileThatIsThere)
   EXPECT_EQ(Text(Path("out/fresh/y.txt")), "fresh\\y.txt");
 }
 
+TEST_F(PacktoolSafetyTest, BuildRefusesSettingsThatReachOutsideAndNamesTheRecordCannotHold) {
+  WriteFile("bare.exe", std::string("MZ program"));
+  struct Case {
+    std::string settings;
+    std::string media;   // a product file below media/, or none
+    std::string named;   // what the refusal must quote; empty: the build goes through
+  };
+  const std::vector<Case> cases = {
+      {"package0=\r\n{\r\n0,Program\\,0\r\n}\r\nDestDirectory=Vendor\\Tool\\\r\n", "Program/a(b).txt", ""},
+      {"package0=\r\n{\r\n0,Program\\,0\r\n0,..\\payload.dll,0\r\n}\r\n", "", "package0 line \"0,..\\payload.dll,0\""},
+      {"package1=\r\n{\r\n-1,C:\\Windows\\evil.dll,0\r\n}\r\n", "", "package1 line \"-1,C:\\Windows\\evil.dll,0\""},
+      {"DestDirectory=..\\..\\Windows\\\r\n", "", "DestDirectory=..\\..\\Windows\\"},
+      {"ShortcutMenuName=..\\Startup\\\r\n", "", "ShortcutMenuName=..\\Startup\\"},
+      {"ShortcutDesktop3=\\Evil,x.exe\r\n", "", "ShortcutDesktop3=\\Evil,x.exe"},
+      {"", "Program/a,b.txt", "\"Program\\a,b.txt\""},
+      {"", "d(e/f.txt", "\"d(e\\f.txt\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings + c.media);
+    fs::remove_all(Path("tree"));
+    fs::remove_all(Path("media"));
+    fs::remove(Path("Installer.exe"));
+    WriteFile("tree/Data/Share/MessageData.dat", c.settings);
+    std::vector<std::string> args = {"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o",
+                                     Path("Installer.exe")};
+    if (!c.media.empty()) {
+      WriteFile("media/" + c.media, std::string("x"));
+      args.insert(args.end(), {"--media", Path("media")});
+    }
+    if (c.named.empty()) {
+      EXPECT_EQ(Run(args), 0) << err_.str();
+      EXPECT_TRUE(fs::exists(Path("Installer.exe")));
+      continue;
+    }
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_NE(err_.str().find("refused: " + c.named), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Path("Installer.exe")));
+  }
+}
+
 }  // namespace

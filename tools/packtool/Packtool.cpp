@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <ostream>
 
@@ -14,13 +15,15 @@
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
 #include "engine/UndoGuards.h"
+#include "settings/MessageTable.h"
 #include "tools/packtool/SafeName.h"
+#include "tools/packtool/SettingsCheck.h"
 
 namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code]\n"
+    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--media DIR]\n"
     "  packtool info FILE\n"
     "  packtool list FILE\n"
     "  packtool verify FILE\n"
@@ -141,6 +144,18 @@ std::string FindDataFolder(const std::string& root) {
   return std::string();
 }
 
+// The settings file of a Data folder (Share\MessageData.dat in any letter case), or nothing.
+std::optional<TMessageTable> FindSettings(const std::string& dataFolder) {
+  std::vector<std::string> files;
+  ListTreeFiles(dataFolder, std::string(), files, DotNames::Keep);
+  for (const std::string& name : files) {
+    if (FoldCase(name) != "share\\messagedata.dat") continue;
+    const std::vector<std::uint8_t> text = ReadWholeFile(dataFolder + name);
+    return TMessageTable(std::string(text.begin(), text.end()));
+  }
+  return std::nullopt;
+}
+
 int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
   ReleaseBuild build;
   build.programPath = a.Required("--program");
@@ -155,6 +170,18 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 1;
   }
   build.dataFolder = data + "\\";
+  // Settings that reach outside their folders, and product names the record cannot hold, would
+  // make an installer that refuses to install: nothing is built from them.
+  std::vector<std::string> problems;
+  if (const auto settings = FindSettings(build.root + build.dataFolder)) problems = SettingsPathProblems(*settings);
+  if (const auto media = a.values.find("--media"); media != a.values.end()) {
+    const std::vector<std::string> names = MediaNameProblems(WithTrailingBackslash(media->second));
+    problems.insert(problems.end(), names.begin(), names.end());
+  }
+  if (!problems.empty()) {
+    for (const std::string& p : problems) err << "refused: " << p << "\n";
+    return 1;
+  }
   try {
     BuildInstaller(build, [&](const std::string& line) { out << line << "\n"; });
   } catch (...) {
@@ -320,7 +347,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (args.empty()) throw UsageError{"no command"};
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "build") return Build(Arguments(rest, {"--program", "--data", "-o"}, {"--no-compress", "--no-code"}), out, err);
+  if (command == "build") return Build(Arguments(rest, {"--program", "--data", "-o", "--media"}, {"--no-compress", "--no-code"}), out, err);
   if (command == "extract") {
     Arguments a(rest, {"-o"}, {});
     if (a.positional.size() != 1) throw UsageError{"extract takes one FILE"};
