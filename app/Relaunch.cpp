@@ -10,13 +10,6 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
-std::string WithExeExtension(const std::string& path) {
-  const std::string name = NamePart(path);
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos ? path : path.substr(0, path.size() - (name.size() - dot));
-  return stem + ".exe";
-}
-
 bool SameBytes(TStream& stream, const std::vector<std::uint8_t>& expected) {
   if (stream.Size() != static_cast<std::int64_t>(expected.size())) return false;
   std::vector<std::uint8_t> actual(expected.size());
@@ -24,29 +17,32 @@ bool SameBytes(TStream& stream, const std::vector<std::uint8_t>& expected) {
   return stream.Read(actual.data(), actual.size()) == actual.size() && actual == expected;
 }
 
+std::vector<std::uint8_t> WholeStream(TStream& stream) {
+  stream.Seek(0);
+  TMemoryStream bytes;
+  bytes.CopyFrom(stream);
+  return std::move(bytes.Bytes());
+}
+
 }  // namespace
 
-std::string RelaunchFromTempCopy(const std::string& startedFile) {
+std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image) {
   try {
-    const std::string reserved = Platform().TempFileName(Platform().TempFolder(), "ist");
-    if (reserved.empty()) return {};
-    Platform().Sleep(100);
-    Platform().RemoveFile(reserved);
-    const std::string copy = WithExeExtension(reserved);
+    const std::string folder = Platform().CreatePrivateFolder(Platform().TempFolder(), "ist");
+    if (folder.empty()) return {};
+    const std::string copy = folder + NamePart(WithoutTrailingBackslash(folder)) + ".exe";
 
-    const std::vector<std::uint8_t> image = ReadWholeFile(startedFile);
+    const std::vector<std::uint8_t> bytes = WholeStream(image);
     {
-      auto out = Platform().OpenFile(copy, FileMode::Create, FileShare::Exclusive);
-      if (!image.empty()) out->Write(image.data(), image.size());
+      auto out = Platform().OpenFile(copy, FileMode::CreateNew, FileShare::Exclusive);
+      if (!bytes.empty()) out->Write(bytes.data(), bytes.size());
     }
-    Platform().Sleep(1000);
-
-    // Held until the copy has started: nobody may write or delete it meanwhile, and what we start
-    // is proved to be what we wrote.
+    // Locked at once and held until the copy has started: nobody may write or delete it
+    // meanwhile, and what we start is proved to be what we wrote.
     auto guard = Platform().OpenFile(copy, FileMode::OpenRead, FileShare::DenyWrite);
-    if (!SameBytes(*guard, image)) return {};
+    if (!SameBytes(*guard, bytes)) return {};
     const std::string parameters = "-remote \"" + Platform().FullPath(startedFile) + "\"";
-    if (!Platform().ShellOpen(copy, parameters, FolderPart(copy), kShowNormal)) return {};
+    if (!Platform().ShellOpen(copy, parameters, folder, kShowNormal)) return {};
     return copy;
   } catch (const EStreamError&) {
     return {};

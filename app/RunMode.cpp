@@ -62,12 +62,16 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
 }
 
 OwnFileFacts ReadOwnFileFacts(const std::string& path) {
+  auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+  return ReadOwnFileFacts(path, *file);
+}
+
+OwnFileFacts ReadOwnFileFacts(const std::string& path, TStream& file) {
   OwnFileFacts facts;
   facts.path = path;
-  auto file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
-  facts.size = file->Size();
+  facts.size = file.Size();
   ExeTrailer trailer;
-  if (ReadExeTrailer(*file, trailer)) {
+  if (ReadExeTrailer(file, trailer)) {
     facts.magic = trailer.magic;
     facts.packStart = trailer.packStart;
     facts.size = trailer.End();  // a signed file's padding and certificate table are not the program's

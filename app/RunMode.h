@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Stream.h"
 #include "wizard/WizardState.h"
 
 
@@ -45,3 +46,5 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
 
 // Reads the facts of a file through the platform (only its tail is read).
 OwnFileFacts ReadOwnFileFacts(const std::string& path);
+// The same from a stream already open on that file.
+OwnFileFacts ReadOwnFileFacts(const std::string& path, TStream& file);

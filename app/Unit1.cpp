@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/AppTexts.h"
+#include "app/OwnImage.h"
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
@@ -33,6 +34,8 @@ void TForm1::FormCreate(TControl&) {
   s.LastTickCount = Platform().TickCount();
   s.PackagerBusy = false;
 
+  ownImage_ = TOwnImage::Open();  // held to the end: nothing swaps the file under the program
+  Context.Services.OwnImage = ownImage_->Stream();
   DetectRunMode();
   if (s.Mode == RunMode::Relaunch) {
     EndProgram();  // the copy is already started
@@ -42,7 +45,7 @@ void TForm1::FormCreate(TControl&) {
 }
 
 void TForm1::DetectRunMode() {
-  const OwnFileFacts facts = ReadOwnFileFacts(Platform().ExecutablePath());
+  const OwnFileFacts facts = ownImage_->Facts();
   const RunModeDecision d = DecideRunMode(facts, Platform().CommandLineArguments(), [] {
     return Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
@@ -54,7 +57,7 @@ void TForm1::DetectRunMode() {
   s.InstallerFolder = d.installerFolder;
   s.RemoveCopyOnExit = d.removeCopyOnExit;
   if (s.Mode == RunMode::Uninstaller) s.TargetDir = d.targetDir;
-  if (s.Mode == RunMode::Relaunch) RelaunchFromTempCopy(facts.path);
+  if (s.Mode == RunMode::Relaunch) RelaunchFromTempCopy(facts.path, *ownImage_->Stream());
 }
 
 void TForm1::StartUpDuties() {
@@ -84,7 +87,7 @@ bool TForm1::LoadSettings() {
   WizardState& s = State();
   WizardServices& services = Context.Services;
   if (s.Mode == RunMode::Installer || s.Mode == RunMode::Uninstaller) {
-    services.OwnPack = std::make_unique<TFilePack>(Platform().ExecutablePath(), false, false, s.PackStart, ownFileSize_ - 12);
+    services.OwnPack = std::make_unique<TFilePack>(services.OwnImage, s.PackStart, ownFileSize_ - 12);
   }
   services.MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
@@ -179,6 +182,7 @@ void TForm1::RunEngineStep() {
 void TForm1::FormDestroy(TControl&) {
   Timer1.SetTimerEnabled(false);
   Context.Services.FreeInOrder();
+  ownImage_.reset();
   WizardState& s = State();
   if (s.RemoveCopyOnExit) ScheduleSelfRemoval();
   s.RemoveCopyOnExit = false;  // once per process

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "forms/Form.h"
 #include "forms/PageControl.h"
@@ -31,6 +32,8 @@
 #include "pages/UnInstallPage.h"
 #include "pages/UnInstallTopPage.h"
 #include "wizard/PageContext.h"
+
+class TOwnImage;
 
 class TForm1 : public TForm {
  public:
@@ -73,5 +76,8 @@ class TForm1 : public TForm {
   // One engine step; an installation that stops in Failed is handed to the install page.
   void RunEngineStep();
 
-  std::int64_t ownFileSize_ = 0;  // the running executable's size, read once at start-up
+  std::int64_t ownFileSize_ = 0;  // where the running executable's trailer ends, read once at start-up
+  // The running program's own file, held from start-up to the end; its pack and image are read
+  // only through it (app/OwnImage.h).
+  std::unique_ptr<TOwnImage> ownImage_;
 };

@@ -1,6 +1,8 @@
 // The window of TForm1 and its page control; each page builds its own controls.
 #include "app/Unit1.h"
 
+#include "app/OwnImage.h"
+
 namespace {
 
 // ＭＳ Ｐゴシック

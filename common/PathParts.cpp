@@ -76,6 +76,9 @@ std::string WithoutTrailingBackslash(const std::string& path) {
 
 bool StaysInsideFolder(const std::string& relativePath) {
   if (!relativePath.empty() && (relativePath[0] == '\\' || relativePath[0] == '/')) return false;
+  // ":" is never the trail byte of a valid double-byte character: a lead byte before it hides it
+  // from a scan by characters, but not from Windows, which converts the pair as two characters.
+  if (relativePath.find(':') != std::string::npos) return false;
   std::size_t dots = 0;
   bool onlyDotsAndBlanks = true;
   const auto levelClimbs = [&] { return onlyDotsAndBlanks && dots >= 2; };

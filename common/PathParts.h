@@ -25,7 +25,7 @@ std::vector<std::string> PathLevels(const std::string& path);
 // The path without its last character when that is a "\" (a trail byte 0x5C is not one).
 std::string WithoutTrailingBackslash(const std::string& path);
 // True when a relative path from a settings file, a pack or a record stays inside the folder it is
-// appended to: not rooted ("\" or "/" first), no drive or stream (":" anywhere on a character
-// boundary), and no level that climbs out (".." — and any level of dots and blanks with two dots or
+// appended to: not rooted ("\" or "/" first), no drive or stream (":" anywhere, also right after a
+// lead byte, which never takes it as its trail byte), and no level that climbs out (".." — and any level of dots and blanks with two dots or
 // more, which Windows trims to "..") when levels are cut at "\" and "/". An empty path stays inside.
 bool StaysInsideFolder(const std::string& relativePath);

@@ -1,5 +1,6 @@
 #include "engine/UninstallRecord.h"
 
+#include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "settings/MessageTable.h"
@@ -30,6 +31,22 @@ Line ParseRecordLine(const std::string& text) {
   else if (SameTextNoCase(word, "reg")) line.kind = Kind::Reg;
   else if (SameTextNoCase(word, "link")) line.kind = Kind::Link;
   return line;
+}
+
+bool RecordCanHold(const std::string& relativeFile, int keepFlag) {
+  const Line file = ParseRecordLine(FileLine(relativeFile, keepFlag));
+  if (file.kind != Kind::File || file.fields.size() != 3 || file.fields[1] != relativeFile ||
+      file.fields[2] != std::to_string(keepFlag)) {
+    return false;
+  }
+  const std::vector<std::string> levels = PathLevels(relativeFile);
+  std::string folder;
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+    folder += levels[i] + "\\";
+    const Line line = ParseRecordLine(FolderLine(folder));
+    if (line.kind != Kind::File || line.fields.size() != 2 || line.fields[1] != folder) return false;
+  }
+  return true;
 }
 
 std::optional<RegRoot> RootKeyByName(const std::string& name) {

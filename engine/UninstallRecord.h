@@ -42,6 +42,11 @@ struct Line {
 // Splits a record line; the kind word is matched as a whole field, ignoring case.
 Line ParseRecordLine(const std::string& text);
 
+// True when the record can hold an installed file: its line, and the folder line of each folder
+// level on its way, read back as that very path and flag. A comma outside brackets, or a bracket
+// or quote left open, would make the uninstaller read another name (and delete another file).
+bool RecordCanHold(const std::string& relativeFile, int keepFlag);
+
 // The root of a "reg," line by its name, compared ignoring case: "HKEY_LOCAL_MACHINE",
 // "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_PERFORMANCE_DATA",
 // "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA". Nothing for any other name: the registry object then

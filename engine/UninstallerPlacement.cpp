@@ -21,7 +21,15 @@ constexpr char kDataFolder[] = "Data\\";
 // The program image: the running executable up to where its pack begins, as an unsigned program
 // (a signature of the running file does not cover the uninstaller).
 std::vector<std::uint8_t> ReadImage(const TUninstallerSource& source) {
-  std::vector<std::uint8_t> image = ReadWholeFile(source.executablePath);
+  std::vector<std::uint8_t> image;
+  if (source.image) {
+    TMemoryStream held;
+    source.image->Seek(0);
+    held.CopyFrom(*source.image);
+    image = std::move(held.Bytes());
+  } else {
+    image = ReadWholeFile(source.executablePath);
+  }
   const auto size = static_cast<std::int64_t>(image.size());
   if (source.packStart < 0 || source.packStart > size) {
     // A trailer that points outside the file names no image that could be cut.

@@ -53,6 +53,27 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
   InstallList = list;
   RecordLines.push_back(record::SubLine(destDirectory));
   RecordLines.push_back(record::UninstallerLine());
+  uninstallerLine_ = static_cast<std::int32_t>(RecordLines.size()) - 1;
+  CheckListPaths(destDirectory);
+}
+
+bool TInstall::CheckListPaths(const std::string& destDirectory) {
+  if (!StaysInsideFolder(destDirectory)) {
+    Fail("DestDirectory \"" + destDirectory + "\" leads outside the destination folder");
+    return false;
+  }
+  for (const std::string& text : InstallList) {
+    if (!StaysInsideFolder(ParseInstallListLine(text).path)) {
+      Fail("Install list line \"" + text + "\" names a path outside the installation folder");
+      return false;
+    }
+  }
+  return true;
+}
+
+void TInstall::Fail(std::string reason) {
+  State = Failed;
+  FailureReason = std::move(reason);
 }
 
 void TInstall::Tick() {
@@ -80,6 +101,7 @@ void TInstall::Step() {
       ListIndex == static_cast<std::int32_t>(InstallList.size()) &&
       NameIndex == static_cast<std::int32_t>(Names.size())) {
     State = InstallDone;
+    DiscardMovedAside();
     if (OnInstallDone) OnInstallDone(*this);
   }
 }
@@ -88,10 +110,13 @@ void TInstall::InstallStep() {
   try {
     // After a failure the engine does nothing more, not even take the next name.
     if (!CopyChunk() && State == Installing) NextName();
-  } catch (...) {
+  } catch (const std::exception& e) {
     // Repeating the step would only meet the same error at every tick: the installation ends
     // here, and the caller of Tick reports the error.
-    if (State == Installing) State = Failed;
+    if (State == Installing) Fail(e.what());
+    throw;
+  } catch (...) {
+    if (State == Installing) Fail("An unknown error ended the installation at \"" + CurrentTarget + "\"");
     throw;
   }
 }
@@ -132,6 +157,13 @@ void TInstall::Reset() {
   CurrentKeep = 0;
   State = Idle;
   Busy = false;
+  FailureReason.clear();
+  movedAside_.clear();
+  executingIndex_ = -1;
+  uninstallerLine_ = -1;
+  uninstalling_ = false;
+  keyName_.clear();
+  delayedFiles_.clear();
 }
 
 // --- Copying ---------------------------------------------------------------------------------
@@ -191,16 +223,23 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     CloseTarget();
     const std::string path = TargetRoot + CurrentTarget;
     EnsureFolders(path);
+    const std::size_t movedBefore = movedAside_.size();
+    // The line goes in first: the file it names may be half written when the rollback comes.
     RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
-    const bool existed = Platform().FileExists(path);
-    const bool removed = existed && Platform().RemoveFile(path);
+    if (Platform().Attributes(path) != attr::Invalid && !MoveAside(path)) {
+      RecordLines.pop_back();  // the file there is untouched and not ours
+      return false;
+    }
     try {
-      TargetStream = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
-    } catch (const EStreamError&) {
-      // A file that was there and could be neither deleted nor replaced (read-only, in use) is
-      // untouched and not ours: its line goes, so that no undo deletes it later.
-      if (existed && !removed) RecordLines.pop_back();
-      State = Failed;
+      // The name is free now; a file that appeared meanwhile is not ours to replace.
+      TargetStream = Platform().OpenFile(path, FileMode::CreateNew, FileShare::DenyWrite);
+    } catch (const EStreamError& e) {
+      if (movedAside_.size() > movedBefore) {
+        // Put back at once; should that fail, the rollback tries again through the line.
+        if (Platform().RenameFile(movedAside_.back().aside, path)) movedAside_.pop_back();
+      }
+      if (movedAside_.size() == movedBefore) RecordLines.pop_back();
+      Fail(e.what());
       return false;
     }
     OpenTargetName = CurrentTarget;
@@ -208,8 +247,8 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   try {
     TargetStream->Seek(WritePos);
     if (!chunk.empty()) TargetStream->Write(chunk.data(), chunk.size());
-  } catch (const EStreamError&) {
-    State = Failed;  // a full disk, say; the file stays as far as it was written
+  } catch (const EStreamError& e) {
+    Fail(e.what());  // a full disk, say; the file stays as far as it was written
     return false;
   }
   BytesDone += static_cast<std::int64_t>(chunk.size());
@@ -254,11 +293,17 @@ void TInstall::NextName() {
   }
   if (NameIndex < static_cast<std::int32_t>(Names.size())) {
     const std::size_t i = static_cast<std::size_t>(NameIndex);
+    const std::int32_t keep = StrToIntDef(Keeps[i], 0);
+    ++NameIndex;
+    DisplayName = Names[i];
+    if (!StaysInsideFolder(Names[i]) || !record::RecordCanHold(Names[i], keep)) {
+      // Its record line would read back as another name, which the uninstaller would then delete.
+      Fail("The file name \"" + Names[i] + "\" cannot be recorded for the uninstaller (a comma, bracket or quote in it)");
+      return;
+    }
     CurrentSource = Names[i];
     CurrentTarget = Names[i];
-    DisplayName = Names[i];
-    CurrentKeep = StrToIntDef(Keeps[i], 0);
-    ++NameIndex;
+    CurrentKeep = keep;
   }
 }
 

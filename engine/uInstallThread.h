@@ -24,6 +24,23 @@
 // or read, an error thrown by OnDiskRequest) also ends the installation in Failed, and is then
 // thrown on to the caller of Tick, whose handler reports it: the next ticks would only meet it
 // again. Busy is cleared however a step ends. Undo steps throw nothing from the removals.
+// Whenever the state becomes Failed, FailureReason says why, naming the file or list line.
+//
+// Refused before anything of them is written (Failed): an install list line or a DestDirectory
+// whose path is rooted, has a drive, a ":" or a ".." level; a file name that the record cannot
+// hold (see record::RecordCanHold).
+//
+// Replacing. A target file that exists is not deleted: it is first renamed to a free name
+// "~ist<hex>.tmp" in its own folder (a read-only one, or one in use that cannot be renamed, fails
+// the installation untouched). A rollback puts each such file back under its name, the file that
+// replaced it having been removed; when the installation is done (InstallDone) they are deleted,
+// or scheduled for deletion at the next start when still in use (a program that was running).
+//
+// Undoing carries out only what the installation could have made (engine/UndoGuards.h); other
+// lines take their step and do nothing. The uninstaller's undo (StartUninstall) schedules a file
+// it cannot delete, and then its folder, for deletion at the next start. A rollback never removes
+// "file,UnInstall.exe": this installation has not placed its uninstaller yet (that follows
+// InstallDone), so one that exists belongs to an earlier installation.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +81,11 @@ class TInstall {
   void StartInstall(const std::string& sourceRoot, const std::string& targetDir, const std::vector<std::string>& list,
                     const std::string& destDirectory);
   // Undoes lines (a stored record) from the last to the first, relative paths against folder.
-  // RemoveAll is left as it is (false in a new engine).
-  void StartUninstall(const std::string& folder, const std::vector<std::string>& lines);
+  // RemoveAll is left as it is (false in a new engine). "reg" lines are carried out only for the
+  // product key "\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + keyName under
+  // HKEY_LOCAL_MACHINE; without a keyName none is.
+  void StartUninstall(const std::string& folder, const std::vector<std::string>& lines,
+                      const std::string& keyName = std::string());
   // One step unless a step is running (a dialog inside a step runs the message loop).
   void Tick();
   void Step();
@@ -141,12 +161,37 @@ class TInstall {
   std::string TargetRoot;
   std::string SourceRoot;
   bool RemoveAll = false;  // undo removes files marked to keep as well
+  // Why the state became Failed: the file or list line and the cause. Empty in any other state.
+  std::string FailureReason;
 
  private:
   void CloseSource();
   void CloseTarget();
   void InstallStep();
   void UndoStep();
+  void Fail(std::string reason);
+  // Checks DestDirectory and every list line before anything is written; false after Fail.
+  bool CheckListPaths(const std::string& destDirectory);
+  // Installing: frees the name of an existing target by renaming the file aside; false after Fail.
+  bool MoveAside(const std::string& path);
+  // Undoing: puts back the file moved aside for the record line at index, once its name is free.
+  void RestoreMovedAside(std::int32_t index);
+  // InstallDone: deletes the files moved aside (at the next start when still in use).
+  void DiscardMovedAside();
+  // Deletes an installed file; the uninstaller schedules one in use for deletion at the next start.
+  void RemoveInstalledFile(const std::string& path);
+
+  struct TMovedAside {
+    std::size_t recordIndex;  // the "file" line of the file that took the name
+    std::string original;
+    std::string aside;
+  };
+  std::vector<TMovedAside> movedAside_;
+  std::int32_t executingIndex_ = -1;   // record line held in CurrentTarget while undoing
+  std::int32_t uninstallerLine_ = -1;  // "file,UnInstall.exe" as StartInstall wrote it
+  bool uninstalling_ = false;          // undoing a stored record (StartUninstall)
+  std::string keyName_;                // the product key's name for "reg" lines
+  std::vector<std::string> delayedFiles_;  // files scheduled for deletion by this uninstall
 
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
 };

@@ -6,6 +6,7 @@
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
+#include "engine/UndoGuards.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "platform/Platform.h"
@@ -20,10 +21,13 @@ bool KeptByUninstall(const record::Line& line, bool removeAll) {
 
 }  // namespace
 
-void TInstall::StartUninstall(const std::string& folder, const std::vector<std::string>& lines) {
+void TInstall::StartUninstall(const std::string& folder, const std::vector<std::string>& lines,
+                              const std::string& keyName) {
   Reset();
   TargetRoot = folder;
   RecordLines = lines;
+  uninstalling_ = true;
+  keyName_ = keyName;
   BeginUndo();
 }
 
@@ -35,6 +39,7 @@ void TInstall::BeginUndo() {
   // Installing, CurrentTarget holds a plain file name, not a record line: it must never be
   // carried out as one (a name such as "file,x" would read as a line).
   CurrentTarget.clear();
+  executingIndex_ = -1;
 }
 
 void TInstall::UndoStep() {
@@ -55,19 +60,25 @@ bool TInstall::ExecuteRecord() {
           break;
         case record::Kind::File: {
           if (target.empty() || KeptByUninstall(line, RemoveAll)) break;
+          // An uninstaller that exists during a rollback is an earlier installation's.
+          if (!uninstalling_ && executingIndex_ == uninstallerLine_) break;
+          if (!undoguard::ProductPathAllowed(TargetRoot, target)) break;
           const std::string path = TargetRoot + target;
           if (EndsWithBackslash(target)) {
             if (Platform().FolderExists(path)) RemoveEmptyFolder(path);
-          } else if (Platform().FileExists(path)) {
-            Platform().RemoveFile(path);
+          } else {
+            if (Platform().FileExists(path)) RemoveInstalledFile(path);
+            if (!uninstalling_) RestoreMovedAside(executingIndex_);
           }
           break;
         }
         case record::Kind::Reg:
-          RemoveRegistryRecord(CurrentTarget);
+          if (line.fields.size() >= 3 && undoguard::RegistryKeyAllowed(line.fields[1], line.fields[2], keyName_)) {
+            RemoveRegistryRecord(CurrentTarget);
+          }
           break;
         case record::Kind::Link:
-          if (target.empty()) break;
+          if (target.empty() || !undoguard::ShortcutPathAllowed(target)) break;
           if (EndsWithBackslash(target)) {
             if (Platform().FolderExists(target)) RemoveEmptyFolder(target);
           } else if (Platform().FileExists(target)) {
@@ -82,6 +93,7 @@ bool TInstall::ExecuteRecord() {
     // A removal that failed in any way is passed over like one that answered false.
   }
   CurrentTarget.clear();
+  executingIndex_ = -1;
   return false;
 }
 
@@ -92,6 +104,7 @@ void TInstall::PrepareNext() {
     if (UndoIndex < 0) return;
   }
   CurrentTarget = RecordLines[static_cast<std::size_t>(UndoIndex)];
+  executingIndex_ = UndoIndex;
   const record::Line line = record::ParseRecordLine(CurrentTarget);
   const std::vector<std::string>& f = line.fields;
   // Lines of an unknown kind, and lines too short for their kind (a damaged record), leave the
@@ -150,5 +163,21 @@ void TInstall::RemoveRegistryRecord(const std::string& line) {
 }
 
 void TInstall::RemoveEmptyFolder(const std::string& path) {
-  if (!path.empty()) Platform().RemoveFolder(path);
+  if (path.empty() || Platform().RemoveFolder(path) || !uninstalling_) return;
+  // A folder kept by a file that goes at the next start goes with it (the system removes a folder
+  // then only when it is empty).
+  const std::string folded = FoldCase(WithTrailingBackslash(path));
+  for (const std::string& file : delayedFiles_) {
+    if (FoldCase(file).rfind(folded, 0) == 0) {
+      if (Platform().FolderExists(path)) Platform().DelayDeleteFile(WithoutTrailingBackslash(path));
+      return;
+    }
+  }
+}
+
+void TInstall::RemoveInstalledFile(const std::string& path) {
+  if (Platform().RemoveFile(path) || !uninstalling_ || !Platform().FileExists(path)) return;
+  // In use: the user cannot retry once the uninstall key is gone, so the system removes it at the
+  // next start, as Windows installers do.
+  if (Platform().DelayDeleteFile(path)) delayedFiles_.push_back(path);
 }

@@ -1,5 +1,6 @@
 #include "engine/uShortcut.h"
 
+#include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/UninstallRecord.h"
@@ -30,6 +31,14 @@ constexpr Place kPrograms{csidl::Programs, csidl::CommonPrograms, "Shortcut", tr
 constexpr Place kDesktop{csidl::DesktopDirectory, csidl::CommonDesktopDirectory, "ShortcutDesktop", false};
 constexpr Place kStartup{csidl::Startup, csidl::CommonStartup, "ShortcutStartup", false};
 
+// The notice for a setting that would put a shortcut or a folder outside its shell folder: the
+// shortcut error text, then the setting's line as it stands.
+void Refused(const TFinishContext& context, const std::string& name, const std::string& value) {
+  const std::string error = context.messages.Value("ErrorShortcut");
+  context.Notice((error.empty() ? std::string() : error + "%%%n") + name + "=" + value,
+                 context.messages.Value("ErrorOk"));
+}
+
 void CreatePlace(const TFinishContext& context, const Place& place, bool allUsers, std::vector<std::string>& record) {
   const TMessageTable& messages = context.messages;
   const std::string folder = Platform().SpecialFolderPath(allUsers ? place.allUsersFolder : place.userFolder);
@@ -37,8 +46,19 @@ void CreatePlace(const TFinishContext& context, const Place& place, bool allUser
 
   std::vector<std::string> entries;
   for (int n = 0; n < kShortcutEntries; ++n) {
-    std::string value = messages.Value(place.family + std::to_string(n));
-    if (!value.empty()) entries.push_back(std::move(value));
+    const std::string name = place.family + std::to_string(n);
+    std::string value = messages.Value(name);
+    if (value.empty()) continue;
+    if (!ShortcutNameStaysInside(value)) {
+      Refused(context, name, value);  // nothing of it is made or recorded
+      continue;
+    }
+    entries.push_back(std::move(value));
+  }
+  if (place.menu && !StaysInsideFolder(messages.Value("ShortcutMenuName"))) {
+    // No folder and no shortcut of the menu: they would all lie outside the programs folder.
+    Refused(context, "ShortcutMenuName", messages.Value("ShortcutMenuName"));
+    return;
   }
   if (folder.empty()) {
     // Without a path the base would be a lone "\", the root of whatever drive is current: no
@@ -94,8 +114,13 @@ void CreateMenuFolders(const std::string& base, const std::string& linkFolder, s
   }
 }
 
+bool ShortcutNameStaysInside(const std::string& value) {
+  return StaysInsideFolder(SplitFields(",", value, false, false, 1)[0]);
+}
+
 bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,
                          std::vector<std::string>& record) {
+  if (!ShortcutNameStaysInside(value)) return false;
   const TShortcutEntry e = ParseShortcutEntry(value, linkFolder, installFolder);
   const bool made =
       CreateShellLink(e.linkFile, e.target, e.arguments, e.workingFolder, e.description, e.iconFile, 0, TShowMode::Normal);

@@ -62,6 +62,10 @@ TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& l
 //
 // A place whose special folder has no file-system path is passed over: nothing is created or
 // recorded there, and each of its shortcut entries gives the ErrorShortcut notice.
+//
+// Refused with a notice that names the setting (ErrorShortcut, a line break, then name=value), and
+// nothing of them made or recorded: an entry whose link name is rooted, has a drive, a ":" or a
+// ".." level, and a ShortcutMenuName of that kind (then no menu folder or menu shortcut at all).
 void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
                      std::vector<std::string>& record);
 
@@ -70,8 +74,12 @@ void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choi
 // not reported (the shortcuts in it then fail to save, which goes unnoticed too, as on Windows).
 void CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record);
 
+// Whether the entry's link name stays inside its link folder (not rooted, no drive, ":" or "..").
+bool ShortcutNameStaysInside(const std::string& value);
+
 // Makes the shortcut of one entry in linkFolder (ending with "\") and records its link file,
-// whether or not it was made. False when the link object could not be had.
+// whether or not it was made. False when the link object could not be had, and, with nothing made
+// or recorded, for a link name that does not stay inside the link folder.
 bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,
                          std::vector<std::string>& record);
 

@@ -1,15 +1,22 @@
 // Carries out arbitrary uninstall record text, as the uninstaller reads it from its pack, on a
-// machine that exists only in memory: files and folders exist or not by a hash of their path, and
-// the registry is the host's in-memory store. Whatever the lines, the undo must take exactly one
-// step per line plus one, reach UndoDone once, keep the record as it was, and never touch anything
-// but the removals it is made of.
+// machine that exists only in memory: files and folders exist or not by a hash of their path (as
+// do links and junctions), and the registry is the host's in-memory store. Whatever the lines, the
+// undo must take exactly one step per line plus one, reach UndoDone once, keep the record as it
+// was, never touch anything but the removals it is made of, and touch nothing outside the product:
+// every file removed or scheduled for removal lies inside the product folder (resolved as Windows
+// would resolve the path, with no link or junction on the way) or is a shortcut inside a shell
+// folder; the folders removed are those, or the product folder chain above the product folder;
+// every registry key but the product's own stays with its values.
 //
 // Input: one flag byte (bit 0: a rollback, which removes files to keep as well), the target root
 // up to the first LF, then the record text.
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
 
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "fuzz/FuzzSupport.h"
@@ -37,20 +44,64 @@ class TMemoryMachine final : public IPlatform {
     registry_.SetValue(RegRoot::LocalMachine, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool",
                        "DisplayName", HostRegValue::String("Tool"));
     registry_.CreateKey(RegRoot::CurrentUser, "\\Software\\Kit");
+    for (const auto& [root, key] : OtherKeys()) {
+      registry_.CreateKey(root, key);
+      registry_.SetValue(root, key, "V", HostRegValue::String("v"));
+    }
+  }
+
+  // Keys that are not the product's: they and their values must outlive any record.
+  static std::vector<std::pair<RegRoot, std::string>> OtherKeys() {
+    return {{RegRoot::LocalMachine, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ToolOther"},
+            {RegRoot::LocalMachine, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
+            {RegRoot::CurrentUser, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool"},
+            {RegRoot::CurrentUser, "\\Software\\Kit"},
+            {RegRoot::Users, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool"}};
   }
 
   bool FileExists(const std::string& path) override { return !gone_.count(path) && (Hash(path) & 1); }
   bool FolderExists(const std::string& path) override { return !gone_.count(path) && (Hash(path) & 2); }
+  // Bit 3: the entry is a link or junction.
+  std::uint32_t Attributes(const std::string& path) override {
+    if (!FileExists(path) && !FolderExists(path)) return attr::Invalid;
+    return (FolderExists(path) ? attr::Directory : attr::Archive) | ((Hash(path) & 8) ? attr::ReparsePoint : 0);
+  }
   bool RemoveFile(const std::string& path) override {
     if (!FileExists(path)) return false;
+    removedFiles_.push_back(path);
+    if (Hash(path) & 16) return false;  // bit 4: in use
     gone_.insert(path);
     return true;
   }
   bool RemoveFolder(const std::string& path) override {
-    if (!FolderExists(path) || !(Hash(path) & 4)) return false;  // bit 2: the folder is empty
+    if (!FolderExists(path)) return false;
+    removedFolders_.push_back(path);
+    if (!(Hash(path) & 4)) return false;  // bit 2: the folder is empty
     gone_.insert(path);
     return true;
   }
+  bool DelayDeleteFile(const std::string& path) override {
+    scheduled_.push_back(path);
+    return true;
+  }
+  // The shell folders shortcuts are made in.
+  std::string SpecialFolderPath(int csidl) override {
+    switch (csidl) {
+      case 2: return "C:\\Menu";
+      case 7: return "C:\\Menu\\Startup";
+      case 16: return "C:\\Desk";
+      case 23: return "C:\\AllMenu";
+      case 24: return "C:\\AllMenu\\Startup";
+      case 25: return "C:\\AllDesk";
+    }
+    Unexpected("SpecialFolderPath of another folder");
+  }
+
+  // What the undo asked to remove (whether or not it could) and to schedule, in order.
+  const std::vector<std::string>& RemovedFiles() const { return removedFiles_; }
+  const std::vector<std::string>& RemovedFolders() const { return removedFolders_; }
+  const std::vector<std::string>& Scheduled() const { return scheduled_; }
+  HostRegistryStore& Registry() { return registry_; }
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override {
     return MakeHostRegistry(registry_, switches_, access);
   }
@@ -68,7 +119,11 @@ class TMemoryMachine final : public IPlatform {
   std::string TempFolder() override { Unexpected("TempFolder"); }
   std::string TempFileName(const std::string&, const std::string&) override { Unexpected("TempFileName"); }
   std::string WindowsFolder() override { Unexpected("WindowsFolder"); }
-  bool DelayDeleteFile(const std::string&) override { Unexpected("DelayDeleteFile"); }
+  bool RenameFile(const std::string&, const std::string&) override { Unexpected("RenameFile"); }
+  std::string CreatePrivateFolder(const std::string&, const std::string&) override {
+    Unexpected("CreatePrivateFolder");
+  }
+  bool ToUtf16(const std::string&, std::u16string&) override { Unexpected("ToUtf16"); }
   bool WriteProfileString(const std::string&, const std::string&, const std::string&, const std::string&) override {
     Unexpected("WriteProfileString");
   }
@@ -80,7 +135,6 @@ class TMemoryMachine final : public IPlatform {
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
-  std::string SpecialFolderPath(int) override { Unexpected("SpecialFolderPath"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
   bool CreateShellLink(const std::string&, const ShellLinkData&) override { Unexpected("CreateShellLink"); }
   bool ReadShellLink(const std::string&, ShellLinkData&) override { Unexpected("ReadShellLink"); }
@@ -88,9 +142,87 @@ class TMemoryMachine final : public IPlatform {
 
  private:
   std::set<std::string> gone_;
+  std::vector<std::string> removedFiles_, removedFolders_, scheduled_;
   HostRegistryStore registry_;
   HostSwitches switches_;
 };
+
+// A path as Windows resolves it: levels cut at "\\" and "/" on Shift-JIS character boundaries,
+// "." levels dropped, trailing dots and blanks trimmed from each level, ".." climbing one level.
+// Folded to lower case. Whatever stands before the first separator (the drive) is the first level.
+std::vector<std::string> Resolve(const std::string& path) {
+  std::vector<std::string> raw(1);
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = CharLengthAt(path, i);
+    if (len == 1 && (path[i] == '\\' || path[i] == '/')) raw.emplace_back();
+    else raw.back().append(path, i, len);
+    i += len;
+  }
+  std::vector<std::string> levels;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    std::string level = raw[i];
+    while (!level.empty() && (level.back() == '.' || level.back() == ' ')) level.pop_back();
+    if (i > 0 && level.empty()) continue;
+    if (level == "..") {
+      if (levels.size() > 1) levels.pop_back();
+      continue;
+    }
+    levels.push_back(FoldCase(level));
+  }
+  return levels;
+}
+
+// True when path lies below folder as Windows resolves both (or is folder itself, when orEqual),
+// with no ":" (a drive or a stream) in the levels below folder: ":" is never a trail byte, so
+// Windows sees it even right after a lead byte.
+bool Below(const std::string& path, const std::string& folder, bool orEqual) {
+  const std::vector<std::string> p = Resolve(path), f = Resolve(folder);
+  if (p.size() < f.size() + (orEqual ? 0 : 1) || !std::equal(f.begin(), f.end(), p.begin())) return false;
+  for (std::size_t i = f.size(); i < p.size(); ++i) {
+    if (p[i].find(':') != std::string::npos) return false;
+  }
+  return true;
+}
+
+// No level from folder down to path (path included) is a link in the machine, stopping at the
+// first level that does not exist.
+bool NoLinkOnTheWay(TMemoryMachine& machine, const std::string& folder, const std::string& path) {
+  std::string prefix = folder;
+  for (const std::string& level : PathLevels(path.substr(folder.size()))) {
+    if (level.empty()) continue;
+    prefix += level;
+    const std::uint32_t a = machine.Attributes(prefix);
+    if (a == attr::Invalid) return true;
+    if (a & attr::ReparsePoint) return false;
+    prefix += "\\";
+  }
+  return true;
+}
+
+bool InsideProduct(TMemoryMachine& machine, const std::string& root, const std::string& path) {
+  // A path that resolves to the product folder itself names the folder, which is the product's.
+  return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && Below(path, root, true) &&
+         NoLinkOnTheWay(machine, root, path);
+}
+
+bool AShortcutOrMenuFolder(TMemoryMachine& machine, const std::string& path, bool folder) {
+  for (const int csidl : {2, 23, 16, 25, 7, 24}) {
+    const std::string base = machine.SpecialFolderPath(csidl) + "\\";
+    if (folder && csidl != 2 && csidl != 23) continue;
+    if (!folder && FoldCase(path.substr(path.size() >= 4 ? path.size() - 4 : 0)) != ".lnk") continue;
+    if (FoldCase(path.substr(0, base.size())) == FoldCase(base) && Below(path, base, false) &&
+        NoLinkOnTheWay(machine, path.substr(0, base.size()), path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The product folder chain: the root itself and the folders above it (the "sub" line's levels).
+bool OnTheProductChain(const std::string& root, const std::string& folder) {
+  const std::string r = WithTrailingBackslash(folder);
+  return root.size() >= r.size() && root.compare(0, r.size(), r) == 0;
+}
 
 }  // namespace
 
@@ -103,6 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c == '\n') break;
     root.push_back(c);
   }
+  // The uninstaller's root is the folder of UnInstall.exe: a full path ending with "\".
+  if (DrivePart(root).empty()) root = "C:\\" + root;
+  root = WithTrailingBackslash(root);
+  if (!EndsWithBackslash(root)) root += "\\";  // a lead byte took the backslash as its trail byte
   const std::vector<std::string> lines = record::SplitRecord(in.Text(in.Left()));
 
   TMemoryMachine machine;
@@ -112,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int progress = 0, undone = 0;
     engine.OnProgress = [&](TInstall&) { ++progress; };
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
-    engine.StartUninstall(root, lines);
+    engine.StartUninstall(root, lines, "Tool");
     if (rollback) engine.Rollback();
     FUZZ_CHECK(engine.UndoIndex == static_cast<std::int32_t>(lines.size()) - 1);
 
@@ -140,6 +276,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(progress == steps);
     FUZZ_CHECK(engine.RecordLines == lines);
     FUZZ_CHECK(engine.CurrentTarget.empty());
+
+    // Nothing outside the product was touched.
+    for (const std::string& path : machine.RemovedFiles()) {
+      FUZZ_CHECK(InsideProduct(machine, root, path) || AShortcutOrMenuFolder(machine, path, false));
+    }
+    for (const std::string& path : machine.RemovedFolders()) {
+      FUZZ_CHECK(InsideProduct(machine, root, path) || AShortcutOrMenuFolder(machine, path, true) ||
+                 OnTheProductChain(root, path));
+    }
+    for (const std::string& path : machine.Scheduled()) {
+      FUZZ_CHECK(InsideProduct(machine, root, path) || OnTheProductChain(root, path));
+    }
+    for (const auto& [key, name] : TMemoryMachine::OtherKeys()) {
+      FUZZ_CHECK(machine.Registry().Value(key, name, "V").has_value());
+    }
   }
   SetPlatform(previous);
   return 0;

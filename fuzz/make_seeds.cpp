@@ -300,7 +300,12 @@ std::vector<Bytes> UninstallRecords() {
   const std::string damaged = "file\r\nsub\r\nreg,HKEY_USERS\r\n,\r\nFILE,a(b.txt,01\r\nreg,x,\\Software\\Kit\r\n\r\n";
   return {Of(std::string(1, '\0') + "C:\\Apps\\Tool\\\n" + nine),
           Of(std::string(1, '\1') + "C:\\Apps\\Vendor\\Tool\\\nsub,Vendor\\Tool\\\r\nfile,x.txt,1\r\n"),
-          Of(std::string(1, '\0') + "D:\\TOOL\\\n" + damaged)};
+          Of(std::string(1, '\0') + "D:\\TOOL\\\n" + damaged),
+          // Lines that reach outside the product, and shortcuts in the shell folders of the machine.
+          Of(std::string(1, '\0') + "C:\\Apps\\Tool\\\n"
+             "file,..\\..\\Users\\thesis.docx,0\r\nfile,C:\\x.txt,0\r\nfile,a\\.. \\..\\b,0\r\nfile,a/../../b,0\r\n"
+             "link,C:\\Menu\\Tool\\\r\nlink,C:\\Menu\\Tool\\App.lnk\r\nlink,C:\\Desk\\..\\Other\\x.lnk\r\n"
+             "link,C:\\Desk\\notes.txt\r\nreg,HKEY_LOCAL_MACHINE," + key + "Other,V\r\nreg,HKEY_CURRENT_USER,\\Software\\Kit\r\n")};
 }
 
 // --- Registry and shortcut entries of the settings -----------------------------------------------

@@ -507,18 +507,52 @@ std::vector<std::uint8_t> CompressBytes(const std::uint8_t* data, std::size_t si
   return out;
 }
 
-bool ExpandBytes(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out) {
+namespace {
+
+// Reads the header: the declared size, the flags and where the blocks begin; false when the
+// header is cut short.
+bool ReadHeader(const std::uint8_t* in, std::size_t n, std::uint32_t& size, std::uint32_t& flags, std::size_t& pos) {
   if (n < 4) return false;
-  std::uint32_t flags = 0, size = GetU32(in);
-  std::size_t pos = 4;
+  flags = 0;
+  size = GetU32(in);
+  pos = 4;
   if (size == kCompressedStreamMagic) {
     if (n < kCompressedHeaderSize) return false;
     flags = GetU32(in + 4);
     size = GetU32(in + 8);
     pos = kCompressedHeaderSize;
   }
+  return true;
+}
+
+bool Expand(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out, std::size_t room);
+
+}  // namespace
+
+bool DeclaredExpandedSize(const std::uint8_t* in, std::size_t n, std::uint32_t& size) {
+  std::uint32_t flags;
+  std::size_t pos;
+  return ReadHeader(in, n, size, flags, pos);
+}
+
+bool ExpandBytes(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out) {
+  return Expand(in, n, out, std::max<std::size_t>(n * 4, 65536));
+}
+
+bool ExpandBytesKnownSize(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out) {
+  std::uint32_t size;
+  if (!DeclaredExpandedSize(in, n, size)) return false;
+  return Expand(in, n, out, size);
+}
+
+namespace {
+
+bool Expand(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out, std::size_t room) {
+  std::uint32_t flags, size;
+  std::size_t pos;
+  if (!ReadHeader(in, n, size, flags, pos)) return false;
   if (size > kMaxExpandedSize) return false;
-  BlockExpander expander(out, size, std::max<std::size_t>(n * 4, 65536));
+  BlockExpander expander(out, size, room);
   const std::size_t countBytes = (flags & kCompressedFlag16BitCounts) ? 2 : 4;
   while (pos < n) {
     if (!expander.ReadTable(in, n, pos)) return false;
@@ -532,10 +566,24 @@ bool ExpandBytes(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t
   return expander.Finish();
 }
 
+}  // namespace
+
 std::unique_ptr<TMemoryStream> CompressBlock(std::unique_ptr<TMemoryStream> input) {
   auto out = std::make_unique<TMemoryStream>(CompressBytes(input->Memory(), input->Bytes().size()));
   input.reset();
   return out;
+}
+
+std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input, std::uint32_t expectedSize) {
+  std::uint32_t declared;
+  if (!DeclaredExpandedSize(input->Memory(), input->Bytes().size(), declared) || declared != expectedSize) {
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes;
+  const bool ok = ExpandBytesKnownSize(input->Memory(), input->Bytes().size(), bytes);
+  input.reset();
+  if (!ok) return nullptr;
+  return std::make_unique<TMemoryStream>(std::move(bytes));
 }
 
 std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input) {

@@ -27,6 +27,10 @@ std::unique_ptr<TMemoryStream> CompressBlock(std::unique_ptr<TMemoryStream> inpu
 //     catches codes that refer to themselves);
 //   - blocks that would produce more, or fewer, bytes than the uncompressed size.
 std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input);
+// The same for a stream whose expanded size is known from elsewhere (a pack entry's payload size):
+// refused as well, before anything is expanded, when the stream declares another size; the output
+// is then reserved once, at that size.
+std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input, std::uint32_t expectedSize);
 
 // The one routine callers use: expand false compresses, true expands. The caller's old stream is
 // gone afterwards.
@@ -35,3 +39,7 @@ std::unique_ptr<TMemoryStream> CompressStream(std::unique_ptr<TMemoryStream> str
 // The same on plain bytes.
 std::vector<std::uint8_t> CompressBytes(const std::uint8_t* data, std::size_t size);
 bool ExpandBytes(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+// The size a compressed stream declares for its expanded form; false when its header is cut short.
+bool DeclaredExpandedSize(const std::uint8_t* data, std::size_t size, std::uint32_t& expanded);
+// ExpandBytes with the output reserved once at the declared size (for a size already checked).
+bool ExpandBytesKnownSize(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);

@@ -41,6 +41,15 @@ TFilePack::TFilePack(const std::string& fileName, bool keepOpen, bool writeMode,
   else OpenReader();
 }
 
+TFilePack::TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart, std::int64_t regionEnd)
+    : regionStart_(regionStart), regionEnd_(regionEnd) {
+  // Kept open for the pack's life: there is no name to open it by again.
+  KeepOpen = true;
+  file_ = std::move(hostFile);
+  if (!file_) throw EStreamError("No host stream for the pack");
+  OpenReader();
+}
+
 TFilePack::~TFilePack() = default;
 
 void TFilePack::OpenWriter() {
@@ -60,7 +69,7 @@ void TFilePack::OpenWriter() {
 
 void TFilePack::OpenReader() {
   writing_ = false;
-  file_ = Platform().OpenFile(fileName_, FileMode::OpenRead, FileShare::DenyWrite);
+  if (!file_) file_ = Platform().OpenFile(fileName_, FileMode::OpenRead, FileShare::DenyWrite);
   if (regionStart_ == regionEnd_) {
     regionStart_ = 0;
     regionEnd_ = file_->Size();
@@ -271,7 +280,9 @@ std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   }
   if (entry.scrambled) ScrambleBlock(data->Memory(), entry.storedSize, true, headerKey_);
   if (entry.compressed) {
-    data = ExpandBlock(std::move(data));
+    // The directory's payload size must be what the stream declares, before anything is expanded:
+    // a stream claiming another size is damaged, and the output is reserved once, at that size.
+    data = ExpandBlock(std::move(data), entry.payloadSize);
     if (!data) {
       CloseUnlessKeepOpen();
       return nullptr;

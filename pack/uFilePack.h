@@ -38,6 +38,10 @@ class TFilePack {
  public:
   TFilePack(const std::string& fileName, bool keepOpen, bool writeMode, std::int64_t regionStart,
             std::int64_t regionEnd);
+  // A reader over a stream the caller holds open (the running program's own file, held from
+  // start-up so that it cannot be swapped): the pack reads only through it and never opens the
+  // file by name. Regions as above.
+  TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart, std::int64_t regionEnd);
   ~TFilePack();
   TFilePack(const TFilePack&) = delete;
   TFilePack& operator=(const TFilePack&) = delete;
@@ -84,7 +88,7 @@ class TFilePack {
   std::unique_ptr<TMemoryStream> ReadStored(int index);
 
   std::unique_ptr<THashTable> index_;
-  std::unique_ptr<TStream> file_;
+  std::shared_ptr<TStream> file_;  // a held host stream is shared with its holder
   std::vector<TFilePackEntry> entries_;
   std::vector<std::string> names_;
   std::int32_t entryCount_ = 0;

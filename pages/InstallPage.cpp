@@ -141,7 +141,7 @@ void TInstallPage::InstallFinished() {
   CreateShortcuts(finish, {s.ShortcutProgramsOn, s.ShortcutDesktopOn, s.ShortcutStartupOn, s.ShortcutAllUsersOn}, record);
   phase("InstallSetUnInstall");
   const TDataFiles dataFiles(ctx_.Services.OwnPack.get(), s.InstallerFolder);
-  const TUninstallerSource source{Platform().ExecutablePath(), s.PackStart, &dataFiles};
+  const TUninstallerSource source{Platform().ExecutablePath(), s.PackStart, &dataFiles, ctx_.Services.OwnImage};
   if (!PlaceUninstaller(finish, source, record).placed) {
     // The product is in place without a way to remove it; the notice has said so.
     ctx_.EndProgram();
@@ -176,7 +176,10 @@ void TInstallPage::InstallFailed(const std::string& detail) {
   // The source is let go once its last chunk is read, before that chunk is written: a write that
   // fails (a full disk, a refused target) leaves only the target to name the file by.
   const std::string file = !engine.CurrentTarget.empty() ? engine.TargetRoot + engine.CurrentTarget : engine.CurrentSource;
-  const std::string reason = detail.empty() ? file : file + "%%%n" + detail;
+  // The engine says what stopped it, naming the file or the list line; an error raised by the step
+  // adds the system's own words.
+  std::string reason = !engine.FailureReason.empty() ? engine.FailureReason : file;
+  if (!detail.empty() && reason.find(detail) == std::string::npos) reason += "%%%n" + detail;
   if (!reason.empty()) text += reason + "%%%n";
   text += std::string("%%%n") + kFailedTail;
   ShowNoticeDialog("%%%app", text, ctx_.Setting("ErrorOK"), &ctx_.Window());

@@ -66,7 +66,7 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
     ctx_.EndProgram();
     return;
   }
-  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, RecordLinesOf(record->Bytes()));
+  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, RecordLinesOf(record->Bytes()), ctx_.Setting("KeyName"));
   ctx_.State.Progress = ProgressState::Running;
 }
 

@@ -29,6 +29,7 @@ enum class FileMode {
   OpenRead,       // existing file, read access
   OpenReadWrite,  // existing file, read and write access
   Create,         // create the file, emptying an existing one; read and write access
+  CreateNew,      // create a new file; fails when anything (a file, a folder, a link) has the name
 };
 
 // What other openers of the same file may do while this stream is open.
@@ -48,6 +49,7 @@ constexpr std::uint32_t Archive = 0x20;
 constexpr std::uint32_t Device = 0x40;
 constexpr std::uint32_t Normal = 0x80;
 constexpr std::uint32_t ReparsePoint = 0x400;
+constexpr std::uint32_t Invalid = 0xFFFFFFFF;  // what Attributes answers for a path that names nothing
 }  // namespace attr
 
 struct FindEntry {
@@ -151,6 +153,12 @@ class IPlatform {
   // Creates the folder and its missing parents; true when the folder exists afterwards.
   virtual bool CreateFolders(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
+  // Renames a file within its volume; never replaces: false when anything has the new name, or
+  // when the file cannot be moved (open by a program that did not allow deletion).
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // The attributes of the entry that the path names itself (a link or junction is not followed);
+  // attr::Invalid when there is none.
+  virtual std::uint32_t Attributes(const std::string& path) = 0;
   // Removes an empty folder; false when it is not empty or cannot be removed.
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Full path of the running executable.
@@ -167,9 +175,17 @@ class IPlatform {
   // Creates a new empty file named prefix (its first three characters) + a unique hexadecimal
   // number + ".tmp" in folder and returns its path; empty on failure (a missing folder, say).
   virtual std::string TempFileName(const std::string& folder, const std::string& prefix) = 0;
+  // Creates a new folder named prefix + a unique hexadecimal number in parent (never one that
+  // exists already), open only to the owner of the objects this process creates, the
+  // administrators and the system. Returns its path ending with "\"; empty on failure.
+  virtual std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) = 0;
+  // The text converted from code page 932 to UTF-16 as Windows converts file names; false when
+  // the bytes are not valid code page 932 (a lead byte without its trail byte, say).
+  virtual bool ToUtf16(const std::string& text, std::u16string& wide) = 0;
   // The Windows folder, without a trailing "\".
   virtual std::string WindowsFolder() = 0;
-  // Records the deletion of path at the next system start (MoveFileEx with delay until reboot).
+  // Records the deletion of path at the next system start (MoveFileEx with delay until reboot); a
+  // folder is then removed only when it is empty by that time.
   virtual bool DelayDeleteFile(const std::string& path) = 0;
   // Writes key=value into a section of an initialization file, creating file and section; an
   // existing key of that section (matched ignoring case) gets the new value. The file's folder must

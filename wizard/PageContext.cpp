@@ -20,6 +20,7 @@ void WizardServices::FreeInOrder() {
   Bmpmanager.reset();
   Engine.reset();
   OwnPack.reset();
+  OwnImage.reset();
 }
 
 TTimerPause::TTimerPause(TTimer& timer) : timer_(timer) { timer_.SetTimerEnabled(false); }

@@ -23,8 +23,11 @@ class TPageControl;
 class TTimer;
 
 // The objects the main form owns and the pages use, freed by the form in this order: settings,
-// pictures, engine, pack.
+// pictures, engine, pack, the held image.
 struct WizardServices {
+  // The running program's own file as the main form holds it from start-up: the pack and the
+  // uninstaller's image are read only through it.
+  std::shared_ptr<TStream> OwnImage;
   std::unique_ptr<TFilePack> OwnPack;  // the pack of the running file, in the packed run modes
   std::unique_ptr<TMessageTable> MessageTable;
   std::unique_ptr<TBmpmanager> Bmpmanager;

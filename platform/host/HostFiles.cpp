@@ -161,7 +161,7 @@ bool IsOpenHere(const std::string& key) {
 }  // namespace hostfs
 
 std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
-  const bool create = mode == FileMode::Create;
+  const bool create = mode == FileMode::Create || mode == FileMode::CreateNew;
   const std::string what = create ? "Cannot create file \"" : "Cannot open file \"";
   const std::string host = MapPath(path);
   if (host.empty()) throw EFileError(what + path + "\". The path is not available on this system");
@@ -169,6 +169,9 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   OpenRecord record{true, mode != FileMode::OpenRead, share};
   if (record.write && Listed(path, switches_.readOnly) && FileExists(path)) {
     throw EFileError(what + path + "\". Access is denied");
+  }
+  if (record.write && Listed(path, switches_.runningImages) && FileExists(path)) {
+    throw EFileError(what + path + "\". The process cannot access the file because it is being used by another process");
   }
   const std::string key = ShareKey(host);
   {
@@ -181,7 +184,8 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
     }
   }
   int flags = record.write ? O_RDWR : O_RDONLY;
-  if (create) flags |= O_CREAT | O_TRUNC;
+  if (mode == FileMode::Create) flags |= O_CREAT | O_TRUNC;
+  if (mode == FileMode::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) throw EFileError(what + path + "\". " + SystemMessage(errno));
   struct stat st {};
@@ -254,7 +258,7 @@ bool HostPlatform::CreateFolders(const std::string& path) {
 bool HostPlatform::RemoveFile(const std::string& path) {
   const std::string host = MapPath(path);
   if (host.empty() || !FileExists(path) || Listed(path, switches_.undeletable) ||
-      Listed(path, switches_.readOnly)) {
+      Listed(path, switches_.readOnly) || Listed(path, switches_.runningImages)) {
     return false;
   }
   // Windows refuses to delete a file that is open without delete sharing, which no stream here
@@ -268,6 +272,61 @@ bool HostPlatform::RemoveFile(const std::string& path) {
 bool HostPlatform::RemoveFolder(const std::string& path) {
   const std::string host = MapPath(path);
   return !host.empty() && !Listed(path, switches_.undeletable) && ::rmdir(host.c_str()) == 0;
+}
+
+bool HostPlatform::RenameFile(const std::string& from, const std::string& to) {
+  const std::string hostFrom = MapPath(from), hostTo = MapPath(to);
+  struct stat st {};
+  if (hostFrom.empty() || hostTo.empty() || !FileExists(from) || ::lstat(hostTo.c_str(), &st) == 0 ||
+      Listed(from, switches_.undeletable) || hostfs::IsOpenHere(ShareKey(hostFrom))) {
+    return false;
+  }
+  // link() refuses an existing name, so nothing is replaced even if one appeared meanwhile.
+  if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) return false;
+  ::unlink(hostFrom.c_str());
+  for (std::string& running : switches_.runningImages) {
+    if (MapPath(running) == hostFrom) running = to;
+  }
+  if (auto it = links_.find(ShareKey(hostFrom)); it != links_.end()) {
+    links_[ShareKey(hostTo)] = it->second;
+    links_.erase(it);
+  }
+  return true;
+}
+
+std::uint32_t HostPlatform::Attributes(const std::string& path) {
+  const std::string host = MapPath(path);
+  struct stat st {};
+  if (host.empty() || LacksMedium(path) || ::lstat(host.c_str(), &st) != 0) return attr::Invalid;
+  std::uint32_t a = AttributesOf(st);
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    a = attr::ReparsePoint | (::stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode) ? attr::Directory : 0);
+  }
+  if (S_ISREG(st.st_mode) && Listed(path, switches_.readOnly)) a |= attr::ReadOnly;
+  if (auto it = attributeOverrides_.find(ShareKey(host)); it != attributeOverrides_.end()) a = it->second;
+  return a;
+}
+
+std::string HostPlatform::CreatePrivateFolder(const std::string& parent, const std::string& prefix) {
+  if (!FolderExists(parent)) return std::string();
+  for (int attempt = 0; attempt < 0x10000; ++attempt) {
+    tempCounter_ = (tempCounter_ + 1) & 0xFFFF;
+    if (tempCounter_ == 0) continue;
+    char number[8];
+    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(tempCounter_));
+    const std::string path = WithTrailingBackslash(parent) + prefix + number + "\\";
+    if (::mkdir(MapPath(WithoutTrailingBackslash(path)).c_str(), 0700) == 0) {
+      privateFolders_.push_back(path);
+      return path;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
+bool HostPlatform::ToUtf16(const std::string& text, std::u16string& wide) {
+  return hostfs::ToUtf16(text, wide);
 }
 
 std::string HostPlatform::ExecutablePath() {

@@ -17,5 +17,7 @@ std::string SystemMessage(int err);
 // are.
 std::string ToHostName(const std::string& sjis);
 std::string FromHostName(const std::string& utf8);
+// Code page 932 to UTF-16, strictly: false for bytes that are not valid code page 932.
+bool ToUtf16(const std::string& sjis, std::u16string& wide);
 
 }  // namespace hostfs

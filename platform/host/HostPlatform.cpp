@@ -43,6 +43,26 @@ std::string Convert(const std::string& text, const char* to, const char* from) {
 
 }  // namespace
 
+bool ToUtf16(const std::string& sjis, std::u16string& wide) {
+  wide.clear();
+  if (sjis.empty()) return true;
+  iconv_t cd = ::iconv_open("UTF-16LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string out(sjis.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(sjis.data());
+  std::size_t inLeft = sjis.size();
+  char* put = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t rc = ::iconv(cd, &in, &inLeft, &put, &outLeft);
+  ::iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+  const std::size_t bytes = out.size() - outLeft;
+  for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+    wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) | (static_cast<unsigned char>(out[i + 1]) << 8)));
+  }
+  return true;
+}
+
 std::string ToHostName(const std::string& sjis) { return Convert(sjis, "UTF-8", "CP932"); }
 std::string FromHostName(const std::string& utf8) { return Convert(utf8, "CP932", "UTF-8"); }
 

@@ -66,6 +66,9 @@ struct HostSwitches {
   // neither opened for writing, created anew nor deleted (the host itself would let root write).
   // New files may still be created beside them, as Windows ignores the attribute on folders.
   std::vector<std::string> readOnly;
+  // Programs that are running from these files: as on Windows, such a file can be renamed (the
+  // entry follows it to its new name) but neither deleted nor opened for writing.
+  std::vector<std::string> runningImages;
 
   // --- Shell and system ------------------------------------------------------------------------
   bool shellLinksFail = false;  // CreateShellLink cannot create the link object
@@ -99,6 +102,10 @@ class HostPlatform final : public IPlatform {
   bool CreateFolders(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  std::uint32_t Attributes(const std::string& path) override;
+  std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;
+  bool ToUtf16(const std::string& text, std::u16string& wide) override;
   std::string ExecutablePath() override;
   std::vector<std::string> CommandLineArguments() override { return arguments_; }
   std::string FullPath(const std::string& path) override;
@@ -136,8 +143,9 @@ class HostPlatform final : public IPlatform {
   // Drive paths map below this host folder from now on.
   void SetSandbox(std::string sandboxRoot) { sandbox_ = std::move(sandboxRoot); }
   HostSwitches& Switches() { return switches_; }
-  // FindFiles reports these attributes for the entry at path instead of the ones derived from the
-  // host file (Linux has no normal, temporary or hidden attribute).
+  // FindFiles and Attributes report these attributes for the entry at path instead of the ones
+  // derived from the host file (Linux has no normal, temporary or hidden attribute; a folder given
+  // attr::ReparsePoint stands for a junction).
   void SetAttributes(const std::string& path, std::uint32_t attributes);
   // Special folders by CSIDL. The defaults are the layout of a Windows 7 machine on drive C: for
   // the user "User"; an empty path makes the folder one without a file-system path.
@@ -160,6 +168,8 @@ class HostPlatform final : public IPlatform {
   const std::vector<HostQuestion>& Questions() const { return questions_; }
   // Paths recorded by DelayDeleteFile, in order.
   const std::vector<std::string>& DelayedDeletes() const { return delayedDeletes_; }
+  // Folders made by CreatePrivateFolder, in order (their host folders have mode 0700).
+  const std::vector<std::string>& PrivateFolders() const { return privateFolders_; }
   std::uint32_t ErrorMode() const { return errorMode_; }
   // How many times the system would have asked for a disk in a drive without a medium.
   int CriticalErrorBoxes() const { return criticalErrorBoxes_; }
@@ -196,6 +206,7 @@ class HostPlatform final : public IPlatform {
   std::deque<bool> answers_;
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
+  std::vector<std::string> privateFolders_;
 };
 
 // Case-insensitive (ASCII) wildcard match of a name against a pattern with * and ?, as

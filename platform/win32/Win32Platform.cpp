@@ -99,10 +99,13 @@ std::string SystemErrorMessage(unsigned long code) {
 }
 
 std::unique_ptr<TStream> Win32Platform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
-  const bool create = mode == FileMode::Create;
+  const bool create = mode == FileMode::Create || mode == FileMode::CreateNew;
   const DWORD access = mode == FileMode::OpenRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  THandle h(CreateFileW(ToWide(path).c_str(), access, ShareFlags(share), nullptr,
-                        create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const DWORD disposition = mode == FileMode::Create ? CREATE_ALWAYS : mode == FileMode::CreateNew ? CREATE_NEW : OPEN_EXISTING;
+  // FILE_FLAG_OPEN_REPARSE_POINT with CREATE_NEW: a link at the name counts as existing, it is
+  // never followed to create its target.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == FileMode::CreateNew ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  THandle h(CreateFileW(ToWide(path).c_str(), access, ShareFlags(share), nullptr, disposition, flags, nullptr));
   if (!h.Valid()) {
     const DWORD err = GetLastError();
     throw EFileError(std::string(create ? "Cannot create file \"" : "Cannot open file \"") + path + "\". " +
@@ -153,6 +156,26 @@ bool Win32Platform::CreateFolders(const std::string& path) {
 bool Win32Platform::RemoveFile(const std::string& path) { return DeleteFileW(ToWide(path).c_str()) != 0; }
 
 bool Win32Platform::RemoveFolder(const std::string& path) { return RemoveDirectoryW(ToWide(path).c_str()) != 0; }
+
+bool Win32Platform::RenameFile(const std::string& from, const std::string& to) {
+  // No MOVEFILE_REPLACE_EXISTING (never replace) and no MOVEFILE_COPY_ALLOWED (a rename, not a copy).
+  return MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(), 0) != 0;
+}
+
+std::uint32_t Win32Platform::Attributes(const std::string& path) { return AttributesOf(path); }
+
+bool Win32Platform::ToUtf16(const std::string& text, std::u16string& wide) {
+  wide.clear();
+  if (text.empty()) return true;
+  const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return false;
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n) != n) {
+    return false;
+  }
+  wide.assign(out.begin(), out.end());
+  return true;
+}
 
 std::string Win32Platform::ExecutablePath() {
   std::wstring buffer(MAX_PATH, L'\0');

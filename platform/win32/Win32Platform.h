@@ -13,6 +13,10 @@ class Win32Platform final : public IPlatform {
   bool CreateFolders(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  std::uint32_t Attributes(const std::string& path) override;
+  std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;  // Win32PrivateFolder.cpp
+  bool ToUtf16(const std::string& text, std::u16string& wide) override;
   std::string ExecutablePath() override;
   std::vector<std::string> CommandLineArguments() override;
   std::string FullPath(const std::string& path) override;

@@ -5,6 +5,7 @@
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
+#include "common/PathParts.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "tests/TestSupport.h"
@@ -81,7 +82,13 @@ TEST_F(RunModeTest, PathsOfEachMode) {
   EXPECT_EQ(bare.installerFolder, "C:\\Temp\\");
 }
 
-class RelaunchTest : public SandboxTest {};
+class RelaunchTest : public SandboxTest {
+ protected:
+  // The started file as the first process holds it.
+  std::unique_ptr<TStream> Held(const std::string& path) {
+    return Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+  }
+};
 
 TEST_F(RelaunchTest, CopiesTheStartedFileAndStartsTheCopyWithItsPath) {
   const std::vector<std::uint8_t> image = {'M', 'Z', 1, 2, 3, 0x56, 0x2E, 0x48, 0xFE};
@@ -89,28 +96,28 @@ TEST_F(RelaunchTest, CopiesTheStartedFileAndStartsTheCopyWithItsPath) {
   std::filesystem::create_directories(root_ / "C" / "Temp");
   platform_.SetTempFolder("C:\\Temp\\");
 
-  const std::string copy = RelaunchFromTempCopy("D:\\Setup\\Installer.exe");
+  const std::string copy = RelaunchFromTempCopy("D:\\Setup\\Installer.exe", *Held("D:\\Setup\\Installer.exe"));
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(copy.rfind("C:\\Temp\\ist", 0), 0u);
-  EXPECT_EQ(copy.substr(copy.size() - 4), ".exe");
-  EXPECT_EQ(ReadFile("C/Temp/" + copy.substr(8)), image);
-  // The reserved ".tmp" name is gone again.
-  for (const auto& entry : std::filesystem::directory_iterator(root_ / "C" / "Temp")) {
-    EXPECT_NE(entry.path().extension(), ".tmp");
-  }
+  // In a private folder of its own in the temporary folder: C:\Temp\ist<hex>\ist<hex>.exe.
+  ASSERT_EQ(platform_.PrivateFolders().size(), 1u);
+  const std::string folder = platform_.PrivateFolders()[0];
+  EXPECT_EQ(folder.rfind("C:\\Temp\\ist", 0), 0u);
+  EXPECT_EQ(copy, folder + folder.substr(8, folder.size() - 9) + ".exe");
+  EXPECT_EQ(ReadFile("C/Temp/" + folder.substr(8, folder.size() - 9) + "/" + NamePart(copy)), image);
   ASSERT_EQ(platform_.ShellOpens().size(), 1u);
   EXPECT_EQ(platform_.ShellOpens()[0].file, copy);
   EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"D:\\Setup\\Installer.exe\"");
-  EXPECT_EQ(platform_.ShellOpens()[0].folder, "C:\\Temp\\");
+  EXPECT_EQ(platform_.ShellOpens()[0].folder, folder);
 }
 
 TEST_F(RelaunchTest, NothingIsStartedWhenTheCopyCannotBeMadeWhole) {
   WriteFile("D/Setup/Installer.exe", std::string("MZ-and-more"));
   platform_.SetTempFolder("C:\\Temp\\");
   platform_.Switches().writeLimits["C:\\Temp\\"] = 4;  // the disk fills during the copy
-  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Installer.exe"), "");
+  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Installer.exe", *Held("D:\\Setup\\Installer.exe")), "");
   platform_.Switches().writeLimits.clear();
-  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Missing.exe"), "");
+  platform_.SetTempFolder("\\\\Server\\Temp\\");  // no private folder can be made there
+  EXPECT_EQ(RelaunchFromTempCopy("D:\\Setup\\Installer.exe", *Held("D:\\Setup\\Installer.exe")), "");
   EXPECT_TRUE(platform_.ShellOpens().empty());
 }
 

@@ -204,6 +204,7 @@ TEST(PathParts, StaysInsideFolder) {
       {"C:\\x", false},
       {"c:x", false},
       {"file.txt:stream", false},
+      {"a\x93:stream", false},  // a lead byte does not hide the ":" that follows it
       // A trail byte 0x5C does not end a level: the level is 表.. (a name), not "..".
       {kHyou + "..", true},
   };

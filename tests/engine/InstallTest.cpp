@@ -161,16 +161,15 @@ TEST_F(InstallTest, TheNameBeingCopiedIsNeverUndoneAsARecordLine) {
   // out as one and delete the user's x.txt.
   Put("D:\\Setup\\file,x.txt", Content(TInstall::ChunkSize + 1, 9));
   Put("C:\\Apps\\Tool\\x.txt", "the user's");
+  // Such a name cannot be held by the record either ("file,file,x.txt,0" splits at its comma), so
+  // the installation stops in Failed at the name, before anything of it is written.
   Start({"0,*.txt,0"});
   engine.Tick();
-  engine.Tick();
-  ASSERT_EQ(engine.CurrentTarget, "file,x.txt");
-  ASSERT_TRUE(Exists("C:\\Apps\\Tool\\file,x.txt"));
+  ASSERT_EQ(engine.State, TInstall::Failed);
+  EXPECT_FALSE(Exists("C:\\Apps\\Tool\\file,x.txt"));
   engine.Rollback();
   ASSERT_TRUE(RunToEnd(engine, 20));
   EXPECT_EQ(engine.State, TInstall::UndoDone);
-  // (The part itself stays: its record line "file,file,x.txt,0" splits at the name's comma, as
-  // every line does whose name holds one outside brackets.)
   EXPECT_EQ(Read("C:\\Apps\\Tool\\x.txt"), Bytes({'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
 }
 

@@ -8,6 +8,10 @@
 namespace {
 
 const std::string kKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+// The host platform's programs folder (a Windows 7 machine, user "User"): "link" lines are carried
+// out only below the shell folders shortcuts are made in.
+const std::string kPrograms = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kMenu = kPrograms + "Tool\\";
 
 class UninstallTest : public EngineTest {
  protected:
@@ -26,8 +30,8 @@ std::vector<std::string> NineLines() {
       "file,data.ini,1",
       "reg,HKEY_LOCAL_MACHINE," + kKey,
       "reg,HKEY_LOCAL_MACHINE," + kKey + ",DisplayName",
-      "link,C:\\Menu\\Tool\\",
-      "link,C:\\Menu\\Tool\\Tool.lnk",
+      "link," + kMenu,
+      "link," + kMenu + "Tool.lnk",
   };
 }
 
@@ -40,8 +44,8 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
   };
   // Items: shortcut, menu folder, value, key, a.dll, bin, data.ini, UnInstall.exe, product folder.
   const std::vector<StepCase> steps = {
-      {"C:\\Menu\\Tool\\Tool.lnk", "111111111", "111111111"},
-      {"C:\\Menu\\Tool\\", "011111111", "011111111"},
+      {kMenu + "Tool.lnk", "111111111", "111111111"},
+      {kMenu, "011111111", "011111111"},
       {"HKEY_LOCAL_MACHINEDisplayName", "001111111", "001111111"},
       {"HKEY_LOCAL_MACHINE" + kKey, "000111111", "000111111"},
       {"", "000011111", "000011111", "data.ini"},  // uninstall: data.ini is kept and not named
@@ -56,14 +60,14 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
     Put("C:\\Apps\\Tool\\UnInstall.exe", "exe");
     Put("C:\\Apps\\Tool\\bin\\a.dll", "dll");
     Put("C:\\Apps\\Tool\\data.ini", "ini");
-    Put("C:\\Menu\\Tool\\Tool.lnk", "lnk");
+    Put(kMenu + "Tool.lnk", "lnk");
     Registry().CreateKey(RegRoot::LocalMachine, kKey);
     Registry().SetValue(RegRoot::LocalMachine, kKey, "DisplayName", HostRegValue::String("Tool"));
     Registry().SetValue(RegRoot::LocalMachine, kKey, "UninstallString", HostRegValue::String("x"));
     Registry().CreateKey(RegRoot::LocalMachine, kKey + "Other");
     const auto items = [&] {
       std::string s;
-      for (bool b : {Exists("C:\\Menu\\Tool\\Tool.lnk"), Exists("C:\\Menu\\Tool\\"),
+      for (bool b : {Exists(kMenu + "Tool.lnk"), Exists(kMenu),
                      Registry().Value(RegRoot::LocalMachine, kKey, "DisplayName").has_value(),
                      Registry().KeyExists(RegRoot::LocalMachine, kKey), Exists("C:\\Apps\\Tool\\bin\\a.dll"),
                      Exists("C:\\Apps\\Tool\\bin\\"), Exists("C:\\Apps\\Tool\\data.ini"),
@@ -76,7 +80,7 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
     int progress = 0, undone = 0;
     engine.OnProgress = [&](TInstall&) { ++progress; };
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
-    engine.StartUninstall("C:\\Apps\\Tool\\", NineLines());
+    engine.StartUninstall("C:\\Apps\\Tool\\", NineLines(), "Tool");
     if (rollback) engine.Rollback();
     EXPECT_EQ(engine.UndoIndex, 8);
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -93,7 +97,7 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(engine.RecordLines, NineLines());  // the record itself is left as it was
     // What no line names stays.
-    EXPECT_TRUE(Exists("C:\\Menu\\"));
+    EXPECT_TRUE(Exists(kPrograms));
     EXPECT_TRUE(Exists("C:\\Apps\\"));
     EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, kKey + "Other"));
     engine.Tick();
@@ -151,9 +155,9 @@ TEST_F(UninstallTest, SingleLinesByKindWordFieldsAndRoot) {
       {"file,a(b.txt,0", "a(b.txt,0", {}, {"C:\\T\\a(b.txt"}},
       {"file,full\\", "full\\", {}, {"C:\\T\\full\\"}},  // not empty
       {"file,empty\\", "empty\\", {"C:\\T\\empty\\"}, {}},
-      {"link,C:\\T\\y.txt", "C:\\T\\y.txt", {"C:\\T\\y.txt"}, {}},
-      {"link,C:\\T\\empty\\", "C:\\T\\empty\\", {"C:\\T\\empty\\"}, {}},
-      {"link,C:\\T\\full\\", "C:\\T\\full\\", {}, {"C:\\T\\full\\"}},
+      {"link," + kMenu + "y.lnk", kMenu + "y.lnk", {kMenu + "y.lnk"}, {}},
+      {"LINK," + kMenu + "empty\\", kMenu + "empty\\", {kMenu + "empty\\"}, {}},
+      {"link," + kMenu + "full\\", kMenu + "full\\", {}, {kMenu + "full\\"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -162,6 +166,9 @@ TEST_F(UninstallTest, SingleLinesByKindWordFieldsAndRoot) {
     Put("C:\\T\\a(b.txt", "a");
     Put("C:\\T\\full\\f.txt", "f");
     MakeFolder("C:\\T\\empty\\");
+    Put(kMenu + "y.lnk", "link");
+    Put(kMenu + "full\\f.lnk", "f");
+    MakeFolder(kMenu + "empty\\");
     engine.StartUninstall("C:\\T\\", {c.line});
     engine.DisplayName = "before";
     int steps = 0;
@@ -173,51 +180,54 @@ TEST_F(UninstallTest, SingleLinesByKindWordFieldsAndRoot) {
   }
 }
 
-TEST_F(UninstallTest, RegistryLinesDeleteKeysAndValuesUnderTheirRoot) {
+TEST_F(UninstallTest, RegistryLinesDeleteOnlyTheProductKeyAndItsValues) {
   struct Case {
     std::string line;
     std::string displayName;
-    RegRoot root;         // where the line acts
+    RegRoot root;  // where the product key is looked at afterwards
     bool keyGone, valueGone;
   };
   const std::vector<Case> cases = {
-      {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit", "HKEY_LOCAL_MACHINE\\Software\\Kit", RegRoot::LocalMachine, true, true},
-      {"reg,hkey_local_machine,\\Software\\Kit,V", "hkey_local_machineV", RegRoot::LocalMachine, false, true},
-      {"reg,HKEY_USERS,\\Software\\Kit", "HKEY_USERS\\Software\\Kit", RegRoot::Users, true, true},
-      // An unknown root name leaves the registry object on the current user's hive.
-      {"reg,HKEY_NOWHERE,\\Software\\Kit", "HKEY_NOWHERE\\Software\\Kit", RegRoot::CurrentUser, true, true},
-      {"reg,HKEY_LOCAL_MACHINE,\\Software\\None,V", "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, false},
+      {"reg,HKEY_LOCAL_MACHINE," + kKey, "HKEY_LOCAL_MACHINE" + kKey, RegRoot::LocalMachine, true, true},
+      {"reg,hkey_local_machine," + kKey + ",V", "hkey_local_machineV", RegRoot::LocalMachine, false, true},
+      // The key path is compared ignoring case, with or without its leading backslash.
+      {"reg,HKEY_LOCAL_MACHINE,software\\microsoft\\windows\\currentversion\\uninstall\\TOOL,V",
+       "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, true},
+      // The same path under another root, or under a root of no known name, is not the product's.
+      {"reg,HKEY_USERS," + kKey, "HKEY_USERS" + kKey, RegRoot::Users, false, false},
+      {"reg,HKEY_NOWHERE," + kKey, "HKEY_NOWHERE" + kKey, RegRoot::CurrentUser, false, false},
       // Five fields: neither a key nor a value line.
-      {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit,V,W", "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, false},
+      {"reg,HKEY_LOCAL_MACHINE," + kKey + ",V,W", "HKEY_LOCAL_MACHINEV", RegRoot::LocalMachine, false, false},
   };
   const RegRoot roots[] = {RegRoot::LocalMachine, RegRoot::CurrentUser, RegRoot::Users};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     for (RegRoot r : roots) {
-      Registry().CreateKey(r, "\\Software\\Kit");
-      Registry().SetValue(r, "\\Software\\Kit", "V", HostRegValue::Dword(1));
+      Registry().CreateKey(r, kKey);
+      Registry().SetValue(r, kKey, "V", HostRegValue::Dword(1));
     }
-    engine.StartUninstall("C:\\T\\", {c.line});
+    engine.StartUninstall("C:\\T\\", {c.line}, "Tool");
     ASSERT_TRUE(RunToEnd(engine, 5));
     EXPECT_EQ(engine.DisplayName, c.displayName);
     for (RegRoot r : roots) {
       const bool here = r == c.root;
-      EXPECT_EQ(Registry().KeyExists(r, "\\Software\\Kit"), !(here && c.keyGone));
-      EXPECT_EQ(Registry().Value(r, "\\Software\\Kit", "V").has_value(), !(here && c.valueGone));
+      EXPECT_EQ(Registry().KeyExists(r, kKey), !(here && c.keyGone));
+      EXPECT_EQ(Registry().Value(r, kKey, "V").has_value(), !(here && c.valueGone));
     }
   }
   // Commas inside the braces of a key name do not split the line: still a key line.
-  Registry().CreateKey(RegRoot::LocalMachine, "\\Software\\{1,2}");
-  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\{1,2}"});
+  const std::string braced = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{1,2}";
+  Registry().CreateKey(RegRoot::LocalMachine, braced);
+  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE," + braced}, "{1,2}");
   ASSERT_TRUE(RunToEnd(engine, 5));
-  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\{1,2}"));
+  EXPECT_FALSE(Registry().KeyExists(RegRoot::LocalMachine, braced));
 
   // Without a registry the line is passed over.
   platform_.Switches().registryAvailable = false;
-  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE,\\Software\\Kit"});
+  engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE," + kKey}, "Tool");
   ASSERT_TRUE(RunToEnd(engine, 5));
   EXPECT_EQ(engine.State, TInstall::UndoDone);
-  EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, "\\Software\\Kit"));
+  EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, kKey));
 }
 
 TEST_F(UninstallTest, DamagedLinesNeitherStopTheUndoNorChangeTheName) {

@@ -234,6 +234,24 @@ TEST_F(DamagedPackTest, EntryOutsideTheRegionIsDamaged) {
   EXPECT_EQ(pack.GetEntry(0), nullptr);
 }
 
+TEST_F(DamagedPackTest, APayloadSizeOtherThanTheStreamDeclaresReadsAsNone) {
+  const std::uint32_t h = GetU32(&file_[file_.size() - 1088 + 32]);
+  const std::size_t directory = file_.size() - 1088 - h - (2 + 5 + 28) * 2;
+  // The compressed stream of a.txt declares 2000 bytes; the directory says otherwise.
+  for (const std::uint32_t size : {0u, 1999u, 2001u, 0x1FFFFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(size);
+    Bytes damaged = file_;
+    PutU32(&damaged[directory + 2 + 5 + 12], size);
+    WriteFile("d.pack", damaged);
+    TFilePack pack(Path("d.pack"), false, false, 0, 0);
+    ASSERT_FALSE(pack.OpenFailed);
+    EXPECT_EQ(pack.GetEntry(0), nullptr);
+    EXPECT_EQ(pack.GetEntry(1)->Bytes(), testdata::Text(3000, 5));
+  }
+  TFilePack intact(Path("p.pack"), false, false, 0, 0);
+  EXPECT_EQ(intact.GetEntry(0)->Bytes(), testdata::Text(2000, 4));
+}
+
 TEST_F(FilePackTest, Version10And20AreRead) {
   // Version 1.0: payload, directory with FixedNameKey names, bare tail.
   Bytes v1 = {'o', 'l', 'd'};

@@ -100,6 +100,64 @@ TEST_F(HostPlatformTest, ReadOnlyFilesRefuseWritesAndDeletion) {
   EXPECT_NO_THROW(Platform().OpenFile("C:\\RO\\a.txt", FileMode::OpenRead, FileShare::DenyWrite));
 }
 
+TEST_F(HostPlatformTest, RenamesNeverReplaceAndFollowWindowsSharing) {
+  platform_.CreateFolders("C:\\R");
+  Put("C:\\R\\a.txt", "a");
+  Put("C:\\R\\b.txt", "b");
+  Put("C:\\R\\run.exe", "running");
+  Put("C:\\R\\held.txt", "held");
+  platform_.Switches().runningImages = {"C:\\R\\run.exe"};
+  auto held = Platform().OpenFile("C:\\R\\held.txt", FileMode::OpenRead, FileShare::DenyWrite);
+  struct Case {
+    std::string from, to;
+    bool renamed;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\R\\a.txt", "C:\\R\\b.txt", false},     // never over an existing file
+      {"C:\\R\\a.txt", "C:\\R\\", false},          // nor over a folder
+      {"C:\\R\\held.txt", "C:\\R\\h2.txt", false},  // open without delete sharing
+      {"C:\\R\\none.txt", "C:\\R\\n2.txt", false},
+      {"C:\\R\\a.txt", "C:\\R\\c.txt", true},
+      {"C:\\R\\run.exe", "C:\\R\\old.exe", true},  // a running program may be renamed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform().RenameFile(c.from, c.to), c.renamed) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(Text("C:\\R\\b.txt"), "b");
+  EXPECT_EQ(Text("C:\\R\\c.txt"), "a");
+  EXPECT_FALSE(Platform().FileExists("C:\\R\\a.txt"));
+  // The running program keeps its protection under its new name.
+  EXPECT_FALSE(Platform().RemoveFile("C:\\R\\old.exe"));
+  EXPECT_THROW(Platform().OpenFile("C:\\R\\old.exe", FileMode::OpenReadWrite, FileShare::DenyNone), EFileError);
+}
+
+TEST_F(HostPlatformTest, NewFilesLinksAndPrivateFolders) {
+  namespace fs = std::filesystem;
+  platform_.CreateFolders("C:\\N");
+  Put("C:\\N\\there.txt", "there");
+  fs::create_directory_symlink(HostPath("C:\\N"), HostPath("C:\\N\\dirlink"));
+  fs::create_symlink(HostPath("C:\\N\\missing.txt"), HostPath("C:\\N\\dangling.txt"));
+  platform_.SetAttributes("C:\\N\\there.txt", attr::Archive | attr::Hidden);
+  EXPECT_EQ(Platform().Attributes("C:\\N\\there.txt"), attr::Archive | attr::Hidden);
+  EXPECT_EQ(Platform().Attributes("C:\\N\\dirlink"), attr::ReparsePoint | attr::Directory);
+  EXPECT_EQ(Platform().Attributes("C:\\N\\dangling.txt"), attr::ReparsePoint);
+  EXPECT_EQ(Platform().Attributes("C:\\N"), attr::Directory);
+  EXPECT_EQ(Platform().Attributes("C:\\N\\none"), attr::Invalid);
+  // A new file is never one that is there, a link of that name included.
+  for (const char* taken : {"C:\\N\\there.txt", "C:\\N\\dangling.txt", "C:\\N\\dirlink"}) {
+    EXPECT_THROW(Platform().OpenFile(taken, FileMode::CreateNew, FileShare::Exclusive), EFileError) << taken;
+  }
+  EXPECT_FALSE(fs::exists(HostPath("C:\\N\\missing.txt")));
+  EXPECT_NO_THROW(Platform().OpenFile("C:\\N\\new.txt", FileMode::CreateNew, FileShare::Exclusive));
+
+  // Private folders are new folders, open to the owner only; names that are taken are passed over.
+  platform_.CreateFolders("C:\\P\\ab1");
+  const std::string first = Platform().CreatePrivateFolder("C:\\P", "ab");
+  EXPECT_EQ(first, "C:\\P\\ab2\\");
+  EXPECT_EQ(fs::status(HostPath(first)).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(Platform().CreatePrivateFolder("C:\\Missing", "ab"), "");
+}
+
 TEST_F(HostPlatformTest, FullPathsAndTheCurrentFolder) {
   ASSERT_TRUE(Platform().CreateFolders("C:\\Work\\Sub"));
   ASSERT_TRUE(Platform().SetCurrentFolder("C:\\Work\\"));

@@ -10,6 +10,9 @@
 //                                          three phases run; settings from the own pack
 //   UnInstall.exe undo TARGETROOT          reads the record from the own pack and lets the engine
 //                                          undo it, one line per step, last line first
+//   Installer.exe cancel TARGETDIR MARK    as install, but cancelled just before the last file is
+//                                          copied: the engine's rollback runs to its end
+//   UnInstall.exe undo-record TARGETROOT FILE   undoes the record lines of FILE (Shift-JIS) instead
 //
 // Output: name=value lines in Shift-JIS; line breaks inside values are written as \r and \n.
 #include <fcntl.h>
@@ -124,14 +127,58 @@ int Install(const std::string& targetDir, const std::string& mark) {
   return 0;
 }
 
-int Undo(const std::string& targetRoot) {
-  OwnProgram own(packformat::kMagicUninstaller);
-  const auto stored = own.pack->GetEntryByName("UnInstallData.dat");
-  if (!stored) throw std::runtime_error("no record in the pack");
-  const std::vector<std::string> lines =
-      record::SplitRecord(std::string(stored->Bytes().begin(), stored->Bytes().end()));
+int Cancel(const std::string& targetDir, const std::string& mark) {
+  OwnProgram own(packformat::kMagicInstaller);
+  const TDataFiles files(own.pack.get(), FolderPart(own.path));
+  const auto settings = files.Load("Data\\Share\\MessageData.dat");
+  if (!settings) throw std::runtime_error("no settings in the pack");
+  const TMessageTable messages(std::string(settings->Bytes().begin(), settings->Bytes().end()));
+  const std::string source = FolderPart(own.path) + "medium\\";
+  Platform().CreateFolders(source + "Docs");
+  WriteText(source + "App.exe", "a newer program");
+  WriteText(source + "Docs\\readme.txt", "read me again");
+  WriteText(source + mark + ".txt", mark);
   TInstall engine;
-  engine.StartUninstall(WithTrailingBackslash(targetRoot), lines);
+  const std::vector<std::string> list = {"-1,App.exe,0", "-1,Docs\\,0", "-1," + mark + ".txt,0"};
+  engine.StartInstall(source, WithTrailingBackslash(targetDir), list, messages.Value("DestDirectory"));
+  int steps = 0;
+  // The last name is taken and about to be copied: the user cancels.
+  while (engine.State == TInstall::Installing && steps < 1000 &&
+         !(engine.ListIndex == static_cast<std::int32_t>(list.size()) &&
+           engine.NameIndex == static_cast<std::int32_t>(engine.Names.size()) && !engine.CurrentSource.empty())) {
+    engine.Tick();
+    ++steps;
+  }
+  Line("cancelled", std::to_string(engine.State) + "|" + std::to_string(steps));
+  engine.Rollback();
+  while (engine.State == TInstall::Undoing && steps < 2000) {
+    engine.Tick();
+    ++steps;
+  }
+  Line("rolledback", std::to_string(engine.State));
+  return 0;
+}
+
+// The product key's name from the uninstaller's own settings: "reg" lines name no other key.
+std::string KeyName(OwnProgram& own) {
+  const auto settings = own.pack->GetEntryByName("Data\\Share\\MessageData.dat");
+  if (!settings) throw std::runtime_error("no settings in the pack");
+  return TMessageTable(std::string(settings->Bytes().begin(), settings->Bytes().end())).Value("KeyName");
+}
+
+int Undo(const std::string& targetRoot, const std::string& recordFile) {
+  OwnProgram own(packformat::kMagicUninstaller);
+  std::vector<std::string> lines;
+  if (recordFile.empty()) {
+    const auto stored = own.pack->GetEntryByName("UnInstallData.dat");
+    if (!stored) throw std::runtime_error("no record in the pack");
+    lines = record::SplitRecord(std::string(stored->Bytes().begin(), stored->Bytes().end()));
+  } else {
+    const std::vector<std::uint8_t> text = ReadWholeFile(recordFile);
+    lines = record::SplitRecord(std::string(text.begin(), text.end()));
+  }
+  TInstall engine;
+  engine.StartUninstall(WithTrailingBackslash(targetRoot), lines, KeyName(own));
   int steps = 0;
   while (engine.State == TInstall::Undoing && steps <= static_cast<int>(lines.size()) + 1) {
     // The line prepared by the step before is carried out by this one.
@@ -153,8 +200,11 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(FromWide(argv[i]));
   try {
     if (args.size() == 3 && args[0] == "install") return Install(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "undo") return Undo(args[1]);
-    std::fputs("usage: engine_probe install TARGETDIR MARK | undo TARGETROOT\n", stderr);
+    if (args.size() == 3 && args[0] == "cancel") return Cancel(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "undo") return Undo(args[1], std::string());
+    if (args.size() == 3 && args[0] == "undo-record") return Undo(args[1], args[2]);
+    std::fputs("usage: engine_probe install TARGETDIR MARK | cancel TARGETDIR MARK | undo TARGETROOT |"
+               " undo-record TARGETROOT FILE\n", stderr);
     return 2;
   } catch (const std::exception& e) {
     Line("error", e.what());

@@ -157,6 +157,27 @@ cmp -s "$work/extracted/data/share/messagedata.dat" "$tree/Share/MessageData.dat
 grep -a '^record=' "$work/second.raw" | cut -d= -f2- | sed 's/$/\r/' |
   cmp -s - "$work/extracted/uninstalldata.dat" || fail "UnInstallData.dat is not the record with CR LF"
 
+# --- A reinstallation cancelled before its last file: every earlier file is back, byte for byte ------
+tdir=$(hostpath "$target")
+printf 'the user edited this program' > "$tdir/App.exe"  # not what the medium holds now
+sums() { (cd "$tdir" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
+sums > "$work/before-cancel.txt"
+timeout 120 wine "$work/Installer.exe" cancel 'C:\Program Files' third > "$work/cancel.raw" ||
+  fail "cancel ended with status $?: $(cat "$work/cancel.raw")"
+grep -qx 'rolledback=12' "$work/cancel.raw" || fail "the rollback did not end in UndoDone: $(cat "$work/cancel.raw")"
+grep -qE '^cancelled=1\|' "$work/cancel.raw" || fail "the install was not cancelled while installing: $(cat "$work/cancel.raw")"
+sums | diff "$work/before-cancel.txt" - >&2 || fail "the cancelled reinstallation changed the earlier files (above)"
+
+# --- A record line that names a file outside the product folder leaves it alone ------------------------
+printf 'not the product'"'"'s' > "$WINEPREFIX/drive_c/outside.txt"
+cp "$uninstaller" "$work/crafted.exe"
+printf '%s\r\n' 'file,..\..\outside.txt,0' 'file,C:\outside.txt,0' 'file,\outside.txt,0' 'file,Docs\readme.txt,0' \
+  > "$work/crafted.txt"
+timeout 120 wine "$work/crafted.exe" undo-record "$target" "$(winpath "$work/crafted.txt")" > "$work/crafted.raw" ||
+  fail "undo-record ended with status $?: $(cat "$work/crafted.raw")"
+[ "$(cat "$WINEPREFIX/drive_c/outside.txt")" = "not the product's" ] || fail "the file outside the product was touched"
+[ ! -e "$tdir/Docs/readme.txt" ] || fail "the product's own line was not carried out beside the refused ones"
+
 # --- The undo, from a copy of the uninstaller as the real one runs -------------------------------------
 cp "$uninstaller" "$work/uncopy.exe"
 timeout 120 wine "$work/uncopy.exe" undo "$target" > "$work/undo.raw" || fail "undo ended with status $?"

@@ -3,10 +3,10 @@
 #  1. a bare copy of installer.exe (named MakeInstaller.exe) beside the sample Data\ tree asks whether to build a release
 #     installer; Yes shows the packager page; Start builds Installer.exe (the log ends with
 #     "*Complete."); the window closes without a question;
-#  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy, which shows the welcome page
-#     with the caption from FormCaption, its picture and its etched separator line; closing asks
-#     ExitDialogText (No keeps the window, Yes ends); the copy has recorded its deletion at the next
-#     start;
+#  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy in a private "ist*" folder of
+#     the temporary folder, which shows the welcome page with the caption from FormCaption, its
+#     picture and its etched separator line; closing asks ExitDialogText (No keeps the window, Yes
+#     ends); the copy has recorded its deletion at the next start;
 #  3. a copy started with -noselfkill records nothing;
 #  4. an executable with the in-place magic 0xFE482E57 runs in its own process, without a copy;
 #  5. a missing MessageData.dat and an empty KeyName end with their notices.
@@ -199,4 +199,7 @@ wineserver -k >/dev/null 2>&1 || true
 timeout 30 wineserver -w >/dev/null 2>&1 || true
 timeout 90 wineboot -r >/dev/null 2>&1 </dev/null || true
 [ ! -e "$copy" ] || fail "the copy is still there after a restart"
+# It lived in a private folder of its own inside the temporary folder, which goes with it.
+[[ "$(basename "$(dirname "$copy")")" == ist* ]] || fail "the copy did not lie in a folder of its own: $copy"
+[ ! -e "$(dirname "$copy")" ] || fail "the copy's folder is still there after a restart"
 echo "installer under Wine: OK"

@@ -164,6 +164,13 @@ std::string FormatFinding(const TLintFinding& f) {
   return text.append(f.message);
 }
 
+bool HasUnsafeFinding(const std::vector<TLintFinding>& findings) {
+  for (const TLintFinding& f : findings) {
+    if (f.unsafe) return true;
+  }
+  return false;
+}
+
 int ReportFindings(const std::vector<TLintFinding>& findings, std::ostream& out) {
   int errors = 0, warnings = 0;
   for (const TLintFinding& f : findings) {

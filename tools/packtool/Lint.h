@@ -26,6 +26,9 @@ struct TLintFinding {
   std::int32_t line = 0;    // 1-based line of the settings file; 0 when the finding has none
   std::string subject;      // the key or file the finding is about
   std::string message;
+  // The built installer would reach outside its folders, or install a file its uninstaller loses
+  // track of: the engine refuses such an installation, so `build --force` does not build past it.
+  bool unsafe = false;
 };
 
 struct TLintInput {
@@ -38,6 +41,9 @@ struct TLintInput {
 std::vector<TLintFinding> LintTree(const TLintInput& input);
 
 std::string FormatFinding(const TLintFinding& finding);
+
+// Whether any finding is an unsafe one.
+bool HasUnsafeFinding(const std::vector<TLintFinding>& findings);
 
 // Writes each finding and a summary line; returns the number of errors.
 int ReportFindings(const std::vector<TLintFinding>& findings, std::ostream& out);

@@ -36,6 +36,10 @@ class TLintContext {
   void Add(LintSeverity severity, std::int32_t line, const std::string& subject, const std::string& message) {
     findings_.push_back({severity, file, line, subject, message});
   }
+  // An error that --force does not build past (TLintFinding::unsafe).
+  void AddUnsafe(std::int32_t line, const std::string& subject, const std::string& message) {
+    findings_.push_back({LintSeverity::Error, file, line, subject, message, true});
+  }
   // The line of the first setting with this name (the one the installer reads); 0 when none.
   std::int32_t LineOf(const std::string& name) const;
 

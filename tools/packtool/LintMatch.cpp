@@ -73,10 +73,7 @@ std::string InstalledPart(const std::string& programPath) {
   return path.substr(placeholder.size());
 }
 
-bool RecordHoldsFile(const std::string& relativePath) {
-  const record::Line line = record::ParseRecordLine(record::FileLine(relativePath, 0));
-  return line.fields.size() == 3 && line.fields[1] == relativePath;
-}
+bool RecordHoldsFile(const std::string& relativePath) { return record::RecordCanHold(relativePath, 0); }
 
 bool RecordHoldsFolder(const std::string& relativeFolder) {
   const record::Line line = record::ParseRecordLine(record::FolderLine(relativeFolder));

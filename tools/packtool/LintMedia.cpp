@@ -74,9 +74,9 @@ void LintMedia(TLintContext& c, const std::string& media) {
         if (counted.insert(FoldCase(name)).second) bytes += FileSize(sourceRoot + name);
         const std::string part = UnrecordablePart(name);
         if (!part.empty() && reported.insert(FoldCase(part)).second) {
-          c.Add(LintSeverity::Warning, item.line, part,
-                "the uninstall record cannot hold this name (a comma outside brackets or quotes, or an "
-                "unbalanced bracket); the uninstaller would leave it behind");
+          c.AddUnsafe(item.line, part,
+                      "the uninstall record cannot hold this name (a comma outside brackets or quotes, or an "
+                      "unbalanced bracket); the installer refuses to install it");
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "common/uMisc.h"
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
+#include "engine/uShortcut.h"
 #include "settings/SettingKeys.h"
 #include "tools/packtool/LintChecks.h"
 
@@ -155,9 +156,29 @@ void LintListLines(TLintContext& c) {
     for (const TListItem& item : block.items) {
       const std::string& path = item.parsed.path;
       if (!StaysInsideFolder(path)) {
-        c.Add(LintSeverity::Error, item.line, path,
+        c.AddUnsafe(item.line, path,
               "list path " + LeavesFolderReason(path) +
                   "; list paths are relative to the medium and to the installation folder");
+      }
+    }
+  }
+}
+
+// DestDirectory and ShortcutMenuName are folders below the installation and the programs folder;
+// a shortcut's link name is a file in its link folder. None may lead outside.
+void LintSettingPaths(TLintContext& c) {
+  for (const char* key : {"DestDirectory", "ShortcutMenuName"}) {
+    const std::string value = c.table.Value(key);
+    if (!StaysInsideFolder(value)) {
+      c.AddUnsafe(c.LineOf(key), key, "folder " + LeavesFolderReason(value) + "; it must stay inside its folder");
+    }
+  }
+  for (const char* family : kShortcutFamilies) {
+    for (std::int32_t n = 0; n < kFamilyEntries; ++n) {
+      const std::string name = family + std::to_string(n);
+      const std::string value = c.table.Value(name);
+      if (!value.empty() && !ShortcutNameStaysInside(value)) {
+        c.AddUnsafe(c.LineOf(name), name, "the link name leads outside its link folder (rooted, a drive, \":\" or \"..\")");
       }
     }
   }
@@ -301,6 +322,7 @@ void LintTargets(TLintContext& c) {
 void LintSettings(TLintContext& context) {
   SettingsWalk(context).Run();
   LintListLines(context);
+  LintSettingPaths(context);
   LintKeyName(context);
   LintInstallTypes(context);
   LintRegistry(context);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 #include <ostream>
 
 #include "common/PathParts.h"
@@ -13,6 +15,7 @@
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
+#include "engine/UndoGuards.h"
 #include "tools/packtool/Lint.h"
 #include "tools/packtool/SafeName.h"
 
@@ -20,7 +23,7 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--force]\n"
+    "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--media DIR] [--force]\n"
     "  packtool lint --data DIR [--media DIR]\n"
     "  packtool info FILE\n"
     "  packtool list FILE\n"
@@ -158,8 +161,18 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 1;
   }
   build.dataFolder = data + "\\";
-  // The settings are checked first: errors stop the build unless --force.
-  const int lintErrors = ReportFindings(LintTree({build.root, build.dataFolder, ""}), out);
+  // The settings (and, given the media folder, the product's names) are checked first: errors stop
+  // the build unless --force; an installation that would reach outside its folders or lose track
+  // of a file is never built, since the installer would refuse it anyway.
+  const auto media = a.values.find("--media");
+  const std::vector<TLintFinding> findings =
+      LintTree({build.root, build.dataFolder, media != a.values.end() ? media->second : std::string()});
+  const int lintErrors = ReportFindings(findings, out);
+  if (HasUnsafeFinding(findings)) {
+    err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
+           "recorded for the uninstaller\n";
+    return 1;
+  }
   if (lintErrors > 0 && !a.flags.count("--force")) {
     err << "packtool: build stopped by " << lintErrors << " error(s) in the settings (--force builds anyway)\n";
     return 1;
@@ -281,6 +294,7 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
   if (!pack) return 1;
   const std::string root = WithTrailingBackslash(folder);
   int failures = 0;
+  std::set<std::u16string> taken;
   for (int i = 0; i < pack->EntryCount(); ++i) {
     const std::string& name = pack->Name(i);
     std::string relative;
@@ -289,9 +303,25 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
       ++failures;
       continue;
     }
+    if (const std::string problem = WindowsNameProblem(relative); !problem.empty()) {
+      err << "refused: " << name << ": " << problem << "\n";
+      ++failures;
+      continue;
+    }
+    if (!taken.insert(FoldedWideName(relative)).second) {
+      err << "duplicate: " << name << ": an entry of this name was extracted already; this one is not\n";
+      ++failures;
+      continue;
+    }
     auto data = pack->GetEntry(i);
     if (!data) {
       err << "damaged: " << name << ": not extracted\n";
+      ++failures;
+      continue;
+    }
+    // Nothing is written through a link or junction that lies in the output folder already.
+    if (!undoguard::NoLinkBelow(root, relative)) {
+      err << "refused: " << name << ": a link lies on its way in the output folder\n";
       ++failures;
       continue;
     }
@@ -302,7 +332,15 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
       ++failures;
       continue;
     }
-    WriteWholeFile(target, data->Memory(), data->Bytes().size());
+    try {
+      // A new file only: an existing one (or a link of that name) is never written into.
+      auto file = Platform().OpenFile(target, FileMode::CreateNew, FileShare::DenyWrite);
+      if (!data->Bytes().empty()) file->Write(data->Memory(), data->Bytes().size());
+    } catch (const EStreamError& e) {
+      err << "refused: " << name << ": " << e.what() << "\n";
+      ++failures;
+      continue;
+    }
     out << target << "\n";
   }
   return failures ? 1 : 0;
@@ -341,7 +379,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "build") {
-    return Build(Arguments(rest, {"--program", "--data", "-o"}, {"--no-compress", "--no-code", "--force"}), out, err);
+    return Build(Arguments(rest, {"--program", "--data", "-o", "--media"}, {"--no-compress", "--no-code", "--force"}), out, err);
   }
   if (command == "lint") return Lint(Arguments(rest, {"--data", "--media"}, {}), out, err);
   if (command == "extract") {

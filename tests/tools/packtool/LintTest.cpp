@@ -229,7 +229,7 @@ TEST_F(LintTest, Media) {
                      "so the destination page asks for too little free space"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(":19: warning: bin\\lib\\a,b.dll: the uninstall record cannot hold this name"), std::string::npos)
+  EXPECT_NE(out.find(":19: error: bin\\lib\\a,b.dll: the uninstall record cannot hold this name"), std::string::npos)
       << out;
   EXPECT_NE(out.find(":20: error: Readme.txt: matches no file in "), std::string::npos) << out;
 

@@ -222,8 +222,9 @@ TEST_F(PacktoolTest, ASignedProgramBuildsAnUnsignedInstallerWhoseSignedFormEvery
     EXPECT_EQ(Run({"verify", Path("Signed.exe")}), 0) << err_.str();
     ASSERT_EQ(Run({"list", Path("Signed.exe")}), 0);
     EXPECT_NE(out_.str().find("2 entries"), std::string::npos);
-    ASSERT_EQ(Run({"extract", Path("Signed.exe"), "-o", Path("out")}), 0) << err_.str();
-    EXPECT_EQ(ReadFile("out/data/share/messagedata.dat"), testdata::Text(900, 2));
+    const std::string out = "out" + std::to_string(padding);  // extract creates new files only
+    ASSERT_EQ(Run({"extract", Path("Signed.exe"), "-o", Path(out)}), 0) << err_.str();
+    EXPECT_EQ(ReadFile(out + "/data/share/messagedata.dat"), testdata::Text(900, 2));
   }
 
   // A table that no longer ends the file is reported, and the trailer is looked for at the end.

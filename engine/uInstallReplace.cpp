@@ -1,0 +1,67 @@
+// TInstall, replacing files that exist: the old file is renamed aside in its own folder before the
+// new one takes its name, put back by a rollback, and deleted once the installation is done. A
+// rename keeps the old bytes whatever happens to the new file, works for a program that is running
+// (which cannot be deleted or overwritten), and stays on the same volume.
+#include <cstdio>
+
+#include "common/PathParts.h"
+#include "common/uAnsiLowerCase.h"
+#include "engine/uInstallThread.h"
+#include "platform/Platform.h"
+
+bool TInstall::MoveAside(const std::string& path) {
+  const std::uint32_t a = Platform().Attributes(path);
+  if (a & attr::Directory) {
+    Fail("\"" + path + "\" is a folder; the file of that name cannot be installed");
+    return false;
+  }
+  if (a & attr::ReadOnly) {
+    Fail("\"" + path + "\" exists and is read-only; it is left as it is");
+    return false;
+  }
+  const std::string folder = FolderPartAtBackslash(path);
+  const std::uint32_t start = Platform().TickCount();
+  for (std::uint32_t attempt = 0; attempt < 0x10000; ++attempt) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>((start + attempt) & 0xFFFF));
+    // Renaming never replaces, so a name that is taken (by a product file too) is passed over.
+    const std::string aside = folder + "~ist" + number + ".tmp";
+    if (Platform().Attributes(aside) != attr::Invalid) continue;
+    if (Platform().RenameFile(path, aside)) {
+      // A product file may bear the name an earlier file was moved to: that earlier file moves on
+      // and keeps its pair, and the product file takes the name with nothing to put back there.
+      for (TMovedAside& earlier : movedAside_) {
+        if (FoldCase(earlier.aside) == FoldCase(path)) {
+          earlier.aside = aside;
+          return true;
+        }
+      }
+      movedAside_.push_back({RecordLines.size() - 1, path, aside});
+      return true;
+    }
+    if (Platform().Attributes(aside) == attr::Invalid) break;  // the file itself refused
+  }
+  Fail("\"" + path + "\" exists and cannot be replaced: it is in use by another program");
+  return false;
+}
+
+void TInstall::RestoreMovedAside(std::int32_t index) {
+  for (auto it = movedAside_.rbegin(); it != movedAside_.rend(); ++it) {
+    if (static_cast<std::int32_t>(it->recordIndex) != index) continue;
+    // The file that took the name has just been removed; if it could not be, the old one stays
+    // aside rather than be lost.
+    if (Platform().Attributes(it->original) == attr::Invalid && Platform().RenameFile(it->aside, it->original)) {
+      movedAside_.erase(std::next(it).base());
+    }
+    return;
+  }
+}
+
+void TInstall::DiscardMovedAside() {
+  for (const TMovedAside& moved : movedAside_) {
+    if (!Platform().RemoveFile(moved.aside) && Platform().FileExists(moved.aside)) {
+      Platform().DelayDeleteFile(moved.aside);
+    }
+  }
+  movedAside_.clear();
+}

@@ -1,0 +1,162 @@
+// Installing over files that are already there: the old files are moved aside, not deleted, so a
+// cancel at any step puts every one of them back byte for byte (the user's own data file and the
+// earlier installation's uninstaller included), and a finished installation leaves no copy behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+const std::string kRoot = "C:\\Apps\\Tool\\";
+
+class ReplaceTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Arrange();
+  }
+  // The drives afresh: the new release on the medium, the earlier installation on C:.
+  void Arrange() {
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    std::filesystem::remove_all(root_ / "D");
+    // The new release on the medium.
+    Put("D:\\Setup\\Program\\app.exe", Content(3000, 1));
+    Put("D:\\Setup\\Program\\big.bin", Content(TInstall::ChunkSize + 5, 2));
+    Put("D:\\Setup\\Program\\new.dll", Content(40, 3));
+    Put("D:\\Setup\\user.cfg", "shipped default settings");
+    // The earlier installation, with the user's edited settings file.
+    Put(kRoot + "UnInstall.exe", "the earlier uninstaller");
+    Put(kRoot + "Program\\app.exe", Content(2000, 11));
+    Put(kRoot + "Program\\big.bin", Content(100, 12));
+    Put(kRoot + "user.cfg", "the user's own settings");
+  }
+
+  void Start() { engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\"); }
+
+  // Files the engine moved aside and did not take away again.
+  std::vector<std::string> AsideFiles() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_ / "C")) {
+      if (e.path().filename().string().rfind("~ist", 0) == 0) found.push_back(e.path().string());
+    }
+    return found;
+  }
+
+  const std::vector<std::string> kList = {"0,Program\\,0", "0,user.cfg,1"};
+  TInstall engine;
+};
+
+TEST_F(ReplaceTest, ACancelAfterAnyStepPutsTheEarlierFilesBackByteForByte) {
+  const Snapshot before = Take();
+  Start();
+  int lastStep = 0;
+  ASSERT_TRUE(RunToEnd(engine, 100, &lastStep));
+  ASSERT_EQ(engine.State, TInstall::InstallDone);
+
+  for (int k = 1; k < lastStep; ++k) {
+    SCOPED_TRACE("cancel after step " + std::to_string(k));
+    Arrange();
+    Start();
+    for (int i = 0; i < k; ++i) engine.Tick();
+    ASSERT_EQ(engine.State, TInstall::Installing);
+    engine.Rollback();
+    ASSERT_TRUE(RunToEnd(engine, 1000));
+    EXPECT_EQ(Difference(before, Take()), "");
+  }
+}
+
+TEST_F(ReplaceTest, AFinishedInstallationLeavesTheNewFilesAndNoOldCopy) {
+  Start();
+  ASSERT_TRUE(RunToEnd(engine, 100));
+  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
+  EXPECT_EQ(Read(kRoot + "Program\\big.bin"), Content(TInstall::ChunkSize + 5, 2));
+  EXPECT_EQ(Read(kRoot + "user.cfg"), Bytes({'s', 'h', 'i', 'p', 'p', 'e', 'd', ' ', 'd', 'e', 'f', 'a', 'u', 'l',
+                                            't', ' ', 's', 'e', 't', 't', 'i', 'n', 'g', 's'}));
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_TRUE(platform_.DelayedDeletes().empty());
+  EXPECT_EQ(engine.FailureReason, "");
+}
+
+TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::int32_t state;           // where the installation ends
+    bool oldKeptAside;            // the old app.exe is left aside, scheduled for the next start
+  };
+  std::unique_ptr<TStream> lock;
+  const std::vector<Case> cases = {
+      {"a running program is renamed aside and removed at the next start",
+       [&] { platform_.Switches().runningImages = {kRoot + "Program\\app.exe"}; }, TInstall::InstallDone, true},
+      {"a read-only file stays as it is",
+       [&] { platform_.Switches().readOnly = {kRoot + "Program\\app.exe"}; }, TInstall::Failed, false},
+      {"a file held open by another program stays as it is",
+       [&] { lock = Platform().OpenFile(kRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive); },
+       TInstall::Failed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.Switches() = HostSwitches();
+    Arrange();
+    TInstall fresh;
+    c.arrange();
+    const Snapshot before = Take();
+    const std::size_t scheduledBefore = platform_.DelayedDeletes().size();
+    fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\");
+    ASSERT_TRUE(RunToEnd(fresh, 100));
+    EXPECT_EQ(fresh.State, c.state);
+    if (c.state == TInstall::Failed) {
+      EXPECT_NE(fresh.FailureReason.find("Program\\app.exe"), std::string::npos) << fresh.FailureReason;
+      EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(2000, 11));
+      lock.reset();
+      fresh.Rollback();
+      ASSERT_TRUE(RunToEnd(fresh, 100));
+      EXPECT_EQ(Difference(before, Take()), "");
+    } else {
+      EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
+      const std::vector<std::string> aside = AsideFiles();
+      ASSERT_EQ(aside.size(), 1u);
+      ASSERT_EQ(platform_.DelayedDeletes().size(), scheduledBefore + 1);
+      EXPECT_EQ(HostPath(platform_.DelayedDeletes().back()), aside[0]);
+      EXPECT_EQ(Read(platform_.DelayedDeletes().back()), Content(2000, 11));
+    }
+    EXPECT_EQ(c.oldKeptAside, platform_.DelayedDeletes().size() > scheduledBefore);
+  }
+}
+
+TEST_F(ReplaceTest, AProductFileNamedLikeAMovedFileKeepsBothApart) {
+  // The first file moved aside gets the name the tick count gives; the product carries a file of
+  // that very name, copied after it.
+  Put("D:\\Setup\\Program\\~ist1000.tmp", "a product file");
+  const std::vector<std::string> list = {"0,Program\\app.exe,0", "0,Program\\~ist1000.tmp,0"};
+  const Snapshot before = Take();
+  int lastStep = 0;
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel before the end" : "finish");
+    Arrange();
+    Put("D:\\Setup\\Program\\~ist1000.tmp", "a product file");
+    platform_.SetTickCount(0x1000);
+    TInstall fresh;
+    fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", list, "Tool\\");
+    if (!cancel) {
+      ASSERT_TRUE(RunToEnd(fresh, 100, &lastStep));
+      ASSERT_EQ(fresh.State, TInstall::InstallDone);
+      EXPECT_EQ(Read(kRoot + "Program\\~ist1000.tmp"), Bytes({'a', ' ', 'p', 'r', 'o', 'd', 'u', 'c', 't', ' ', 'f',
+                                                               'i', 'l', 'e'}));
+      EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
+      EXPECT_EQ(AsideFiles().size(), 1u);  // the product file itself
+      continue;
+    }
+    for (int i = 0; i + 1 < lastStep; ++i) fresh.Tick();
+    ASSERT_EQ(fresh.State, TInstall::Installing);
+    fresh.Rollback();
+    ASSERT_TRUE(RunToEnd(fresh, 100));
+    EXPECT_EQ(Difference(before, Take()), "");
+  }
+}
+
+}  // namespace

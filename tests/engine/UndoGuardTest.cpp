@@ -1,0 +1,185 @@
+// A crafted or damaged record, or a product folder in which a folder was swapped for a link, must
+// not make the uninstaller remove anything outside the product: the files, shortcuts and registry
+// values it does not own stay byte for byte, while each refused line still takes its one step. A
+// file that is in use when the uninstaller reaches it goes at the next start, with its folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+const std::string kRoot = "C:\\Apps\\Tool\\";
+const std::string kKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+const std::string kPrograms = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kDesktop = "C:\\Users\\User\\Desktop\\";
+const std::string kThesis = "C:\\Users\\User\\Documents\\thesis.docx";
+
+class UndoGuardTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Put(kThesis, "four years of work");
+    Put("C:\\Users\\User\\Desktop\\notes.txt", "notes");
+    Put("C:\\Other\\keep.txt", "another program's");
+    Put("C:\\Other\\old.lnk", "another program's shortcut");
+    MakeFolder("C:\\Other\\Empty\\");
+    Put(kRoot + "UnInstall.exe", "uninstaller");
+    Put(kRoot + "data\\x.dat", "x");
+    HostRegistryStore& r = platform_.RegistryStore();
+    for (const std::string& key : {kKey, kKey + "Other", std::string("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run")}) {
+      r.CreateKey(RegRoot::LocalMachine, key);
+      r.SetValue(RegRoot::LocalMachine, key, "V", HostRegValue::String("v"));
+    }
+    r.CreateKey(RegRoot::CurrentUser, "\\Software\\Kit");
+    r.CreateKey(RegRoot::LocalMachine, kKey + "\\Sub");  // keeps the product key from going
+    // The shell folders exist, as on a real machine.
+    for (const int csidl : {2, 7, 16, 23, 24, 25}) platform_.CreateFolders(platform_.SpecialFolderPath(csidl));
+  }
+  // Everything on the drives and in the registry that a test looks at.
+  std::string Registry() {
+    HostRegistryStore& r = platform_.RegistryStore();
+    std::string s;
+    for (const std::string& key : {kKey, kKey + "Other", std::string("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run")}) {
+      s += r.KeyExists(RegRoot::LocalMachine, key) ? "K" : "-";
+      s += r.Value(RegRoot::LocalMachine, key, "V").has_value() ? "V" : "-";
+    }
+    s += r.KeyExists(RegRoot::CurrentUser, "\\Software\\Kit") ? "K" : "-";
+    return s;
+  }
+  TInstall engine;
+};
+
+TEST_F(UndoGuardTest, LinesThatReachOutsideTheProductTakeTheirStepAndTouchNothing) {
+  const std::vector<std::string> refused = {
+      "file,..\\..\\Users\\User\\Documents\\thesis.docx,0",
+      "file,C:\\Users\\User\\Documents\\thesis.docx,0",
+      "file,\\Users\\User\\Documents\\thesis.docx,0",
+      "file,data\\..\\..\\..\\Other\\keep.txt,0",
+      "file,.. \\..\\Other\\keep.txt,0",
+      "file,data/../../../Other/keep.txt,0",
+      "file,data\\*.dat,0",
+      "file,..\\..\\Other\\Empty\\",
+      "link," + kThesis,
+      "link,C:\\Users\\User\\Desktop\\notes.txt",  // in a shell folder, but no shortcut
+      "link,C:\\Other\\old.lnk",                   // a shortcut, but in no shell folder
+      "link," + kPrograms + "..\\..\\..\\..\\..\\..\\..\\..\\Other\\old.lnk",
+      "link," + kDesktop + "Sub\\",  // folders are made in the programs menu only
+      "link,C:\\Other\\Empty\\",
+      "reg,HKEY_LOCAL_MACHINE," + kKey + "Other",
+      "reg,HKEY_LOCAL_MACHINE," + kKey + "Other,V",
+      "reg,HKEY_LOCAL_MACHINE,\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run,V",
+      "reg,HKEY_CURRENT_USER,\\Software\\Kit",
+      "reg,HKEY_LOCAL_MACHINE," + kKey,  // the key has a subkey: deletion is not recursive
+  };
+  MakeFolder(kDesktop + "Sub\\");
+  const Snapshot before = Take();
+  const std::string registry = Registry();
+  for (const bool rollback : {false, true}) {
+    for (const std::string& line : refused) {
+      SCOPED_TRACE(line + (rollback ? " (rollback)" : ""));
+      engine.StartUninstall(kRoot, {line}, "Tool");
+      if (rollback) engine.Rollback();
+      int steps = 0;
+      ASSERT_TRUE(RunToEnd(engine, 10, &steps));
+      EXPECT_EQ(steps, 2);
+      EXPECT_EQ(engine.State, TInstall::UndoDone);
+      EXPECT_EQ(Difference(before, Take()), "");
+      EXPECT_EQ(Registry(), registry);
+    }
+  }
+  // The lines that do belong to the product still work beside them.
+  engine.StartUninstall(kRoot, {"file,data\\x.dat,0", "reg,HKEY_LOCAL_MACHINE," + kKey + ",V"}, "Tool");
+  ASSERT_TRUE(RunToEnd(engine, 10));
+  EXPECT_FALSE(Exists(kRoot + "data\\x.dat"));
+  EXPECT_FALSE(platform_.RegistryStore().Value(RegRoot::LocalMachine, kKey, "V").has_value());
+  // Without the product's key name no registry line is carried out.
+  engine.StartUninstall(kRoot, {"reg,HKEY_LOCAL_MACHINE," + kKey + "Other,V"});
+  ASSERT_TRUE(RunToEnd(engine, 10));
+  EXPECT_TRUE(platform_.RegistryStore().Value(RegRoot::LocalMachine, kKey + "Other", "V").has_value());
+}
+
+TEST_F(UndoGuardTest, NoRemovalPassesThroughALinkBelowTheProductFolder) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a folder swapped for a link to another folder",
+       {"file,data\\", "file,data\\keep.txt,0", "file,data\\Empty\\"}},
+      {"a link deeper down", {"file,data\\deep\\keep.txt,0"}},
+      {"a link as the product file itself", {"file,data\\file.lnk,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_ / "C" / "Apps");
+    MakeFolder(kRoot + "data\\deep\\");
+    // data -> C:\Other (the whole folder), data\deep -> C:\Other, data\file.lnk -> keep.txt.
+    fs::remove_all(HostPath(kRoot + "data"));
+    fs::create_directories(HostPath(kRoot));
+    if (c.lines[0].find("deep") != std::string::npos) {
+      MakeFolder(kRoot + "data\\");
+      fs::create_directory_symlink(HostPath("C:\\Other"), HostPath(kRoot + "data\\deep"));
+    } else if (c.lines[0].find("file.lnk") != std::string::npos) {
+      MakeFolder(kRoot + "data\\");
+      fs::create_symlink(HostPath("C:\\Other\\keep.txt"), HostPath(kRoot + "data\\file.lnk"));
+    } else {
+      fs::create_directory_symlink(HostPath("C:\\Other"), HostPath(kRoot + "data"));
+    }
+    const Snapshot before = Take();
+    engine.StartUninstall(kRoot, c.lines, "Tool");
+    ASSERT_TRUE(RunToEnd(engine, 10));
+    EXPECT_EQ(Difference(before, Take()), "");
+    EXPECT_TRUE(Exists("C:\\Other\\keep.txt"));
+    EXPECT_TRUE(Exists("C:\\Other\\Empty\\"));
+  }
+
+  // A folder the host marks as a junction (as Windows reports one) is not passed through either.
+  fs::remove_all(root_ / "C" / "Apps");
+  Put(kRoot + "data\\x.dat", "x");
+  platform_.SetAttributes(kRoot + "data", attr::Directory | attr::ReparsePoint);
+  engine.StartUninstall(kRoot, {"file,data\\x.dat,0"}, "Tool");
+  ASSERT_TRUE(RunToEnd(engine, 10));
+  EXPECT_TRUE(Exists(kRoot + "data\\x.dat"));
+}
+
+TEST_F(UndoGuardTest, AFileInUseGoesAtTheNextStartWithItsFolders) {
+  struct Case {
+    const char* name;
+    bool uninstall;
+    std::vector<std::string> scheduled;
+  };
+  const std::vector<Case> cases = {
+      {"uninstall", true, {kRoot + "bin\\agent.exe", kRoot + "bin", kRoot.substr(0, kRoot.size() - 1)}},
+      // A rollback undoes this run's own files; nothing of it waits for a restart.
+      {"rollback", false, {}},
+  };
+  const std::vector<std::string> record = {"sub,Tool\\", "file,UnInstall.exe", "file,bin\\", "file,bin\\agent.exe,0",
+                                           "file,bin\\a.dll,0"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.Switches() = HostSwitches();
+    Put(kRoot + "bin\\agent.exe", "running");
+    Put(kRoot + "bin\\a.dll", "dll");
+    platform_.Switches().undeletable = {kRoot + "bin\\agent.exe"};
+    TInstall fresh;
+    if (c.uninstall) {
+      fresh.StartUninstall(kRoot, record, "Tool");
+    } else {
+      fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", {"0,nothing.txt,0"}, "Tool\\");
+      fresh.RecordLines = record;
+      fresh.Rollback();
+    }
+    const std::size_t scheduledBefore = platform_.DelayedDeletes().size();
+    ASSERT_TRUE(RunToEnd(fresh, 20));
+    EXPECT_FALSE(Exists(kRoot + "bin\\a.dll"));
+    EXPECT_TRUE(Exists(kRoot + "bin\\agent.exe"));
+    const std::vector<std::string> scheduled(platform_.DelayedDeletes().begin() + static_cast<long>(scheduledBefore),
+                                             platform_.DelayedDeletes().end());
+    EXPECT_EQ(scheduled, c.scheduled);
+  }
+}
+
+}  // namespace
