@@ -45,21 +45,37 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Stream.h"
 
+// The engine's states; the numbers are the ones the pages have always compared.
+enum class TInstallState : std::int32_t {
+  Idle = 0,
+  Installing = 1,
+  Undoing = 2,
+  InstallDone = 11,
+  UndoDone = 12,
+  Failed = 100,
+};
+
+// Tests and messages show a state by its number.
+inline std::ostream& operator<<(std::ostream& out, TInstallState state) {
+  return out << static_cast<std::int32_t>(state);
+}
+
 class TInstall {
  public:
-  // The states; the main form compares these numbers.
-  static constexpr std::int32_t Idle = 0;
-  static constexpr std::int32_t Installing = 1;
-  static constexpr std::int32_t Undoing = 2;
-  static constexpr std::int32_t InstallDone = 11;
-  static constexpr std::int32_t UndoDone = 12;
-  static constexpr std::int32_t Failed = 100;
+  // The states by their short names.
+  static constexpr TInstallState Idle = TInstallState::Idle;
+  static constexpr TInstallState Installing = TInstallState::Installing;
+  static constexpr TInstallState Undoing = TInstallState::Undoing;
+  static constexpr TInstallState InstallDone = TInstallState::InstallDone;
+  static constexpr TInstallState UndoDone = TInstallState::UndoDone;
+  static constexpr TInstallState Failed = TInstallState::Failed;
 
   // At most this many bytes are read, held and written per step.
   static constexpr std::int64_t ChunkSize = 2097152;
@@ -157,7 +173,7 @@ class TInstall {
   std::int32_t NameIndex = 0;
   std::int32_t UndoIndex = 0;  // next record line to prepare; -1 when none is left
   std::string DisplayName;
-  std::int32_t State = Idle;
+  TInstallState State = Idle;
   std::string TargetRoot;
   std::string SourceRoot;
   bool RemoveAll = false;  // undo removes files marked to keep as well

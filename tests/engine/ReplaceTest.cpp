@@ -85,7 +85,7 @@ TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    std::int32_t state;           // where the installation ends
+    TInstallState state;          // where the installation ends
     bool oldKeptAside;            // the old app.exe is left aside, scheduled for the next start
   };
   std::unique_ptr<TStream> lock;
