@@ -100,7 +100,7 @@ int Install(const std::string& targetDir, const std::string& mark) {
     engine.Tick();
     ++steps;
   }
-  Line("copied", std::to_string(engine.State) + "|" + std::to_string(steps));
+  Line("copied", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
   std::vector<std::string> record = engine.RecordLines;
 
   const TFinishContext context{messages, targetRoot, [](const std::string& text, const std::string& button) {
@@ -149,13 +149,13 @@ int Cancel(const std::string& targetDir, const std::string& mark) {
     engine.Tick();
     ++steps;
   }
-  Line("cancelled", std::to_string(engine.State) + "|" + std::to_string(steps));
+  Line("cancelled", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
   engine.Rollback();
   while (engine.State == TInstall::Undoing && steps < 2000) {
     engine.Tick();
     ++steps;
   }
-  Line("rolledback", std::to_string(engine.State));
+  Line("rolledback", std::to_string(static_cast<int>(engine.State)));
   return 0;
 }
 
@@ -186,7 +186,7 @@ int Undo(const std::string& targetRoot, const std::string& recordFile) {
     engine.Tick();
     ++steps;
   }
-  Line("undone", std::to_string(engine.State) + "|" + std::to_string(steps));
+  Line("undone", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
   return 0;
 }
 
