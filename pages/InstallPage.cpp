@@ -56,18 +56,14 @@ std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::i
 TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
       pictureBox(design::PictureBox(ctx, sheet, "PaintBox1", 209)),
-      activityText(design::AddLabel(sheet, "Label8", 8, 214, 420, 16)),
-      percentText(design::AddLabel(sheet, "Label7", 432, 214, 52, 16)),
-      progressBar(sheet.Add<TProgressBar>("ProgressBar1")),
+      activityText(design::ActivityLabel(sheet, "Label8")),
+      percentText(design::PercentLabel(sheet, "Label7")),
+      progressBar(design::ProgressBar(sheet, "ProgressBar1")),
       cancelButton(design::RowButton(sheet, "Button11", design::kLeftX, design::kCancel)),
       nextButton(design::RowButton(sheet, "Button12", design::kRightX, design::kNext)),
       ctx_(ctx) {
-  activityText.SetWordWrap(false);
   activityText.SetCaption("Install Start");
-  percentText.SetWordWrap(false);
-  percentText.SetAlignment(TAlignment::Right);
   percentText.SetCaption("0%");
-  progressBar.SetBounds(8, 232, 476, 18);
   nextButton.SetEnabled(false);
   design::SeparatorLine(sheet, kInstallTab);
   sheet.OnShow = [this](TControl& s) { InstallTabShow(s); };
@@ -100,11 +96,7 @@ void TInstallPage::ShowPercent(std::int32_t percent, const char* textKey) {
   ctx_.State.ShownPercent = percent;
   percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting(textKey), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
-  TBmpmanager* pictures = ctx_.Services.Bmpmanager.get();
-  // Without an interval of their own the pictures follow the percentage.
-  if (pictures && pictures->GetInterval() == 0) {
-    pictures->SelectFrame(static_cast<std::int32_t>(static_cast<std::int64_t>(percent) * pictures->FrameCount() / 101));
-  }
+  ctx_.PicturesFollow(percent);
 }
 
 void TInstallPage::InstallProgress() {

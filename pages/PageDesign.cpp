@@ -35,4 +35,23 @@ TLabel& AddLabel(TControl& parent, const char* name, int left, int top, int widt
   return label;
 }
 
+TLabel& ActivityLabel(TControl& page, const char* name) {
+  TLabel& label = AddLabel(page, name, 8, 214, 420, 16);
+  label.SetWordWrap(false);
+  return label;
+}
+
+TLabel& PercentLabel(TControl& page, const char* name) {
+  TLabel& label = AddLabel(page, name, 432, 214, 52, 16);
+  label.SetWordWrap(false);
+  label.SetAlignment(TAlignment::Right);
+  return label;
+}
+
+TProgressBar& ProgressBar(TControl& page, const char* name) {
+  TProgressBar& bar = page.Add<TProgressBar>(name);
+  bar.SetBounds(8, 232, 476, 18);
+  return bar;
+}
+
 }  // namespace design

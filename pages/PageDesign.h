@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/PaintBox.h"
+#include "forms/ProgressBar.h"
 #include "forms/StdCtrls.h"
 #include "wizard/PageContext.h"
 
@@ -30,5 +31,11 @@ TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int he
 // The etched line above the button row ("Bevel" + the page's place counted from 1).
 void SeparatorLine(TControl& page, int pageIndex);
 TLabel& AddLabel(TControl& parent, const char* name, int left, int top, int width, int height);
+// The one-line texts under a progress page's picture: what is being done (left) and the
+// percentage (right).
+TLabel& ActivityLabel(TControl& page, const char* name);
+TLabel& PercentLabel(TControl& page, const char* name);
+// The bar under them, 0 to 100.
+TProgressBar& ProgressBar(TControl& page, const char* name);
 
 }  // namespace design

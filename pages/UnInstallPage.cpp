@@ -42,16 +42,12 @@ std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
 TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
       pictureBox(design::PictureBox(ctx, sheet, "PaintBox11", 209)),
-      activityText(design::AddLabel(sheet, "Label14", 8, 214, 420, 16)),
-      percentText(design::AddLabel(sheet, "Label15", 432, 214, 52, 16)),
-      progressBar(sheet.Add<TProgressBar>("ProgressBar2")),
+      activityText(design::ActivityLabel(sheet, "Label14")),
+      percentText(design::PercentLabel(sheet, "Label15")),
+      progressBar(design::ProgressBar(sheet, "ProgressBar2")),
       cancelButton(design::RowButton(sheet, "Button21", design::kLeftX, design::kCancel)),
       nextButton(design::RowButton(sheet, "Button22", design::kRightX, design::kNext)),
       ctx_(ctx) {
-  activityText.SetWordWrap(false);
-  percentText.SetWordWrap(false);
-  percentText.SetAlignment(TAlignment::Right);
-  progressBar.SetBounds(8, 232, 476, 18);
   cancelButton.SetEnabled(false);
   nextButton.SetEnabled(false);
   design::SeparatorLine(sheet, kUnInstallTab);
@@ -76,10 +72,7 @@ void TUnInstallPage::UninstallProgress() {
   const std::int32_t percent = RemovalPercent(engine.UndoIndex, engine.RecordLines.size());
   percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParsent"), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
-  TBmpmanager* pictures = ctx_.Services.Bmpmanager.get();
-  if (pictures && pictures->GetInterval() == 0) {
-    pictures->SelectFrame(static_cast<std::int32_t>(static_cast<std::int64_t>(percent) * pictures->FrameCount() / 101));
-  }
+  ctx_.PicturesFollow(percent);
 }
 
 void TUnInstallPage::UninstallFinished() {

@@ -63,6 +63,12 @@ void PageContext::ShowPictures(const std::string& imageKey, const std::string& t
   Services.Bmpmanager->SetInterval(IntegerSetting(timeKey, 5000));
 }
 
+void PageContext::PicturesFollow(std::int32_t percent) {
+  TBmpmanager* pictures = Services.Bmpmanager.get();
+  if (!pictures || pictures->GetInterval() != 0) return;
+  pictures->SelectFrame(static_cast<std::int32_t>(static_cast<std::int64_t>(percent) * pictures->FrameCount() / 101));
+}
+
 void PageContext::PaintPictures() {
   // The manager draws on the box it was last given, whichever box asked.
   if (Services.Bmpmanager) Services.Bmpmanager->Paint();

@@ -77,6 +77,8 @@ class PageContext {
   // interval setting (5000 ms when missing).
   void ShowPictures(const std::string& imageKey, const std::string& timeKey, const std::string& folder,
                     class TPaintBox& box);
+  // Pictures without an interval of their own follow the percentage of a progress page.
+  void PicturesFollow(std::int32_t percent);
   // Repaints the current picture box (the shared paint handler of every picture box).
   void PaintPictures();
 
