@@ -9,7 +9,11 @@
 #     not copied, the uninstall key's values (wine reg query), the links, UnInstall.exe verified by
 #     packtool;
 #  4. uninstall: UnInstall.exe relaunches; its pages lead to the removal and the completion page;
-#     only the file marked to keep remains, the key and the links are gone.
+#     only the file marked to keep remains, the key and the links are gone;
+#  5. a reinstall of a large type over what is left, cancelled while its large file is copied: the
+#     rollback returns to the shortcut page and puts the user's kept file back byte for byte;
+#  6. the same installation to its end, timed (the copy rate);
+#  7. the product registered: the welcome page leads to the duplicate page.
 # A screenshot of every page goes to SHOTS_DIR.
 # With INSTALLER, that Installer.exe (built on the packager page by the main job) is the one
 # installed; otherwise packtool builds it.
@@ -260,4 +264,13 @@ ms=$(((ended - started) / 1000000))
 echo "copy rate: ${LARGE_MIB} MiB from the install button to the completion page in ${ms} ms ($((LARGE_MIB * 1000 / (ms > 0 ? ms : 1))) MiB/s; ceiling 40 MiB/s)"
 click "$main" "終了"
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the installer"
+
+# --- 7. The product is registered now: the welcome page's next leads to the duplicate page -------
+wine_start "$WINE_WORK/again.out" "$medium/Installer.exe"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (again)"
+click "$main" "次へ(N)"
+wait_text "$main" Static "既にインストールされています。"
+wine_shot 17-duplicate
+click "$main" "終了"
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit on the duplicate page did not end the installer"
 echo "wizard under Wine: passed"
