@@ -5,7 +5,7 @@
 # closing, and no dialog at all for an empty message. Screenshots show the Japanese glyphs.
 # usage: dialogs_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/dialogs
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 demo="$build/tests/wine/dialog_demo.exe"

@@ -9,7 +9,7 @@
 # left.
 # usage: engine_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL EXAMPLES_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 packtool=$(readlink -f "$2")
 examples=$(readlink -f "$3")
 export SHOTS_DIR=${4:-$build/screenshots}/engine  # the harness wants one; this test takes no pictures

@@ -14,7 +14,7 @@
 # Installer.exe is kept there (the main job shows it).
 # usage: installer_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR] [KEEP_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/installer
 keep=${3:-}
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"

@@ -8,7 +8,7 @@
 #     undoes the installation.
 # usage: signed_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 packtool=$(readlink -f "$2")
 export SHOTS_DIR=${3:-$build/screenshots}/signed
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"

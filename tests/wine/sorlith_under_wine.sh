@@ -8,7 +8,7 @@
 # writes its command line and current folder to record_args.txt beside itself.
 # usage: sorlith_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/sorlith
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 launcher="$build/launcher/Sorlith.exe"

@@ -5,7 +5,7 @@
 # reached it, and a screenshot shows the Japanese glyphs.
 # usage: uidriver_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/uidriver
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 app="$build/tests/wine/hello_window.exe"

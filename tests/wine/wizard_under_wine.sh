@@ -19,7 +19,7 @@
 # installed; otherwise packtool builds it.
 # usage: wizard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR] [INSTALLER]
 set -euo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -m "$1")
 packtool=$2
 export SHOTS_DIR=${3:-$build/screenshots}/wizard
 prebuilt=${4:-}
