@@ -3,7 +3,7 @@
 # the same packs as the native packtool, and each must read what the other wrote.
 # usage: packtool_under_wine.sh WIN64_PACKTOOL_EXE HOST_PACKTOOL EXAMPLES_DIR
 set -euo pipefail
-winexe=$(readlink -f "$1"); hosttool=$(readlink -f "$2"); examples=$(readlink -f "$3")
+winexe=$(readlink -m "$1"); hosttool=$(readlink -f "$2"); examples=$(readlink -f "$3")
 [ -f "$winexe" ] || { echo "skipped: $winexe is missing (build the win64 preset first)" >&2; exit 77; }
 command -v wine >/dev/null || { echo "skipped: wine is not installed (scripts/deps.sh)" >&2; exit 77; }
 

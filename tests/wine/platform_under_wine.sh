@@ -4,7 +4,7 @@
 # names, and this script checks what it printed against what the system then holds.
 # usage: platform_under_wine.sh WIN64_PLATFORM_PROBE_EXE
 set -euo pipefail
-probe=$(readlink -f "$1")
+probe=$(readlink -m "$1")
 [ -f "$probe" ] || { echo "skipped: $probe is missing (build the win64 preset first)" >&2; exit 77; }
 command -v wine >/dev/null || { echo "skipped: wine is not installed (scripts/deps.sh)" >&2; exit 77; }
 
