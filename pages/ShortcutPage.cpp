@@ -8,9 +8,6 @@
 
 namespace {
 
-// The whole value is the word "true", by the user's locale ignoring case ("true " is not).
-bool IsTrue(const PageContext& ctx, const char* key) { return Platform().SameTextLocale(ctx.Setting(key), "true"); }
-
 constexpr int kBoxLeft = 40;
 constexpr int kFirstBoxTop = 150;
 constexpr int kBoxStep = 24;
@@ -19,10 +16,10 @@ constexpr int kBoxStep = 24;
 
 void InitShortcutChoices(PageContext& ctx) {
   WizardState& s = ctx.State;
-  s.ShortcutProgramsOn = IsTrue(ctx, "ShortcutProgramsChecked");
-  s.ShortcutDesktopOn = IsTrue(ctx, "ShortcutDeskTopChecked");
-  s.ShortcutStartupOn = IsTrue(ctx, "ShortcutStartupChecked");
-  s.ShortcutAllUsersOn = IsTrue(ctx, "ShortcutAllUsersChecked");
+  s.ShortcutProgramsOn = ctx.SwitchSetting("ShortcutProgramsChecked");
+  s.ShortcutDesktopOn = ctx.SwitchSetting("ShortcutDeskTopChecked");
+  s.ShortcutStartupOn = ctx.SwitchSetting("ShortcutStartupChecked");
+  s.ShortcutAllUsersOn = ctx.SwitchSetting("ShortcutAllUsersChecked");
 }
 
 TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
@@ -55,13 +52,13 @@ void TShortcutPage::ShortcutTabShow(TControl&) {
   programsBox.SetCaption(ctx_.Setting("ShortcutProgramsText"));
   // The program-menu box follows its Enable key only when it is preset; otherwise it keeps the
   // visibility it has.
-  if (IsTrue(ctx_, "ShortcutProgramsChecked")) programsBox.SetVisible(IsTrue(ctx_, "ShortcutProgramsEnable"));
+  if (ctx_.SwitchSetting("ShortcutProgramsChecked")) programsBox.SetVisible(ctx_.SwitchSetting("ShortcutProgramsEnable"));
   desktopBox.SetCaption(ctx_.Setting("ShortcutDesktopText"));
-  desktopBox.SetVisible(IsTrue(ctx_, "ShortcutDesktopEnable"));
+  desktopBox.SetVisible(ctx_.SwitchSetting("ShortcutDesktopEnable"));
   startupBox.SetCaption(ctx_.Setting("ShortcutStartupText"));
-  startupBox.SetVisible(IsTrue(ctx_, "ShortcutStartupEnable"));
+  startupBox.SetVisible(ctx_.SwitchSetting("ShortcutStartupEnable"));
   allUsersBox.SetCaption(ctx_.Setting("ShortcutAllUsersText"));
-  allUsersBox.SetVisible(IsTrue(ctx_, "ShortcutAllUsersEnable"));
+  allUsersBox.SetVisible(ctx_.SwitchSetting("ShortcutAllUsersEnable"));
 
   WizardState& s = ctx_.State;
   programsBox.SetChecked(s.ShortcutProgramsOn);

@@ -3,35 +3,13 @@
 #include <algorithm>
 
 #include "common/uAnsiLowerCase.h"
+#include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
 #include "ui/BmpManager.h"
 #include "ui/uDialog1Button.h"
-
-namespace {
-
-// The record's lines as the placement stored them, each ended by CR LF; a last line without its
-// end counts too.
-std::vector<std::string> RecordLinesOf(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = static_cast<char>(bytes[i]);
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      ++i;
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-}  // namespace
 
 std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
   const std::int64_t n = recordLines <= 1 ? 1 : static_cast<std::int64_t>(recordLines);
@@ -62,7 +40,8 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
     ctx_.EndProgram();
     return;
   }
-  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, RecordLinesOf(record->Bytes()), ctx_.Setting("KeyName"));
+  const std::string text(record->Bytes().begin(), record->Bytes().end());
+  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting("KeyName"));
   ctx_.State.Progress = ProgressState::Running;
 }
 

@@ -33,6 +33,10 @@ std::string PageContext::Setting(const std::string& name) const {
   return Services.MessageTable ? Services.MessageTable->Value(name) : std::string();
 }
 
+bool PageContext::SwitchSetting(const std::string& name) const {
+  return Services.MessageTable && Services.MessageTable->SwitchOn(name);
+}
+
 std::int32_t PageContext::IntegerSetting(const std::string& name, std::int32_t defaultValue) const {
   return Services.MessageTable ? Services.MessageTable->Integer(name, defaultValue) : defaultValue;
 }

@@ -62,6 +62,8 @@ class PageContext {
   // --- Settings and data ---------------------------------------------------------------------
   // The value of a setting (empty before the settings are loaded).
   std::string Setting(const std::string& name) const;
+  // A switch that is on only when its whole value is "true", ignoring case.
+  bool SwitchSetting(const std::string& name) const;
   // An integer setting with its default for a missing or malformed value.
   std::int32_t IntegerSetting(const std::string& name, std::int32_t defaultValue) const;
   // A file of the Data\ tree from the pack, or from disk beside the started file without one.
