@@ -24,6 +24,9 @@ namespace {
 
 constexpr char kMessageDataName[] = "Data\\Share\\MessageData.dat";
 constexpr std::uint32_t kMaxPictureStep = 200;  // ms a picture may move on in one tick
+// ms of engine steps in one batch: short enough that the window answers a click or a close at
+// once, long enough that drawing the progress once per batch costs nothing against the copying.
+constexpr std::uint32_t kStepBatchMs = 40;
 
 }  // namespace
 
@@ -81,6 +84,19 @@ void TForm1::StartUpDuties() {
                    : s.Mode == RunMode::Uninstaller ? kUnInstallTopTab
                                                     : kTopTab);
   Timer1.SetTimerEnabled(true);
+  // Between the timer's ticks the engine goes on whenever the window has nothing else to do.
+  Application().OnIdle = [this] { return RunIdleBatch(); };
+}
+
+bool TForm1::RunIdleBatch() {
+  const TInstall* engine = Context.Services.Engine.get();
+  const auto engineRuns = [&] {
+    return engine && Timer1.TimerEnabled() && !State().InTimerTick &&
+           (engine->State == TInstall::Installing || engine->State == TInstall::Undoing);
+  };
+  if (!engineRuns()) return false;
+  Timer1Timer(Timer1);
+  return engineRuns();
 }
 
 bool TForm1::LoadSettings() {
@@ -168,7 +184,7 @@ void TForm1::RunEngineStep() {
   if (!engine) return;
   std::string error;
   try {
-    engine->Tick();
+    engine->RunFor(kStepBatchMs);
   } catch (const std::exception& e) {
     // A failed installing step has put the engine in Failed; the install page takes it from here.
     if (engine->State != TInstall::Failed) throw;
@@ -181,6 +197,7 @@ void TForm1::RunEngineStep() {
 
 void TForm1::FormDestroy(TControl&) {
   Timer1.SetTimerEnabled(false);
+  Application().OnIdle = nullptr;
   Context.Services.FreeInOrder();
   ownImage_.reset();
   WizardState& s = State();

@@ -1,5 +1,6 @@
 // TForm1, the one window of installer.exe: the page control with the pages of the installer, the
-// uninstaller and the packager, the 50 ms step timer, the start-up sequence and the close rules.
+// uninstaller and the packager, the 50 ms step timer (with the idle batches that follow one
+// another between its ticks), the start-up sequence and the close rules.
 // The pages own their controls and handlers (pages/); the state they share, the settings, the
 // pictures and the engine reach them through Context.
 //
@@ -73,8 +74,11 @@ class TForm1 : public TForm {
   void StartUpDuties();
   bool LoadSettings();
   void CreateEngine();
-  // One engine step; an installation that stops in Failed is handed to the install page.
+  // One batch of engine steps; an installation that stops in Failed is handed to the install page.
   void RunEngineStep();
+  // The application's idle work: a timer tick's work at once while the engine runs and the timer
+  // is on (pages turn it off around their questions); true while there is more.
+  bool RunIdleBatch();
 
   std::int64_t ownFileSize_ = 0;  // where the running executable's trailer ends, read once at start-up
   // The running program's own file, held from start-up to the end; its pack and image are read

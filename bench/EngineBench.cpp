@@ -1,7 +1,7 @@
 // Speed figures of the install engine through the host platform, in a sandbox below the temporary
 // folder: the CPU time of one step that copies a full 2 MiB chunk (goal: at most 5 ms, so that a
-// 50 ms timer tick leaves the wizard time to repaint), and of all the steps that install, and
-// roll back, a folder of 1,000 small files.
+// batch of steps overruns its 40 ms by little), of all the steps that install, and roll back, a
+// folder of 1,000 small files, and of the batches that install one file of 200 MiB.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 constexpr int kBigChunks = 16;
 constexpr int kSmallFiles = 1000;
 constexpr std::size_t kSmallSize = 1024;
+constexpr int kHugeChunks = 100;  // 200 MiB
 
 void WriteBytes(const fs::path& path, std::size_t size, std::uint32_t seed) {
   fs::create_directories(path.parent_path());
@@ -56,6 +57,11 @@ struct Sandbox {
     fs::remove_all(root, ignored);
   }
   void ClearTarget() { fs::remove_all(root / "C" / "Apps"); }
+  // D:\Setup\huge.bin, made at its first use only.
+  void MakeHuge() {
+    const fs::path huge = root / "D" / "Setup" / "huge.bin";
+    if (!fs::exists(huge)) WriteBytes(huge, kHugeChunks * static_cast<std::size_t>(TInstall::ChunkSize), 2);
+  }
 };
 
 Sandbox& TheSandbox() {
@@ -129,7 +135,24 @@ void BM_RollbackSmallFiles(benchmark::State& state) {
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
 
+// One iteration installs one file of 200 MiB in batches of 40 ms, as the wizard runs them.
+void BM_InstallLargeFile(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  sandbox.MakeHuge();
+  TInstall engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sandbox.ClearTarget();
+    state.ResumeTiming();
+    Start(engine, "0,huge.bin,0");
+    while (engine.State == TInstall::Installing) engine.RunFor(40);
+  }
+  if (engine.State != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kHugeChunks * TInstall::ChunkSize);
+}
+
 BENCHMARK(BM_ChunkStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallLargeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallSmallFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RollbackSmallFiles)->Unit(benchmark::kMillisecond);
 

@@ -80,30 +80,46 @@ void TInstall::Tick() {
   if (!Busy) Step();
 }
 
-void TInstall::Step() {
+void TInstall::Step() { RunFor(0); }
+
+void TInstall::RunFor(std::uint32_t budgetMs) {
   if (Busy) return;  // a callback of this very step asked for another
   TBusyGuard busy(Busy);
+  const std::uint32_t started = Platform().TickCount();
+  // At least one step; the clock is read after each, so a batch overruns its budget by one step
+  // at most (one chunk, one name or one record line).
+  bool more = true;
+  do {
+    if (State != Installing && State != Undoing) return;
+    more = StepOnce();
+  } while (more && (State == Installing || State == Undoing) && Platform().TickCount() - started < budgetMs);
+  // After an end, the callbacks have had the last word (and may have started something new).
+  if (more && (State == Installing || State == Undoing) && OnProgress) OnProgress(*this);
+}
 
+bool TInstall::StepOnce() {
   if (State == Installing) {
     InstallStep();
-  } else if (State == Undoing) {
-    UndoStep();
   } else {
-    return;
+    UndoStep();
   }
 
-  if ((State == Installing || State == Undoing) && OnProgress) OnProgress(*this);
-  if (State == Undoing && CurrentTarget.empty() && UndoIndex == -1) {
+  const bool undoEnds = State == Undoing && CurrentTarget.empty() && UndoIndex == -1;
+  const bool installEnds = State == Installing && CurrentSource.empty() && CurrentTarget.empty() &&
+                           ListIndex == static_cast<std::int32_t>(InstallList.size()) &&
+                           NameIndex == static_cast<std::int32_t>(Names.size());
+  // The pages see the last step's state before they are told of the end.
+  if ((undoEnds || installEnds) && OnProgress) OnProgress(*this);
+  if (undoEnds) {
     State = UndoDone;
     if (OnUndoDone) OnUndoDone(*this);
   }
-  if (State == Installing && CurrentSource.empty() && CurrentTarget.empty() &&
-      ListIndex == static_cast<std::int32_t>(InstallList.size()) &&
-      NameIndex == static_cast<std::int32_t>(Names.size())) {
+  if (installEnds) {
     State = InstallDone;
     DiscardMovedAside();
     if (OnInstallDone) OnInstallDone(*this);
   }
+  return !undoEnds && !installEnds;
 }
 
 void TInstall::InstallStep() {

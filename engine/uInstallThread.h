@@ -1,6 +1,7 @@
 // TInstall: the stepwise engine that carries out an installation and the undoing of one. It has
-// no thread of its own: the main form's timer calls Tick, and each step does one small unit of
-// work, then tells the form through the callbacks. The engine knows nothing of pages or dialogs;
+// no thread of its own: the main form runs batches of steps (RunFor) from its timer and whenever
+// its message queue is empty; each step does one small unit of work, and each batch tells the
+// form through the callbacks. The engine knows nothing of pages or dialogs;
 // pages read State, DisplayName, RecordLines and UndoIndex after each step.
 //
 // Installing (StartInstall): each step copies at most one chunk of ChunkSize bytes, or, when
@@ -104,7 +105,13 @@ class TInstall {
                       const std::string& keyName = std::string());
   // One step unless a step is running (a dialog inside a step runs the message loop).
   void Tick();
+  // One step, then OnProgress.
   void Step();
+  // A batch: steps until budgetMs have passed on the platform's clock (at least one step) or the
+  // engine leaves Installing and Undoing, then OnProgress once. Nothing while a step is running.
+  // A step is still at most one chunk, one name or one record line, so whoever drives the batches
+  // answers a click, a close request or a prompt after budgetMs and one step at most.
+  void RunFor(std::uint32_t budgetMs);
   // Undoes everything recorded so far, files to keep included.
   void Rollback();
   void BeginUndo();
@@ -148,7 +155,9 @@ class TInstall {
 
   // --- Fields: written only by the engine, read by the pages and the tests --------------------
   TNotify OnUndoDone;
-  TNotify OnProgress;  // after every step taken while Installing or Undoing
+  // After every batch that leaves the engine Installing or Undoing, and after the last step before
+  // InstallDone or UndoDone, so that the pages draw the state the end is reached from.
+  TNotify OnProgress;
   TNotify OnInstallDone;
   TDiskRequest OnDiskRequest;
 
@@ -183,6 +192,8 @@ class TInstall {
  private:
   void CloseSource();
   void CloseTarget();
+  // One step of Installing or Undoing with the end it reaches; false when it reached the end.
+  bool StepOnce();
   void InstallStep();
   void UndoStep();
   void Fail(std::string reason);

@@ -30,6 +30,7 @@ void TApplication::Terminate() {
 void TApplication::Reset() {
   mainForm_ = nullptr;
   terminated_ = false;
+  OnIdle = nullptr;
 }
 
 void TApplication::ProcessMessages() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "forms/Backend.h"
@@ -21,9 +22,16 @@ class TApplication {
   void Run(TForm& mainForm);
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Starts over: no main form, not terminated (between tests, or a second run of a tool).
+  // Starts over: no main form, not terminated, no idle work (between tests, or a second run of a
+  // tool).
   void Reset();
   void ProcessMessages();
+  // Work done while the main loop has no message to handle: the handler answers true while it
+  // has more, and the loop then calls it again as soon as the messages that came meanwhile are
+  // handled, instead of waiting for the next one. Modal loops never call it.
+  std::function<bool()> OnIdle;
+  // For backends' main loops (and tests): runs OnIdle once; true while it has more work.
+  bool Idle() { return OnIdle && OnIdle(); }
 
   int ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind);
   // The standard error box: the exception's message under the application title.

@@ -64,7 +64,8 @@ class IFormBackend {
   // Runs a modal loop for the shown form until TForm::ModalEnded() answers true. The form's
   // owner (or every other form) is disabled meanwhile; the application's timers keep firing.
   virtual void RunModal(TForm& form) = 0;
-  // Runs the main loop until TApplication::Terminate; a headless backend returns at once.
+  // Runs the main loop until TApplication::Terminate, calling TApplication::Idle whenever no
+  // message waits; a headless backend returns at once.
   virtual void RunMainLoop() = 0;
   virtual void QuitMainLoop() = 0;
   virtual void ProcessMessages() = 0;

@@ -129,7 +129,15 @@ void TWin32Backend::RunModal(TForm& form) {
 
 void TWin32Backend::RunMainLoop() {
   MSG msg;
-  while (!Application().Terminated() && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  while (!Application().Terminated()) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      Dispatch(msg);
+    } else if (!Application().Idle()) {
+      // Nothing to do until the next message (a timer's included).
+      WaitMessage();
+    }
+  }
 }
 
 void TWin32Backend::QuitMainLoop() { PostQuitMessage(0); }

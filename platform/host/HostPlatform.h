@@ -157,6 +157,9 @@ class HostPlatform final : public IPlatform {
   // What CommandLineArguments answers (argument 0 included).
   void SetCommandLineArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
   void SetTickCount(std::uint32_t ticks) { ticks_ = ticks; }
+  // Each reading of TickCount moves the clock on by this many ms afterwards (0 by default: the
+  // clock stands still unless set or slept on), so that work bounded by time can be followed.
+  void SetTickAdvance(std::uint32_t ms) { tickAdvance_ = ms; }
   // The next answers of AskYesNo, in order; a question without a queued answer throws
   // std::logic_error, so that a test never passes on a question it did not expect.
   void QueueAnswers(std::initializer_list<bool> answers) { answers_.insert(answers_.end(), answers); }
@@ -198,6 +201,7 @@ class HostPlatform final : public IPlatform {
   std::vector<std::string> arguments_;
   std::uint32_t tempCounter_ = 0;
   std::uint32_t ticks_ = 1000000;
+  std::uint32_t tickAdvance_ = 0;
   std::uint32_t errorMode_ = 0;
   int criticalErrorBoxes_ = 0;
   HostRegistryStore registry_;

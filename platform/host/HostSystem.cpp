@@ -71,7 +71,11 @@ bool HostPlatform::LacksMedium(const std::string& path) {
   return true;
 }
 
-std::uint32_t HostPlatform::TickCount() { return ticks_; }
+std::uint32_t HostPlatform::TickCount() {
+  const std::uint32_t now = ticks_;
+  ticks_ += tickAdvance_;
+  return now;
+}
 
 // The clock is the host's own: sleeping only moves it, so that tests that wait run at once.
 void HostPlatform::Sleep(std::uint32_t milliseconds) { ticks_ += milliseconds; }

@@ -200,6 +200,32 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "C" / "Apps" / "Product"));
 }
 
+TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestionHasItOff) {
+  WriteSettings(kStandardSettings);
+  for (int i = 0; i < 6; ++i) WriteFile("C/Setup/Product/f" + std::to_string(i) + ".txt", std::string("x"));
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  f.Context.Services.Engine = std::make_unique<TInstall>();
+  TInstall& engine = *f.Context.Services.Engine;
+  engine.StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
+  f.State().Progress = ProgressState::Running;
+
+  f.Timer1.SetTimerEnabled(false);  // as while the cancel question is open
+  EXPECT_FALSE(Application().Idle());
+  EXPECT_EQ(engine.BytesWritten(), 0);
+
+  f.Timer1.SetTimerEnabled(true);
+  platform_.SetTickAdvance(10);
+  EXPECT_TRUE(Application().Idle());  // one batch, and more to come
+  EXPECT_GT(engine.BytesWritten(), 0);
+  EXPECT_EQ(engine.State, TInstall::Installing);
+  for (int i = 0; i < 20 && Application().Idle(); ++i) {
+  }
+  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.BytesWritten(), 6);
+  EXPECT_FALSE(Application().Idle());  // nothing left: the main loop may wait for a message
+}
+
 TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});

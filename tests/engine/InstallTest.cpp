@@ -294,4 +294,38 @@ TEST_F(InstallTest, AnErrorThrownInsideAStepEndsTheInstallWithBusyCleared) {
   EXPECT_EQ(progress, before);
 }
 
+// Batches: steps until the budget has passed on the clock, the progress told once per batch, and
+// the last step's state told before the end.
+TEST_F(InstallTest, ABatchStepsUntilItsTimeIsUpAndTellsItsProgressOnce) {
+  for (int i = 0; i < 6; ++i) Put("D:\\Setup\\f" + std::to_string(i) + ".txt", Content(10, i));
+  std::vector<std::int64_t> told;
+  int done = 0;
+  engine.OnProgress = [&](TInstall& e) { told.push_back(e.BytesWritten()); };
+  engine.OnInstallDone = [&](TInstall&) { ++done; };
+  Start({"0,f*.txt,0"});
+
+  platform_.SetTickAdvance(10);  // every reading of the clock: 10 ms later
+  engine.RunFor(40);             // the start, then four steps: the first name and chunk, the second
+  EXPECT_EQ(told, (std::vector<std::int64_t>{20}));
+  engine.RunFor(0);  // at least one step, even without time
+  EXPECT_EQ(told, (std::vector<std::int64_t>{20, 20}));
+
+  platform_.SetTickAdvance(0);  // a clock that stands still: the batch goes to the end
+  engine.RunFor(40);
+  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(told, (std::vector<std::int64_t>{20, 20, 60}));  // the end's state, before the end
+  engine.RunFor(40);
+  EXPECT_EQ(told.size(), 3u);  // a final state takes no steps and tells nothing
+
+  int undone = 0;
+  engine.OnUndoDone = [&](TInstall&) { ++undone; };
+  engine.Rollback();
+  engine.RunFor(40);
+  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(undone, 1);
+  EXPECT_EQ(told.size(), 4u);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Exists("C:\\Apps\\Tool\\f" + std::to_string(i) + ".txt"));
+}
+
 }  // namespace

@@ -13,7 +13,9 @@
 #  5. a reinstall of a large type over what is left, cancelled while its large file is copied: the
 #     rollback returns to the shortcut page and puts the user's kept file back byte for byte;
 #  6. the same installation to its end, timed (the copy rate);
-#  7. the product registered: the welcome page leads to the duplicate page.
+#  7. the product registered: the welcome page leads to the duplicate page;
+#  8. the pace of the pages: a tree of about 1,000 files installed and removed, a large file
+#     installed, each timed against xcopy and rmdir (tests/wine/pace.sh).
 # A screenshot of every page goes to SHOTS_DIR.
 # With INSTALLER, that Installer.exe (built on the packager page by the main job) is the one
 # installed; otherwise packtool builds it.
@@ -30,7 +32,7 @@ for f in "$UIDRIVER" "$program"; do
   [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
 done
 [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
-export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-560}
 source "$(dirname "$0")/harness.sh"
 wine_setup
 
@@ -273,4 +275,10 @@ wait_text "$main" Static "既にインストールされています。"
 wine_shot 17-duplicate
 click "$main" "終了"
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit on the duplicate page did not end the installer"
+
+# --- 8. Pace: a tree of about 1,000 files and one large file through the pages, against xcopy and
+#        rmdir on the same bytes in this prefix (tests/wine/pace.sh) ---------------------------------
+PACE_PROGRAM=$program PACE_PACKTOOL=$packtool PACE_EXAMPLES=$examples
+source "$(dirname "$0")/pace.sh"
+pace_run
 echo "wizard under Wine: passed"

@@ -1,5 +1,6 @@
 #include "tools/uidriver/WindowSearch.h"
 
+#include <iterator>
 #include <vector>
 
 #include "tools/uidriver/Driver.h"
@@ -83,6 +84,23 @@ void WaitGone(HWND hwnd, DWORD timeoutMs) {
       throw Failure("timeout after " + std::to_string(timeoutMs) + " ms: window " + HwndText(hwnd) +
                     " still exists");
     Sleep(kPollMs);
+  }
+}
+
+void WaitControlText(HWND top, const std::wstring& part, DWORD timeoutMs) {
+  TDeadline deadline(timeoutMs);
+  wchar_t text[1024];
+  for (;;) {
+    for (HWND hwnd : Descendants(top)) {
+      if (!IsWindowVisible(hwnd)) continue;
+      const int n = InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
+      if (n > 0 && std::wstring(text, static_cast<std::size_t>(n)).find(part) != std::wstring::npos) return;
+    }
+    if (deadline.Passed()) {
+      throw Failure("timeout after " + std::to_string(timeoutMs) + " ms: no control of " + HwndText(top) +
+                    " shows \"" + ToUtf8(part) + "\"");
+    }
+    Sleep(5);
   }
 }
 

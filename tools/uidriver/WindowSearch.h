@@ -20,6 +20,10 @@ std::vector<HWND> Descendants(HWND top);  // every control below `top`
 HWND FindTopWindow(const TWindowQuery& query);  // first visible match, or nullptr
 HWND WaitTopWindow(const TWindowQuery& query, DWORD timeoutMs);  // fails on timeout
 void WaitGone(HWND hwnd, DWORD timeoutMs);  // fails on timeout
+// Waits until a visible control below `top` shows a text containing `part`; fails on timeout.
+// Texts are read from the system's copy (InternalGetWindowText), never by a message, so that a
+// tight wait does not slow the program it watches. Polls every few milliseconds: fit for timing.
+void WaitControlText(HWND top, const std::wstring& part, DWORD timeoutMs);
 
 // A control anywhere below `top` whose text, mnemonic ampersands removed or not, equals `text`;
 // the class must match too when given. Fails when there is none.

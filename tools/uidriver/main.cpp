@@ -21,6 +21,9 @@ const char kUsage[] =
     "  wait-window (--title T | --title-contains T | --class C)... [--timeout MS]\n"
     "  exists (--title T | --title-contains T | --class C)...   exit 0 if shown, 1 if not\n"
     "  wait-gone HWND [--timeout MS]\n"
+    "  wait-text HWND TEXT [--click BUTTON] [--timeout MS]   until a visible control of HWND shows\n"
+    "                       TEXT; prints the ms it took (from the click of BUTTON, when given)\n"
+    "  find HWND TEXT       the handle of the control below HWND with this text (as click --text)\n"
     "  list HWND            child controls: hwnd class id state rect text (tab-separated); the\n"
     "                       state of a check box or radio button ends in checked/unchecked\n"
     "  rect HWND            the window's rect on the screen, tab, its client width,height\n"
@@ -118,6 +121,17 @@ int Run(const std::wstring& command, const TArgs& args) {
     auto value = wcstoull(args.Arg(0).c_str(), &end, 0);
     if (*end || value == 0) throw Usage{"not a window handle: " + ToUtf8(args.Arg(0))};
     WaitGone(reinterpret_cast<HWND>(static_cast<uintptr_t>(value)), args.Timeout());
+  } else if (command == L"wait-text") {
+    args.Allow({L"click", L"timeout"}, 2);
+    HWND top = ParseHwnd(args.Arg(0));
+    HWND button = args.Has(L"click") ? ParseHwnd(args.Get(L"click")) : nullptr;
+    const DWORD started = GetTickCount();
+    if (button) Click(button);
+    WaitControlText(top, args.Arg(1), args.Timeout());
+    PrintLine(std::to_string(GetTickCount() - started));
+  } else if (command == L"find") {
+    args.Allow({}, 2);
+    PrintLine(HwndText(FindControlByText(ParseHwnd(args.Arg(0)), args.Arg(1), L"")));
   } else if (command == L"list") {
     args.Allow({}, 1);
     for (const auto& line : ListControls(ParseHwnd(args.Arg(0)))) PrintLine(line);
