@@ -98,22 +98,26 @@ std::string ToHostLevel(const std::string& sjisLevel) {
 std::string ToHostName(const std::string& sjis) { return EachLevel(sjis, ToHostLevel); }
 
 std::string TerminalText(const std::string& sjis, bool path) {
+  std::string text = sjis;
+  for (std::size_t i = 0; path && i < text.size(); i += CharLengthAt(text, i)) {
+    if (text[i] == '\\') text[i] = '/';  // a separator, never the trail byte of a character
+  }
+  if (IsAscii(text)) return text;
   std::string shown;
-  for (std::size_t i = 0; i < sjis.size();) {
-    const std::size_t len = CharLengthAt(sjis, i);
-    const std::string c = sjis.substr(i, len);
+  if (Convert(text, "UTF-8", "CP932", shown)) return shown;  // the usual case, in one call
+  shown.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = CharLengthAt(text, i);
     std::string utf8;
-    if (len == 1 && c[0] == '\\' && path) {
-      shown += '/';
-    } else if (static_cast<unsigned char>(c[0]) < 0x80) {
-      shown += c;
-    } else if (Convert(c, "UTF-8", "CP932", utf8)) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      shown += text[i];
+    } else if (Convert(text.substr(i, len), "UTF-8", "CP932", utf8)) {
       shown += utf8;
     } else {
       // Not a character of code page 932: its bytes in hex, the lead byte of a broken pair alone
       // so that the byte after it gets its own turn.
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c[0]));
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
       shown += hex;
       i += 1;
       continue;
