@@ -52,8 +52,16 @@ constexpr std::uint32_t ReparsePoint = 0x400;
 constexpr std::uint32_t Invalid = 0xFFFFFFFF;  // what Attributes answers for a path that names nothing
 }  // namespace attr
 
+// How the file system spells a listed name. Windows names are UTF-16 and always Native. The host's
+// names are bytes: UTF-8 that converts to code page 932 (Native), else Shift-JIS bytes as a zip or
+// tar of a Windows tree keeps them (the name is those bytes), else Unconvertible (the name keeps
+// bytes that code page 932 cannot name the file by: UTF-8 of a character it lacks, or neither
+// UTF-8 nor Shift-JIS).
+enum class NameSource { Native, ShiftJisBytes, Unconvertible };
+
 struct FindEntry {
   std::string name;  // name only, no folder
+  NameSource source = NameSource::Native;
   std::uint32_t attributes = 0;
   std::int64_t size = 0;
 };
@@ -182,6 +190,13 @@ class IPlatform {
   // The text converted from code page 932 to UTF-16 as Windows converts file names; false when
   // the bytes are not valid code page 932 (a lead byte without its trail byte, say).
   virtual bool ToUtf16(const std::string& text, std::u16string& wide) = 0;
+  // A text as this system's terminal shows it. Windows consoles take the code page 932 text as it
+  // is; the host's terminal shows UTF-8 and "/" separators (path true), and bytes that are not
+  // valid code page 932 as \xNN.
+  virtual std::string TerminalText(const std::string& text, bool path) {
+    (void)path;
+    return text;
+  }
   // The Windows folder, without a trailing "\".
   virtual std::string WindowsFolder() = 0;
   // Records the deletion of path at the next system start (MoveFileEx with delay until reboot); a

@@ -1,6 +1,8 @@
 #include "platform/TreeWalk.h"
 
-#include "platform/Platform.h"
+#include <map>
+
+#include "common/uAnsiLowerCase.h"
 
 namespace {
 
@@ -9,22 +11,63 @@ constexpr std::uint32_t kPackableAttributes =
 
 bool BeginsWithItsOnlyDot(const std::string& name) { return name.rfind('.') == 0; }
 
-}  // namespace
-
-void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
-                   DotNames dotNames) {
-  for (const FindEntry& entry : Platform().FindFiles(root + folder + "*.*")) {
+// problems null: every entry is listed as the system gives it.
+void Walk(const std::string& root, const std::string& folder, std::vector<std::string>& list, DotNames dotNames,
+          std::vector<TreeNameProblem>* problems) {
+  std::map<std::string, const FindEntry*> byFoldedName;
+  const std::vector<FindEntry> entries = Platform().FindFiles(root + folder + "*.*");
+  for (const FindEntry& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
     if (dotNames == DotNames::Skip && BeginsWithItsOnlyDot(entry.name)) continue;
     if (entry.attributes & ~kPackableAttributes) continue;
-    if (entry.attributes & attr::Directory) {
-      ListTreeFiles(root, folder + entry.name + "\\", list, dotNames);
+    const bool isFolder = entry.attributes & attr::Directory;
+    const std::string path = folder + entry.name + (isFolder ? "\\" : "");
+    if (problems) {
+      if (entry.source == NameSource::Unconvertible) {
+        problems->push_back({path, entry.source, std::string(), NameSource::Native});
+        continue;
+      }
+      const auto [it, fresh] = byFoldedName.emplace(FoldCase(entry.name), &entry);
+      if (!fresh) {
+        const FindEntry& twin = *it->second;
+        problems->push_back({path, entry.source, folder + twin.name + (twin.attributes & attr::Directory ? "\\" : ""),
+                             twin.source});
+        continue;
+      }
+    }
+    if (isFolder) {
+      Walk(root, path, list, dotNames, problems);
     } else {
-      list.push_back(folder + entry.name);
+      list.push_back(path);
     }
   }
 }
 
+}  // namespace
+
+void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
+                   DotNames dotNames) {
+  Walk(root, folder, list, dotNames, nullptr);
+}
+
+void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
+                   DotNames dotNames, std::vector<TreeNameProblem>& problems) {
+  Walk(root, folder, list, dotNames, &problems);
+}
+
+void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
+                   std::vector<TreeNameProblem>& problems) {
+  Walk(root, folder, list, DotNames::Skip, &problems);
+}
+
 void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {
-  ListTreeFiles(root, folder, list, DotNames::Skip);
+  std::vector<TreeNameProblem> problems;
+  ListPackFiles(root, folder, list, problems);
+  if (problems.empty()) return;
+  const TreeNameProblem& p = problems.front();
+  if (p.twin.empty()) {
+    throw EFileError("Cannot pack \"" + root + p.path + "\": its name is not one Shift-JIS can hold");
+  }
+  throw EFileError("Cannot pack \"" + root + p.path + "\": \"" + root + p.twin +
+                   "\" has the same name in the pack, letter case ignored");
 }

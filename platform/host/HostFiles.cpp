@@ -198,21 +198,24 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
 }
 
 std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
-  std::vector<FindEntry> result;
+  // Each entry with its host name, which orders entries whose names read alike.
+  std::vector<std::pair<FindEntry, std::string>> found;
   const std::string folder = FolderPart(pattern);
   const std::string mask = NamePart(pattern);
   const std::string hostFolder = MapPath(folder.empty() ? std::string(".") : folder);
-  if (hostFolder.empty() || LacksMedium(pattern)) return result;
+  if (hostFolder.empty() || LacksMedium(pattern)) return {};
   DIR* dir = ::opendir(hostFolder.c_str());
-  if (!dir) return result;
+  if (!dir) return {};
   while (const dirent* e = ::readdir(dir)) {
     const std::string hostName = e->d_name;
-    const std::string name = FromHostName(hostName);
+    std::string name;
+    const NameSource source = hostfs::FromHostLevel(hostName, name);
     if (!WildcardMatch(mask, name)) continue;
     struct stat st {};
     if (::lstat((hostFolder + "/" + hostName).c_str(), &st) != 0) continue;
     FindEntry entry;
     entry.name = name;
+    entry.source = source;
     entry.attributes = S_ISLNK(st.st_mode) ? attr::ReparsePoint : AttributesOf(st);
     entry.size = S_ISREG(st.st_mode) ? st.st_size : 0;
     if (S_ISREG(st.st_mode) && Listed(WithTrailingBackslash(folder) + name, switches_.readOnly)) {
@@ -221,15 +224,18 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
     if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
       entry.attributes = it->second;
     }
-    result.push_back(std::move(entry));
+    found.emplace_back(std::move(entry), hostName);
   }
   ::closedir(dir);
-  // Linux returns names in no stable order; sort them by name ignoring case (then exactly) so
-  // that two listings of the same tree agree.
-  std::sort(result.begin(), result.end(), [](const FindEntry& a, const FindEntry& b) {
-    const std::string fa = FoldCase(a.name), fb = FoldCase(b.name);
-    return fa != fb ? fa < fb : a.name < b.name;
+  // Linux returns names in no stable order; sort them by name ignoring case (then exactly, then by
+  // the host's bytes) so that two listings of the same tree agree.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    const std::string fa = FoldCase(a.first.name), fb = FoldCase(b.first.name);
+    if (fa != fb) return fa < fb;
+    return a.first.name != b.first.name ? a.first.name < b.first.name : a.second < b.second;
   });
+  std::vector<FindEntry> result;
+  for (auto& [entry, hostName] : found) result.push_back(std::move(entry));
   return result;
 }
 
@@ -327,6 +333,10 @@ std::string HostPlatform::CreatePrivateFolder(const std::string& parent, const s
 
 bool HostPlatform::ToUtf16(const std::string& text, std::u16string& wide) {
   return hostfs::ToUtf16(text, wide);
+}
+
+std::string HostPlatform::TerminalText(const std::string& text, bool path) {
+  return hostfs::TerminalText(text, path);
 }
 
 std::string HostPlatform::ExecutablePath() {

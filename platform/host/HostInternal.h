@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace hostfs {
 
 // The key under which a host file is known to the sharing rules and the switches: its absolute,
@@ -12,11 +14,22 @@ std::string ShareKey(const std::string& hostPath);
 bool IsOpenHere(const std::string& key);
 std::string SystemMessage(int err);
 
-// Names are Shift-JIS inside the program and UTF-8 on the Linux file system, so that a pack built
-// here names its files as Windows will look for them. Bytes that do not convert are kept as they
-// are.
+// Names are Shift-JIS inside the program. On the Linux file system a name is UTF-8, so that a
+// pack built here names its files as Windows will look for them; but trees unpacked from a zip or
+// tar of a Windows machine often keep their Shift-JIS bytes. One level of a host name (no "/") is
+// read by FromHostLevel, the one place that decides: UTF-8 is converted (a name that is valid
+// UTF-8 but holds a character code page 932 lacks is Unconvertible: its bytes are kept); else
+// valid code page 932 bytes are the name as they are (ShiftJisBytes); else Unconvertible.
+NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis);
+// A host path, each level read by FromHostLevel.
+std::string FromHostName(const std::string& hostPath);
+// One level of a program name in its UTF-8 form; the bytes as they are when they do not convert.
+std::string ToHostLevel(const std::string& sjisLevel);
+// A program path ("\" separators already turned to "/") in its UTF-8 form, level by level.
 std::string ToHostName(const std::string& sjis);
-std::string FromHostName(const std::string& utf8);
+// The text for a UTF-8 terminal: converted character by character, bytes that are not code page
+// 932 shown as \xNN; with path, the separators "\" as "/".
+std::string TerminalText(const std::string& sjis, bool path);
 // Code page 932 to UTF-16, strictly: false for bytes that are not valid code page 932.
 bool ToUtf16(const std::string& sjis, std::u16string& wide);
 

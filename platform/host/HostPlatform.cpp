@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -23,48 +24,118 @@ std::string SystemMessage(int err) { return std::strerror(err); }
 
 namespace {
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-  bool plain = true;
-  for (unsigned char c : text) plain = plain && c < 0x80;
-  if (plain) return text;
+bool IsAscii(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// Converts strictly: false, and out left undefined, when any byte of text does not convert.
+bool Convert(const std::string& text, const char* to, const char* from, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
   iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out(text.size() * 4 + 4, '\0');
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out.assign(text.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   char* put = out.data();
   std::size_t outLeft = out.size();
   const std::size_t rc = ::iconv(cd, &in, &inLeft, &put, &outLeft);
   ::iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return text;
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
   out.resize(out.size() - outLeft);
-  return out;
+  return true;
+}
+
+// Applies convert to each level of a "/"-separated path; "/" is never a Shift-JIS trail byte.
+template <typename F>
+std::string EachLevel(const std::string& path, F convert) {
+  std::string result;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t slash = path.find('/', from);
+    result += convert(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+    if (slash == std::string::npos) return result;
+    result += '/';
+    from = slash + 1;
+  }
 }
 
 }  // namespace
 
+NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis) {
+  if (IsAscii(hostLevel)) {
+    sjis = hostLevel;
+    return NameSource::Native;
+  }
+  std::string utf32;
+  if (Convert(hostLevel, "UTF-32LE", "UTF-8", utf32)) {
+    // Valid UTF-8 is read as UTF-8, even where its bytes would also read as Shift-JIS.
+    if (Convert(hostLevel, "CP932", "UTF-8", sjis)) return NameSource::Native;
+    sjis = hostLevel;
+    return NameSource::Unconvertible;
+  }
+  sjis = hostLevel;
+  std::string ignored;
+  return Convert(hostLevel, "UTF-8", "CP932", ignored) ? NameSource::ShiftJisBytes : NameSource::Unconvertible;
+}
+
+std::string FromHostName(const std::string& hostPath) {
+  return EachLevel(hostPath, [](const std::string& level) {
+    std::string sjis;
+    FromHostLevel(level, sjis);
+    return sjis;
+  });
+}
+
+std::string ToHostLevel(const std::string& sjisLevel) {
+  std::string utf8;
+  return IsAscii(sjisLevel) || !Convert(sjisLevel, "UTF-8", "CP932", utf8) ? sjisLevel : utf8;
+}
+
+std::string ToHostName(const std::string& sjis) { return EachLevel(sjis, ToHostLevel); }
+
+std::string TerminalText(const std::string& sjis, bool path) {
+  std::string text = sjis;
+  for (std::size_t i = 0; path && i < text.size(); i += CharLengthAt(text, i)) {
+    if (text[i] == '\\') text[i] = '/';  // a separator, never the trail byte of a character
+  }
+  if (IsAscii(text)) return text;
+  std::string shown;
+  if (Convert(text, "UTF-8", "CP932", shown)) return shown;  // the usual case, in one call
+  shown.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = CharLengthAt(text, i);
+    std::string utf8;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      shown += text[i];
+    } else if (Convert(text.substr(i, len), "UTF-8", "CP932", utf8)) {
+      shown += utf8;
+    } else {
+      // Not a character of code page 932: its bytes in hex, the lead byte of a broken pair alone
+      // so that the byte after it gets its own turn.
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+      shown += hex;
+      i += 1;
+      continue;
+    }
+    i += len;
+  }
+  return shown;
+}
+
 bool ToUtf16(const std::string& sjis, std::u16string& wide) {
   wide.clear();
-  if (sjis.empty()) return true;
-  iconv_t cd = ::iconv_open("UTF-16LE", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(sjis.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(sjis.data());
-  std::size_t inLeft = sjis.size();
-  char* put = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t rc = ::iconv(cd, &in, &inLeft, &put, &outLeft);
-  ::iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
-  const std::size_t bytes = out.size() - outLeft;
-  for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+  std::string out;
+  if (!Convert(sjis, "UTF-16LE", "CP932", out)) return false;
+  for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
     wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) | (static_cast<unsigned char>(out[i + 1]) << 8)));
   }
   return true;
 }
-
-std::string ToHostName(const std::string& sjis) { return Convert(sjis, "UTF-8", "CP932"); }
-std::string FromHostName(const std::string& utf8) { return Convert(utf8, "CP932", "UTF-8"); }
 
 }  // namespace hostfs
 
@@ -112,6 +183,8 @@ HostPlatform::HostPlatform(std::string sandboxRoot)
 
 HostPlatform::~HostPlatform() = default;
 
+std::string ProgramPathFromHost(const std::string& hostPath) { return hostfs::FromHostName(hostPath); }
+
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   if (pattern == "*" || pattern == "*.*") return true;
   const std::string p = FoldCase(pattern), n = FoldCase(name);
@@ -152,12 +225,33 @@ std::string HostPlatform::MapPath(const std::string& path) const {
   } else if (!drive.empty()) {  // a network path has no host counterpart
     return std::string();
   }
+  // Level by level: a level of the program path names the host entry spelt in UTF-8, or, when
+  // only that exists, the one spelt in the level's own Shift-JIS bytes (a trail byte 0x5C is part
+  // of its character, never a separator). Where both exist the UTF-8 one is taken; listings report
+  // the pair, which never reaches a pack.
+  std::string host = prefix;
+  std::string level;
+  const auto addLevel = [&host, &level] {
+    std::string spelt = hostfs::ToHostLevel(level);
+    struct stat st {};
+    if (spelt != level && ::lstat((host + spelt).c_str(), &st) != 0 && ::lstat((host + level).c_str(), &st) == 0) {
+      spelt = level;
+    }
+    host += spelt;
+    level.clear();
+  };
   for (std::size_t i = 0; i < rest.size();) {
     const std::size_t len = CharLengthAt(rest, i);
-    if (len == 1 && rest[i] == '\\') rest[i] = '/';
+    if (len == 1 && (rest[i] == '\\' || rest[i] == '/')) {
+      addLevel();
+      host += '/';
+    } else {
+      level.append(rest, i, len);
+    }
     i += len;
   }
-  return prefix + hostfs::ToHostName(rest);
+  addLevel();
+  return host;
 }
 
 void HostPlatform::SetAttributes(const std::string& path, std::uint32_t attributes) {

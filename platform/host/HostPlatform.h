@@ -106,6 +106,7 @@ class HostPlatform final : public IPlatform {
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
+  std::string TerminalText(const std::string& text, bool path) override;
   std::string ExecutablePath() override;
   std::vector<std::string> CommandLineArguments() override { return arguments_; }
   std::string FullPath(const std::string& path) override;
@@ -212,6 +213,11 @@ class HostPlatform final : public IPlatform {
   std::vector<std::string> delayedDeletes_;
   std::vector<std::string> privateFolders_;
 };
+
+// A path or name as the host gives it (UTF-8, or Shift-JIS bytes; "/" separators) in the
+// program's Shift-JIS form, each level read as FindFiles reads names; how the native packtool takes
+// its command line.
+std::string ProgramPathFromHost(const std::string& hostPath);
 
 // Case-insensitive (ASCII) wildcard match of a name against a pattern with * and ?, as
 // find-first does: "*.*" and "*" match every name.

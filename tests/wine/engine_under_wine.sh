@@ -148,7 +148,7 @@ grep -q '^trailer: magic 0xFE482E58,' "$work/info.txt" || fail "not the uninstal
 grep -qx "pack start: $size" "$work/info.txt" || fail "the uninstaller's pack start is not $size"
 "$packtool" verify "$uninstaller" > /dev/null || fail "packtool verify of UnInstall.exe"
 "$packtool" list "$uninstaller" | awk 'NR > 1 && NF == 5 { print $NF }' > "$work/names.txt"
-printf '%s\n' 'data\share\messagedata.dat' 'data\shared\extra.txt' 'data\uninstall\top1.bmp' uninstalldata.dat |
+printf '%s\n' data/share/messagedata.dat data/shared/extra.txt data/uninstall/top1.bmp uninstalldata.dat |
   diff - "$work/names.txt" >&2 || fail "the uninstaller's pack holds other entries (above)"
 "$packtool" extract "$uninstaller" -o "$work/extracted" > /dev/null || fail "packtool extract"
 cmp -s "$work/extracted/data/uninstall/top1.bmp" "$tree/UnInstall/Top1.bmp" || fail "the uninstall picture differs"

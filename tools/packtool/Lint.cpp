@@ -25,7 +25,7 @@ class TreeIndex {
  public:
   explicit TreeIndex(const TLintInput& input) : root_(input.root) {
     std::vector<std::string> files;
-    ListPackFiles(input.root, input.dataFolder, files);
+    ListPackFiles(input.root, input.dataFolder, files, problems_);
     // The pack names its entries "Data\..." by the folder below root; the installer asks for
     // "Data\...", which the folded names match whatever the folder's letter case.
     for (std::string& file : files) byName_.emplace(FoldCase(file), std::move(file));
@@ -35,11 +35,41 @@ class TreeIndex {
     if (it == byName_.end()) return nullptr;
     return std::make_unique<TMemoryStream>(ReadWholeFile(root_ + it->second));
   }
+  const std::vector<TreeNameProblem>& Problems() const { return problems_; }
 
  private:
   std::string root_;
+  std::vector<TreeNameProblem> problems_;
   std::map<std::string, std::string> byName_;
 };
+
+std::string LastLevel(const std::string& path) {
+  return NamePart(path.empty() || path.back() != '\\' ? path : path.substr(0, path.size() - 1));
+}
+
+// How a name is spelt on disk, where that is not the system's own form.
+std::string Spelling(NameSource source, const std::string& path) {
+  return source == NameSource::ShiftJisBytes ? "in the Shift-JIS bytes " + HexBytes(LastLevel(path)) : "in UTF-8";
+}
+
+TLintFinding NameFinding(const std::string& root, const TreeNameProblem& p) {
+  TLintFinding f{LintSeverity::Error, root + p.path, 0, std::string(), std::string(), true};
+  if (p.twin.empty()) {
+    f.message = "the name is neither UTF-8 of characters Shift-JIS has nor Shift-JIS (bytes " +
+                HexBytes(LastLevel(p.path)) + "); the installer could not name it: rename it";
+    return f;
+  }
+  f.subject = root + p.twin;
+  f.subjectIsPath = true;
+  f.message = std::string("the same pack entry as this ") + (p.path.back() == '\\' ? "folder" : "file") +
+              ", letter case ignored";
+  if (p.source != p.twinSource) {
+    f.message += " (that one named " + Spelling(p.twinSource, p.twin) + " on disk, this one " +
+                 Spelling(p.source, p.path) + ")";
+  }
+  f.message += "; one would be packed in place of the other: rename one of them";
+  return f;
+}
 
 // The 1-based line of a byte offset, counting line ends as the settings reader does.
 std::int32_t LineOfOffset(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
@@ -128,6 +158,7 @@ void LintPictures(TLintContext& c, const TLintLoader& loader) {
 std::vector<TLintFinding> LintTree(const TLintInput& input) {
   std::vector<TLintFinding> findings;
   const TreeIndex tree(input);
+  for (const TreeNameProblem& problem : tree.Problems()) findings.push_back(NameFinding(input.root, problem));
   const TLintLoader loader = [&tree](const std::string& name) { return tree.Load(name); };
   std::unique_ptr<TMemoryStream> settings;
   try {
@@ -155,13 +186,23 @@ std::vector<TLintFinding> LintTree(const TLintInput& input) {
   return findings;
 }
 
+std::string HexBytes(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char b : bytes) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02X", b);
+    hex.append(hex.empty() ? "" : " ").append(two);
+  }
+  return hex;
+}
+
 std::string FormatFinding(const TLintFinding& f) {
   static const char* const kWords[] = {"error", "warning", "note"};
-  std::string text = f.file;
+  std::string text = Platform().TerminalText(f.file, true);
   if (f.line > 0) text.append(":").append(std::to_string(f.line));
   text.append(": ").append(kWords[static_cast<int>(f.severity)]).append(": ");
-  if (!f.subject.empty()) text.append(f.subject).append(": ");
-  return text.append(f.message);
+  if (!f.subject.empty()) text.append(Platform().TerminalText(f.subject, f.subjectIsPath)).append(": ");
+  return text.append(Platform().TerminalText(f.message, false));
 }
 
 bool HasUnsafeFinding(const std::vector<TLintFinding>& findings) {

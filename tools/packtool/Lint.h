@@ -9,6 +9,9 @@
 // expanded over it by the engine's own expansion.
 //
 // Every finding is one line: "<file>[:<line>]: <error|warning|note>: <key or file>: <message>".
+// Names of the Data\ tree that a pack cannot hold as they are (see TreeNameProblem), and media
+// names that are not Shift-JIS, are errors that no build goes past.
+//
 // Errors are what makes the installer stop, skip work or show garbage; warnings are what is very
 // likely a mistake but still runs; notes only inform (the media's byte counts).
 #pragma once
@@ -28,7 +31,9 @@ struct TLintFinding {
   std::string message;
   // The built installer would reach outside its folders, or install a file its uninstaller loses
   // track of: the engine refuses such an installation, so `build --force` does not build past it.
+  // The same for a name of the tree or the media that no pack or installer can hold as it is.
   bool unsafe = false;
+  bool subjectIsPath = false;  // the subject is a file of the host, shown as the terminal shows paths
 };
 
 struct TLintInput {
@@ -40,6 +45,8 @@ struct TLintInput {
 // Runs every check; findings in the order of the file where they have a line.
 std::vector<TLintFinding> LintTree(const TLintInput& input);
 
+// The finding's line as the terminal shows it: the file (and a path subject) as a path, the rest
+// as text quoting the settings.
 std::string FormatFinding(const TLintFinding& finding);
 
 // Whether any finding is an unsafe one.

@@ -40,6 +40,10 @@ class TLintContext {
   void AddUnsafe(std::int32_t line, const std::string& subject, const std::string& message) {
     findings_.push_back({LintSeverity::Error, file, line, subject, message, true});
   }
+  // The same about a file of the host, named by its path.
+  void AddUnsafePath(std::int32_t line, const std::string& path, const std::string& message) {
+    findings_.push_back({LintSeverity::Error, file, line, path, message, true, true});
+  }
   // The line of the first setting with this name (the one the installer reads); 0 when none.
   std::int32_t LineOf(const std::string& name) const;
 
@@ -59,6 +63,9 @@ void LintSettings(TLintContext& context);
 void LintPictures(TLintContext& context, const TLintLoader& loader);
 // The list lines over the media folder: files matched, names the record can hold, bytes per type.
 void LintMedia(TLintContext& context, const std::string& media);
+
+// The bytes of a name in hex ("95 5C"), for names the terminal cannot show as they are.
+std::string HexBytes(const std::string& bytes);
 
 // Names the uninstall record holds, checked by writing and reading back their record lines.
 bool RecordHoldsFile(const std::string& relativePath);

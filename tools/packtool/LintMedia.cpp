@@ -7,6 +7,7 @@
 #include "common/uMisc.h"
 #include "engine/uInstallThread.h"
 #include "platform/Platform.h"
+#include "platform/TreeWalk.h"
 #include "tools/packtool/LintChecks.h"
 
 namespace {
@@ -37,6 +38,31 @@ std::string UnrecordablePart(const std::string& relativeFile) {
   return RecordHoldsFile(relativeFile) ? std::string() : relativeFile;
 }
 
+// The names below the source folder that the system could not give in Shift-JIS (a folder's
+// ending with "\"): the installer, working in Shift-JIS, could neither copy nor record them.
+std::set<std::string> UnconvertibleNames(const std::string& sourceRoot) {
+  std::vector<std::string> files;
+  std::vector<TreeNameProblem> problems;
+  ListTreeFiles(sourceRoot, std::string(), files, DotNames::Keep, problems);
+  std::set<std::string> names;
+  for (const TreeNameProblem& p : problems) {
+    if (p.twin.empty()) names.insert(p.path);
+  }
+  return names;
+}
+
+// The folder or file of a listed name that is among the unconvertible ones; empty when none is.
+std::string UnconvertiblePart(const std::set<std::string>& unconvertible, const std::string& name) {
+  if (unconvertible.empty()) return std::string();
+  const std::vector<std::string> levels = PathLevels(name);
+  std::string prefix;
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+    prefix += levels[i] + "\\";
+    if (unconvertible.count(prefix)) return prefix;
+  }
+  return unconvertible.count(name) ? name : std::string();
+}
+
 }  // namespace
 
 void LintMedia(TLintContext& c, const std::string& media) {
@@ -50,6 +76,7 @@ void LintMedia(TLintContext& c, const std::string& media) {
   const std::vector<std::string> sizes = SplitFields(",", c.table.Value("InstallTypeSize"), false, false, 0);
   const std::vector<std::string> typeNames = SplitFields(",", c.table.Value("InstallTypeList"), false, false, 0);
   std::set<std::string> reported;  // names the record cannot hold, reported once
+  const std::set<std::string> unconvertible = UnconvertibleNames(sourceRoot);
 
   for (const TListBlock& block : c.blocks) {
     std::set<std::string> counted;
@@ -71,6 +98,15 @@ void LintMedia(TLintContext& c, const std::string& media) {
       }
       for (const std::string& name : engine.Names) {
         if (IsPackPart(name)) continue;
+        if (const std::string bad = UnconvertiblePart(unconvertible, name); !bad.empty()) {
+          if (reported.insert(FoldCase(bad)).second) {
+            c.AddUnsafePath(item.line, sourceRoot + bad,
+                            "the name is neither UTF-8 of characters Shift-JIS has nor Shift-JIS (bytes " +
+                                HexBytes(NamePart(WithoutTrailingBackslash(bad))) +
+                                "); the installer could not copy it: rename it");
+          }
+          continue;
+        }
         if (counted.insert(FoldCase(name)).second) bytes += FileSize(sourceRoot + name);
         const std::string part = UnrecordablePart(name);
         if (!part.empty() && reported.insert(FoldCase(part)).second) {

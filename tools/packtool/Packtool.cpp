@@ -32,6 +32,11 @@ const char kUsage[] =
     "  packtool compress IN OUT\n"
     "  packtool expand IN OUT\n";
 
+// What the terminal shows: the host's terminal takes UTF-8 and "/" separators, a Windows console
+// the program's own text.
+std::string ShownPath(const std::string& path) { return Platform().TerminalText(path, true); }
+std::string Shown(const std::string& text) { return Platform().TerminalText(text, false); }
+
 struct UsageError {
   std::string message;
 };
@@ -113,12 +118,12 @@ Region LocateRegion(const std::string& path) {
 // Opens the pack of a file, or reports why it does not open and returns null.
 std::unique_ptr<TFilePack> OpenPack(const std::string& path, const Region& region, std::ostream& err) {
   if (!region.problem.empty()) {
-    err << "packtool: " << path << ": not a pack: " << region.problem << "\n";
+    err << "packtool: " << ShownPath(path) << ": not a pack: " << region.problem << "\n";
     return nullptr;
   }
   auto pack = std::make_unique<TFilePack>(path, false, false, region.start, region.end);
   if (pack->OpenFailed) {
-    err << "packtool: " << path << ": not a pack of this kit\n";
+    err << "packtool: " << ShownPath(path) << ": not a pack of this kit\n";
     return nullptr;
   }
   return pack;
@@ -139,12 +144,24 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
   if (size) out->Write(data, size);
 }
 
-// Finds the Data folder of a build tree in any letter case.
-std::string FindDataFolder(const std::string& root) {
+// Finds the Data folder of a build tree in any letter case; reports and answers empty when there
+// is none, or more than one (Data and data on a file system that tells them apart).
+std::string FindDataFolder(const std::string& root, std::ostream& err) {
+  std::vector<std::string> found;
   for (const FindEntry& entry : Platform().FindFiles(root + "*")) {
-    if ((entry.attributes & attr::Directory) && FoldCase(entry.name) == "data") return entry.name;
+    if ((entry.attributes & attr::Directory) && FoldCase(entry.name) == "data") found.push_back(entry.name);
   }
-  return std::string();
+  if (found.empty()) {
+    err << "packtool: no Data folder in " << ShownPath(root) << "\n";
+    return std::string();
+  }
+  if (found.size() > 1) {
+    err << "packtool: " << ShownPath(root + found[0]) << " and " << ShownPath(root + found[1])
+        << " are both the Data folder, letter case ignored; one would be packed in place of the other: rename one "
+           "of them\n";
+    return std::string();
+  }
+  return found[0];
 }
 
 int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -155,11 +172,8 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
   build.compress = !a.flags.count("--no-compress");
   build.code = !a.flags.count("--no-code");
   if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
-  const std::string data = FindDataFolder(build.root);
-  if (data.empty()) {
-    err << "packtool: no Data folder in " << a.Required("--data") << "\n";
-    return 1;
-  }
+  const std::string data = FindDataFolder(build.root, err);
+  if (data.empty()) return 1;
   build.dataFolder = data + "\\";
   // The settings (and, given the media folder, the product's names) are checked first: errors stop
   // the build unless --force; an installation that would reach outside its folders or lose track
@@ -170,7 +184,7 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
   const int lintErrors = ReportFindings(findings, out);
   if (HasUnsafeFinding(findings)) {
     err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
-           "recorded for the uninstaller\n";
+           "recorded for the uninstaller, or names of the tree cannot be packed as they are (see the errors above)\n";
     return 1;
   }
   if (lintErrors > 0 && !a.flags.count("--force")) {
@@ -178,7 +192,8 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 1;
   }
   try {
-    BuildInstaller(build, [&](const std::string& line) { out << line << "\n"; });
+    // The builder's lines name the files it packs, with no other backslash.
+    BuildInstaller(build, [&](const std::string& line) { out << ShownPath(line) << "\n"; });
   } catch (...) {
     // A half-written installer must not be mistaken for a finished one.
     Platform().RemoveFile(build.outputPath);
@@ -209,7 +224,7 @@ void DescribeSignature(const Region& region, std::ostream& out) {
 
 int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   const Region region = LocateRegion(path);
-  out << "file: " << path << " (" << region.fileSize << " bytes)\n";
+  out << "file: " << ShownPath(path) << " (" << region.fileSize << " bytes)\n";
   DescribeSignature(region, out);
   if (region.hasTrailer) {
     out << "trailer: magic " << Hex(region.trailer.magic) << ", " << DescribeMagic(region.trailer.magic) << "\n";
@@ -240,7 +255,7 @@ int List(const std::string& path, std::ostream& out, std::ostream& err) {
     char line[64];
     std::snprintf(line, sizeof line, "%10u %10u  %c%c    %-9s ", e.payloadSize, e.storedSize, e.compressed ? 'C' : '-',
                   e.scrambled ? 'S' : '-', StateText(pack->CheckStored(i)));
-    out << line << pack->Name(i) << "\n";
+    out << line << ShownPath(pack->Name(i)) << "\n";
   }
   out << pack->EntryCount() << " entries (C compressed, S scrambled)\n";
   return 0;
@@ -264,7 +279,7 @@ int Verify(const std::string& path, std::ostream& out, std::ostream& err) {
                 std::to_string(pack->Entry(i).payloadSize);
     }
     if (!problem.empty()) {
-      err << "damaged: " << name << ": " << problem << "\n";
+      err << "damaged: " << ShownPath(name) << ": " << problem << "\n";
       ++damaged;
     }
   }
@@ -275,17 +290,17 @@ int Verify(const std::string& path, std::ostream& out, std::ostream& err) {
     } else {
       for (const auto& [name, last] : lastByName) {
         if (pack->IndexOf(name) != last) {
-          err << "damaged: the name index does not lead to " << name << "\n";
+          err << "damaged: the name index does not lead to " << ShownPath(name) << "\n";
           ++damaged;
         }
       }
     }
   }
   if (damaged) {
-    err << path << ": " << damaged << " problem(s) in " << pack->EntryCount() << " entries\n";
+    err << ShownPath(path) << ": " << damaged << " problem(s) in " << pack->EntryCount() << " entries\n";
     return 1;
   }
-  out << path << ": " << pack->EntryCount() << " entries OK\n";
+  out << ShownPath(path) << ": " << pack->EntryCount() << " entries OK\n";
   return 0;
 }
 
@@ -297,38 +312,39 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
   std::set<std::u16string> taken;
   for (int i = 0; i < pack->EntryCount(); ++i) {
     const std::string& name = pack->Name(i);
+    const std::string shown = ShownPath(name);
     std::string relative;
     if (!SafeRelativePath(name, relative)) {
-      err << "refused: " << name << ": the name would leave the output folder\n";
+      err << "refused: " << shown << ": the name would leave the output folder\n";
       ++failures;
       continue;
     }
     if (const std::string problem = WindowsNameProblem(relative); !problem.empty()) {
-      err << "refused: " << name << ": " << problem << "\n";
+      err << "refused: " << shown << ": " << problem << "\n";
       ++failures;
       continue;
     }
     if (!taken.insert(FoldedWideName(relative)).second) {
-      err << "duplicate: " << name << ": an entry of this name was extracted already; this one is not\n";
+      err << "duplicate: " << shown << ": an entry of this name was extracted already; this one is not\n";
       ++failures;
       continue;
     }
     auto data = pack->GetEntry(i);
     if (!data) {
-      err << "damaged: " << name << ": not extracted\n";
+      err << "damaged: " << shown << ": not extracted\n";
       ++failures;
       continue;
     }
     // Nothing is written through a link or junction that lies in the output folder already.
     if (!undoguard::NoLinkBelow(root, relative)) {
-      err << "refused: " << name << ": a link lies on its way in the output folder\n";
+      err << "refused: " << shown << ": a link lies on its way in the output folder\n";
       ++failures;
       continue;
     }
     const std::string target = root + relative;
     const std::string parent = FolderPartAtBackslash(target);
     if (!parent.empty() && !Platform().CreateFolders(parent)) {
-      err << "packtool: cannot create folder " << parent << "\n";
+      err << "packtool: cannot create folder " << ShownPath(parent) << "\n";
       ++failures;
       continue;
     }
@@ -337,11 +353,11 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
       auto file = Platform().OpenFile(target, FileMode::CreateNew, FileShare::DenyWrite);
       if (!data->Bytes().empty()) file->Write(data->Memory(), data->Bytes().size());
     } catch (const EStreamError& e) {
-      err << "refused: " << name << ": " << e.what() << "\n";
+      err << "refused: " << shown << ": " << ShownPath(e.what()) << "\n";
       ++failures;
       continue;
     }
-    out << target << "\n";
+    out << ShownPath(target) << "\n";
   }
   return failures ? 1 : 0;
 }
@@ -352,7 +368,7 @@ int Transform(const std::string& in, const std::string& outPath, bool expand, st
   if (!expand) {
     output = CompressBytes(input.data(), input.size());
   } else if (!ExpandBytes(input.data(), input.size(), output)) {
-    err << "packtool: " << in << ": not a valid compressed stream\n";
+    err << "packtool: " << ShownPath(in) << ": not a valid compressed stream\n";
     return 1;
   }
   WriteWholeFile(outPath, output.data(), output.size());
@@ -364,11 +380,8 @@ int Lint(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
   TLintInput input;
   input.root = WithTrailingBackslash(a.Required("--data"));
-  const std::string data = FindDataFolder(input.root);
-  if (data.empty()) {
-    err << "packtool: no Data folder in " << a.Required("--data") << "\n";
-    return 1;
-  }
+  const std::string data = FindDataFolder(input.root, err);
+  if (data.empty()) return 1;
   input.dataFolder = data + "\\";
   if (auto media = a.values.find("--media"); media != a.values.end()) input.media = media->second;
   return ReportFindings(LintTree(input), out) > 0 ? 1 : 0;
@@ -407,10 +420,11 @@ int RunPacktool(const std::vector<std::string>& args, std::ostream& out, std::os
   try {
     return Dispatch(args, out, err);
   } catch (const UsageError& e) {
-    err << "packtool: " << e.message << "\n" << kUsage;
+    err << "packtool: " << Shown(e.message) << "\n" << kUsage;
     return 2;
   } catch (const std::exception& e) {
-    err << "packtool: " << e.what() << "\n";
+    // File errors name a path; no other backslash is in them.
+    err << "packtool: " << ShownPath(e.what()) << "\n";
     return 1;
   }
 }

@@ -22,7 +22,9 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   HostPlatform platform;
   SetPlatform(&platform);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // The arguments are host names (UTF-8, or Shift-JIS bytes): the program works in Shift-JIS.
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(ProgramPathFromHost(argv[i]));
   const int code = RunPacktool(args, std::cout, std::cerr);
   std::cout.flush();
   return code;

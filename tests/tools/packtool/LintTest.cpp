@@ -87,7 +87,7 @@ TEST_F(LintTest, EachFindingKind) {
     int code;
   };
   const std::string& s = kCleanSettings;
-  const std::string file = "Data\\Share\\MessageData.dat";
+  const std::string file = "Data/Share/MessageData.dat";
   const std::vector<Case> cases = {
       // Errors.
       {"utf8", Replaced(s, "\x83\x54\x83\x93\x83\x76\x83\x8B", "\xE3\x82\xB5\xE3\x83\xB3\xE3\x83\x97\xE3\x83\xAB"),
@@ -194,7 +194,7 @@ TEST_F(LintTest, PicturesAreFoundAsInThePackIgnoringCase) {
 TEST_F(LintTest, MissingSettingsAndUsage) {
   WriteFile("tree/Data/Install/Top.bmp", testdata::Picture(490, 240, 1));
   EXPECT_EQ(Lint(), 1);
-  EXPECT_NE(out_.str().find("Data\\Share\\MessageData.dat: error: MessageData.dat: missing; the installer stops"),
+  EXPECT_NE(out_.str().find("Data/Share/MessageData.dat: error: MessageData.dat: missing; the installer stops"),
             std::string::npos)
       << out_.str();
   EXPECT_EQ(Run({"lint"}), 2);
@@ -255,7 +255,7 @@ TEST_F(LintTest, BuildRunsTheChecksFirst) {
 
   MakeTree(kCleanSettings + "CompleteLaunch=x\r\n");  // a warning alone does not stop the build
   EXPECT_EQ(Run(build), 0) << err_.str();
-  EXPECT_EQ(out_.str().rfind("Data\\Share\\MessageData.dat:21: warning: CompleteLaunch", 0), 0u) << out_.str();
+  EXPECT_EQ(out_.str().rfind("Data/Share/MessageData.dat:21: warning: CompleteLaunch", 0), 0u) << out_.str();
   EXPECT_NE(out_.str().find("*Complete."), std::string::npos);
 }
 

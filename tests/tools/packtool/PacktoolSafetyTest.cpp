@@ -70,11 +70,12 @@ TEST_F(PacktoolSafetyTest, ExtractRefusesNamesWindowsWouldMisreadAndExtractsTheR
   fs::create_directories(Path("out"));
   EXPECT_EQ(Run({"extract", Path("p.pack"), "-o", Path("out")}), 1);
   const std::string errors = err_.str();
-  for (const std::string& name : {"con", "aux.txt", "dir\\nul.dat", "trail.", "blank ", "a|b"}) {
+  // Printed as the terminal shows paths: "/" separators, a byte that is no character in hex.
+  for (const std::string name : {"con", "aux.txt", "dir/nul.dat", "trail.", "blank ", "a|b"}) {
     EXPECT_NE(errors.find("refused: " + name + ":"), std::string::npos) << name << "\n" << errors;
   }
-  EXPECT_NE(errors.find("refused: \x81:stream:"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("duplicate: ok\\fine.txt"), std::string::npos) << errors;  // folded by the pack
+  EXPECT_NE(errors.find("refused: \\x81:stream:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("duplicate: ok/fine.txt"), std::string::npos) << errors;  // folded by the pack
   // Only the first of the duplicates, and the good names.
   EXPECT_EQ(Text(Path("out/ok/fine.txt")), "ok\\fine.txt");
   EXPECT_EQ(Text(Path("out/second.txt")), "second.txt");
@@ -89,7 +90,7 @@ TEST_F(PacktoolSafetyTest, ExtractNeverWritesThroughALinkOrIntoAFileThatIsThere)
   fs::create_symlink(Path("outside/target.txt"), Path("out/file.txt"));  // a dangling link
   { std::ofstream(Path("out/made.txt")) << "the user's"; }
   EXPECT_EQ(Run({"extract", Path("p.pack"), "-o", Path("out")}), 1);
-  EXPECT_NE(err_.str().find("refused: linked\\x.txt"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("refused: linked/x.txt"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("refused: file.txt"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("refused: made.txt"), std::string::npos) << err_.str();
   EXPECT_TRUE(fs::is_empty(Path("outside")));

@@ -65,7 +65,7 @@ TEST_F(PacktoolTest, BuildInfoListVerifyExtract) {
   MakeTree();
   ASSERT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path("tree"), "-o", Path("Installer.exe"), "--force"}), 0)
       << err_.str();
-  EXPECT_NE(out_.str().find("Add:Data\\Share\\MessageData.dat/900/1/1\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("Add:Data/Share/MessageData.dat/900/1/1\n"), std::string::npos) << out_.str();
 
   ASSERT_EQ(Run({"info", Path("Installer.exe")}), 0) << err_.str();
   EXPECT_NE(out_.str().find("magic 0xFE482E56"), std::string::npos);
@@ -74,7 +74,7 @@ TEST_F(PacktoolTest, BuildInfoListVerifyExtract) {
 
   ASSERT_EQ(Run({"list", Path("Installer.exe")}), 0);
   EXPECT_NE(out_.str().find("       900"), std::string::npos);
-  EXPECT_NE(out_.str().find("CS    ok        data\\share\\messagedata.dat\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("CS    ok        data/share/messagedata.dat\n"), std::string::npos) << out_.str();
 
   ASSERT_EQ(Run({"verify", Path("Installer.exe")}), 0) << err_.str();
 
@@ -102,7 +102,7 @@ TEST_F(PacktoolTest, DamagedEntriesAreNamed) {
   file[3000 + 20] ^= 0x55;  // inside the first payload (Data\Install\Top.bmp)
   WriteFile("Installer.exe", file);
   EXPECT_EQ(Run({"verify", Path("Installer.exe")}), 1);
-  EXPECT_NE(err_.str().find("damaged: data\\install\\top.bmp: checksum differs"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("damaged: data/install/top.bmp: checksum differs"), std::string::npos) << err_.str();
   EXPECT_EQ(err_.str().find("messagedata"), std::string::npos);
   EXPECT_EQ(Run({"list", Path("Installer.exe")}), 0);
   EXPECT_NE(out_.str().find("DAMAGED"), std::string::npos);
@@ -122,9 +122,9 @@ TEST_F(PacktoolTest, ExtractRefusesNamesThatLeaveTheFolder) {
   }
   std::filesystem::create_directories(Path("deep/out"));
   EXPECT_EQ(Run({"extract", Path("evil.pack"), "-o", Path("deep/out")}), 1);
-  EXPECT_NE(err_.str().find("refused: ..\\escaped.txt"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("refused: \\rooted.txt"), std::string::npos);
-  EXPECT_NE(err_.str().find("refused: c:\\drive.txt"), std::string::npos);
+  EXPECT_NE(err_.str().find("refused: ../escaped.txt"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("refused: /rooted.txt"), std::string::npos);
+  EXPECT_NE(err_.str().find("refused: c:/drive.txt"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Path("deep/escaped.txt")));
   EXPECT_TRUE(std::filesystem::exists(Path("deep/out/fine.txt")));
   EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(Path("deep")), {}), 2);  // out, fine.txt
