@@ -215,7 +215,7 @@ head -c $((LARGE_MIB * 1048576)) /dev/urandom > "$medium2/SampleApp/large.bin"
 printf '[Sample]\r\nLanguage=ja\r\nChangedByTheUser=1\r\n' > "$target/Settings.ini"
 cp "$target/Settings.ini" "$WINE_WORK/settings.before"
 
-# install_large: from the welcome page to the pressed install button of the large type.
+# install_large: from the welcome page to the shortcut page of the large type.
 install_large() {
   main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (large)"
   click "$main" "次へ(N)"
@@ -227,12 +227,12 @@ install_large() {
   click "$main" "次へ(N)"
   answer "$APP" "はい(Y)"  # the product folder exists: overwrite?
   wait_text "$main" Static "作成するショートカットを選んでください。"
-  click "$main" "インストール(I)"
 }
 wine_start "$WINE_WORK/large.out" "$medium2/Installer.exe"
 install_large
-wait_text "$main" Static "large.bin"
-click "$main" "キャンセル"
+# The copy is fast: the cancel is pressed the moment the page names the large file.
+ui wait-text "$main" "large.bin" --click "$(ui find "$main" "インストール(I)" | tr -d '\r')" --then-click "キャンセル" \
+  --timeout "$UI_TIMEOUT_MS" >/dev/null || fail "the large file was not named while copying"
 dlg=""
 for _ in $(seq 1 50); do
   dlg=$(ui wait-window --class KitForm --timeout 2000) || true
@@ -242,8 +242,9 @@ for _ in $(seq 1 50); do
 done
 [ -n "$dlg" ] || fail "no cancel question"
 wine_shot 14-cancel-question
-click "$dlg" "はい(Y)"
-wait_text "$main" Static "取り消しています"
+# The rollback of three files is quick: the driver watches for its text from the click on.
+ui wait-text "$main" "取り消しています" --click "$(control "$dlg" Button "はい(Y)")" >/dev/null ||
+  fail "the rollback was not shown"
 wine_shot 15-rollback
 wait_text "$main" Static "作成するショートカットを選んでください。"
 wine_shot 16-back-on-shortcuts

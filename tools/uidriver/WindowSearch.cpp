@@ -87,14 +87,22 @@ void WaitGone(HWND hwnd, DWORD timeoutMs) {
   }
 }
 
+namespace {
+
+// The text the system keeps for the window, read without a message to its program.
+std::wstring SystemText(HWND hwnd) {
+  wchar_t text[1024];
+  const int n = InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
+  return std::wstring(text, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+}  // namespace
+
 void WaitControlText(HWND top, const std::wstring& part, DWORD timeoutMs) {
   TDeadline deadline(timeoutMs);
-  wchar_t text[1024];
   for (;;) {
     for (HWND hwnd : Descendants(top)) {
-      if (!IsWindowVisible(hwnd)) continue;
-      const int n = InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
-      if (n > 0 && std::wstring(text, static_cast<std::size_t>(n)).find(part) != std::wstring::npos) return;
+      if (IsWindowVisible(hwnd) && SystemText(hwnd).find(part) != std::wstring::npos) return;
     }
     if (deadline.Passed()) {
       throw Failure("timeout after " + std::to_string(timeoutMs) + " ms: no control of " + HwndText(top) +
@@ -104,12 +112,26 @@ void WaitControlText(HWND top, const std::wstring& part, DWORD timeoutMs) {
   }
 }
 
+HWND FindShownButton(HWND top, const std::wstring& caption) {
+  for (HWND hwnd : Descendants(top)) {
+    if (!IsWindowVisible(hwnd) || !SameClass(hwnd, L"Button")) continue;
+    const std::wstring own = SystemText(hwnd);
+    if (own == caption || StripMnemonic(own) == caption) return hwnd;
+  }
+  throw Failure("no button \"" + ToUtf8(caption) + "\" shown in window " + HwndText(top));
+}
+
 HWND FindControlByText(HWND top, const std::wstring& text, const std::wstring& className) {
+  // Hidden pages hold buttons of the same caption: a visible one is the one meant.
+  HWND hidden = nullptr;
   for (HWND hwnd : Descendants(top)) {
     if (!className.empty() && !SameClass(hwnd, className.c_str())) continue;
     std::wstring own = WindowText(hwnd);
-    if (own == text || StripMnemonic(own) == text) return hwnd;
+    if (own != text && StripMnemonic(own) != text) continue;
+    if (IsWindowVisible(hwnd)) return hwnd;
+    if (!hidden) hidden = hwnd;
   }
+  if (hidden) return hidden;
   throw Failure("no control with text \"" + ToUtf8(text) + "\" in window " + HwndText(top));
 }
 

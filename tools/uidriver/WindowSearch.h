@@ -26,9 +26,12 @@ void WaitGone(HWND hwnd, DWORD timeoutMs);  // fails on timeout
 void WaitControlText(HWND top, const std::wstring& part, DWORD timeoutMs);
 
 // A control anywhere below `top` whose text, mnemonic ampersands removed or not, equals `text`;
-// the class must match too when given. Fails when there is none.
+// the class must match too when given; a visible one before a hidden one. Fails when there is none.
 HWND FindControlByText(HWND top, const std::wstring& text, const std::wstring& className);
 HWND FindControlById(HWND top, int id);
+// A visible button below `top` with this caption (mnemonic ampersands removed or not), its text
+// read as WaitControlText reads texts: at once, however busy the program is.
+HWND FindShownButton(HWND top, const std::wstring& caption);
 
 std::string Describe(const TWindowQuery& query);
 

@@ -21,8 +21,9 @@ const char kUsage[] =
     "  wait-window (--title T | --title-contains T | --class C)... [--timeout MS]\n"
     "  exists (--title T | --title-contains T | --class C)...   exit 0 if shown, 1 if not\n"
     "  wait-gone HWND [--timeout MS]\n"
-    "  wait-text HWND TEXT [--click BUTTON] [--timeout MS]   until a visible control of HWND shows\n"
-    "                       TEXT; prints the ms it took (from the click of BUTTON, when given)\n"
+    "  wait-text HWND TEXT [--click BUTTON] [--then-click CAPTION] [--timeout MS]   until a visible\n"
+    "                       control of HWND shows TEXT; prints the ms it took (from the click of\n"
+    "                       BUTTON, when given); then at once clicks HWND's button CAPTION\n"
     "  find HWND TEXT       the handle of the control below HWND with this text (as click --text)\n"
     "  list HWND            child controls: hwnd class id state rect text (tab-separated); the\n"
     "                       state of a check box or radio button ends in checked/unchecked\n"
@@ -122,13 +123,17 @@ int Run(const std::wstring& command, const TArgs& args) {
     if (*end || value == 0) throw Usage{"not a window handle: " + ToUtf8(args.Arg(0))};
     WaitGone(reinterpret_cast<HWND>(static_cast<uintptr_t>(value)), args.Timeout());
   } else if (command == L"wait-text") {
-    args.Allow({L"click", L"timeout"}, 2);
+    args.Allow({L"click", L"then-click", L"timeout"}, 2);
     HWND top = ParseHwnd(args.Arg(0));
     HWND button = args.Has(L"click") ? ParseHwnd(args.Get(L"click")) : nullptr;
     const DWORD started = GetTickCount();
     if (button) Click(button);
     WaitControlText(top, args.Arg(1), args.Timeout());
-    PrintLine(std::to_string(GetTickCount() - started));
+    const DWORD taken = GetTickCount() - started;
+    // In the same breath: a test that must catch the program in the middle of its work (a cancel
+    // while a file is copied) cannot wait for another start of the driver.
+    if (args.Has(L"then-click")) Click(FindShownButton(top, args.Get(L"then-click")));
+    PrintLine(std::to_string(taken));
   } else if (command == L"find") {
     args.Allow({}, 2);
     PrintLine(HwndText(FindControlByText(ParseHwnd(args.Arg(0)), args.Arg(1), L"")));
