@@ -88,7 +88,7 @@ class TLabelPeer : public TWinPeer {
       FillRect(dc, &r, brush);
       DeleteObject(brush);
     }
-    HGDIOBJ old = SelectObject(dc, backend_.Fonts().Get(label_.Font()));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     const TColor fore = label_.Font().color;
     SetTextColor(dc, !label_.EffectivelyEnabled() ? GetSysColor(COLOR_GRAYTEXT)
                      : fore == kColorDefault      ? GetSysColor(COLOR_BTNTEXT)
@@ -213,8 +213,9 @@ class TComboBoxPeer : public TWinPeer {
   void Apply(Prop what) override {
     if (what == Prop::Bounds) {
       // The window's height includes the dropped-down list.
-      const TRect r = combo_.Bounds();
-      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.Width(), r.Height() + 200, SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT r = DeviceBounds();
+      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top + Px(200),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (what == Prop::Items) {
       SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);

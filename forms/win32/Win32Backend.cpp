@@ -8,6 +8,7 @@
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/Timer.h"
+#include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Peers.h"
 #include "forms/win32/WinPeer.h"
@@ -154,10 +155,13 @@ int TWin32Backend::ShowMessageBox(const std::string& title, const std::string& t
   return r == IDYES ? mr::Yes : r == IDNO ? mr::No : mr::Ok;
 }
 
+// The forms place themselves in design pixels: the work area of the screen where new windows
+// appear, at that screen's scale.
 TRect TWin32Backend::WorkArea() {
   RECT r{0, 0, 800, 600};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return {r.left, r.top, r.right, r.bottom};
+  const UINT d = dpi::System();
+  return {dpi::Unscale(r.left, d), dpi::Unscale(r.top, d), dpi::Unscale(r.right, d), dpi::Unscale(r.bottom, d)};
 }
 
 DWORD TWin32Backend::FormStyle(const TForm& form) {
@@ -195,8 +199,9 @@ DWORD TWin32Backend::FormExStyle(const TForm& form) {
 
 TRect TWin32Backend::FrameExtents(const TForm& form) {
   RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, FormStyle(form), FALSE, FormExStyle(form));
-  return {-r.left, -r.top, r.right, r.bottom};
+  const UINT d = dpi::OfWindow(HandleOf(form));
+  dpi::AdjustWindowRect(r, FormStyle(form), FormExStyle(form), d);
+  return {dpi::Unscale(-r.left, d), dpi::Unscale(-r.top, d), dpi::Unscale(r.right, d), dpi::Unscale(r.bottom, d)};
 }
 
 bool TWin32Backend::IsActive(const TForm& form) {

@@ -1,0 +1,16 @@
+// Reading how a window is laid out: controls that leave their parent.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace uidriver {
+
+// One line per visible control below `top` whose window rectangle is not inside its parent's
+// client area (a control cut off at that display scale): hwnd, class, its rect and the parent's
+// client rect (both in screen coordinates), text; tab-separated.
+std::vector<std::string> ControlsOutside(HWND top);
+
+}  // namespace uidriver
