@@ -205,6 +205,9 @@ class TComboBoxPeer : public TWinPeer {
     if (what == Prop::Caption) return;  // a list-only combo box shows its chosen entry
     TWinPeer::Changed(what);
   }
+  bool WantsKey(UINT vk) override {
+    return (vk == VK_RETURN || vk == VK_ESCAPE) && SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0);
+  }
   void OnCommand(WORD code) override {
     if (code == CBN_SELCHANGE) combo_.ChooseFromUser(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
   }

@@ -80,8 +80,10 @@ class TFormPeer : public TWinPeer {
         }
         break;
       case WM_CHAR: {
-        // No control has the focus: the form's own key handler.
+        // No control has the focus: the form's own key handler, then the access keys.
         if (RunFormKey(wp)) return 0;
+        const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(wp)));
+        if (bytes.size() == 1 && form_.AccessKeyFromUser(bytes[0], false)) return 0;
         break;
       }
       case WM_ACTIVATE:

@@ -89,11 +89,33 @@ void TWin32Backend::TimerChanged(TTimer& timer, bool running) {
 }
 
 void TWin32Backend::Dispatch(MSG& msg) {
+  // Tab, Enter, Escape and Alt with a key are the form's (FormKeys.cpp), unless the focused
+  // control wants the key itself (an open drop-down list takes Enter and Escape).
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  TWinPeer* rootPeer = TWinPeer::FromHandle(root);
+  if (rootPeer && rootPeer->Control().Kind() == ControlKind::Form) {
+    auto& form = static_cast<TForm&>(rootPeer->Control());
+    TWinPeer* focus = TWinPeer::FromHandle(GetFocus());
+    bool handled = false;
+    if (msg.message == WM_KEYDOWN && !(focus && focus->WantsKey(static_cast<UINT>(msg.wParam)))) {
+      if (msg.wParam == VK_TAB) {
+        Guarded([&] { form.SelectNext(GetKeyState(VK_SHIFT) >= 0); });
+        handled = true;
+      } else if (msg.wParam == VK_RETURN) {
+        Guarded([&] { handled = form.EnterFromUser(); });
+      } else if (msg.wParam == VK_ESCAPE) {
+        Guarded([&] { handled = form.EscapeFromUser(); });
+      }
+    } else if (msg.message == WM_SYSCHAR) {
+      const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(msg.wParam)));
+      if (bytes.size() == 1) Guarded([&] { handled = form.AccessKeyFromUser(bytes[0], true); });
+    }
+    if (handled) return;
+  }
   // Characters go to their window as they are, so that a focused button's key handler sees
-  // them; the dialog manager would take a letter for a mnemonic and drop it.
+  // them first; the peers then try them as access keys.
   if (msg.message != WM_CHAR) {
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && TWinPeer::FromHandle(root) && IsDialogMessageW(root, &msg)) return;
+    if (rootPeer && IsDialogMessageW(root, &msg)) return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

@@ -176,9 +176,16 @@ bool TWinPeer::RunKeyEvents(WPARAM& wp) {
 
 LRESULT TWinPeer::SubclassProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CHAR:
+    case WM_CHAR: {
       if (RunKeyEvents(wp)) return 0;
+      // What the handlers left may be an access key of the form (not in an edit box's form).
+      const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(wp)));
+      TForm* f = control_.Form();
+      bool taken = false;
+      if (f && bytes.size() == 1) Guarded([&] { taken = f->AccessKeyFromUser(bytes[0], false); });
+      if (taken) return 0;
       break;
+    }
     case WM_SETFOCUS:
       if (TForm* f = control_.Form()) Guarded([&] { f->SetActiveControl(&control_); });
       break;

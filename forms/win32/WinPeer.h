@@ -35,6 +35,8 @@ class TWinPeer : public IControlPeer {
   void Rescale();
   UINT Dpi() const;
 
+  // A key the control handles itself rather than the form (Tab, Enter, Escape).
+  virtual bool WantsKey(UINT vk) { return false; }
   // Notifications from the parent window about this control.
   virtual void OnCommand(WORD code) {}
   virtual LRESULT OnNotify(NMHDR& header) { return 0; }

@@ -39,4 +39,15 @@ std::vector<std::string> ControlsOutside(HWND top) {
   return lines;
 }
 
+std::string FocusedControl(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+    throw Failure("window " + HwndText(top) + " has no focused control");
+  const std::string prefix = HwndText(info.hwndFocus) + "\t";
+  for (const auto& line : ListControls(top))
+    if (line.rfind(prefix, 0) == 0) return line;
+  throw Failure("the focused window " + HwndText(info.hwndFocus) + " is not inside " + HwndText(top));
+}
+
 }  // namespace uidriver

@@ -13,4 +13,7 @@ namespace uidriver {
 // client rect (both in screen coordinates), text; tab-separated.
 std::vector<std::string> ControlsOutside(HWND top);
 
+// The control of top's thread that has the keyboard focus, as ListControls lists it.
+std::string FocusedControl(HWND top);
+
 }  // namespace uidriver
