@@ -1,6 +1,7 @@
 #include "forms/Canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 TBitmap32::TBitmap32(int width, int height, TColor fill) { SetSize(width, height, fill); }
 
@@ -34,4 +35,81 @@ void TCanvas32::Draw(int x, int y, const TBitmap32& source) {
   const TRect k = Clip({x, y, x + source.Width(), y + source.Height()}, target_);
   for (int ty = k.top; ty < k.bottom; ++ty)
     std::copy(source.Row(ty - y) + (k.left - x), source.Row(ty - y) + (k.right - x), target_.Row(ty) + k.left);
+}
+
+namespace {
+
+// For one axis: which source pixels make up each target pixel, and with what weight.
+struct TTap {
+  int index;
+  float weight;
+};
+
+std::vector<std::vector<TTap>> AxisTaps(int from, int to) {
+  std::vector<std::vector<TTap>> taps(static_cast<std::size_t>(to));
+  const double ratio = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    auto& t = taps[static_cast<std::size_t>(i)];
+    if (to >= from) {
+      // Growing: linear between the two source pixels around the target pixel's centre.
+      const double c = std::clamp((i + 0.5) * ratio - 0.5, 0.0, static_cast<double>(from - 1));
+      const int j = static_cast<int>(c);
+      const float f = static_cast<float>(c - j);
+      t.push_back({j, 1.0f - f});
+      if (f > 0 && j + 1 < from) t.push_back({j + 1, f});
+    } else {
+      // Shrinking: the share of each source pixel inside the target pixel's span.
+      const double a = i * ratio, b = (i + 1) * ratio;
+      for (int j = static_cast<int>(a); j < from && j < b; ++j) {
+        const double w = std::min<double>(b, j + 1) - std::max<double>(a, j);
+        if (w > 0) t.push_back({j, static_cast<float>(w / ratio)});
+      }
+    }
+  }
+  return taps;
+}
+
+}  // namespace
+
+TBitmap32 ScaledSmooth(const TBitmap32& source, int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == source.Width() && height == source.Height()) return source;
+  TBitmap32 out(width, height, kWhite);
+  if (source.Width() == 0 || source.Height() == 0 || width == 0 || height == 0) return out;
+  const auto xs = AxisTaps(source.Width(), width);
+  const auto ys = AxisTaps(source.Height(), height);
+  // Rows first into a float buffer (three channels), then columns.
+  std::vector<float> rows(static_cast<std::size_t>(source.Height()) * width * 3);
+  for (int y = 0; y < source.Height(); ++y) {
+    const std::uint32_t* in = source.Row(y);
+    float* o = rows.data() + static_cast<std::size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      float r = 0, g = 0, b = 0;
+      for (const TTap& t : xs[static_cast<std::size_t>(x)]) {
+        const std::uint32_t p = in[t.index];
+        r += t.weight * ((p >> 16) & 0xFF);
+        g += t.weight * ((p >> 8) & 0xFF);
+        b += t.weight * (p & 0xFF);
+      }
+      o[x * 3] = r;
+      o[x * 3 + 1] = g;
+      o[x * 3 + 2] = b;
+    }
+  }
+  const auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* o = out.Row(y);
+    for (int x = 0; x < width; ++x) {
+      float r = 0, g = 0, b = 0;
+      for (const TTap& t : ys[static_cast<std::size_t>(y)]) {
+        const float* in = rows.data() + (static_cast<std::size_t>(t.index) * width + x) * 3;
+        r += t.weight * in[0];
+        g += t.weight * in[1];
+        b += t.weight * in[2];
+      }
+      o[x] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+  }
+  return out;
 }

@@ -31,6 +31,11 @@ class TBitmap32 {
   std::vector<std::uint32_t> pixels_;
 };
 
+// The picture resampled to width x height with a smooth filter: each target pixel averages the
+// source pixels its area covers when shrinking, and interpolates between the nearest four when
+// growing. The same size gives an exact copy.
+TBitmap32 ScaledSmooth(const TBitmap32& source, int width, int height);
+
 // Drawing onto a bitmap. Rectangles are half-open: right and bottom are not drawn.
 class TCanvas32 {
  public:

@@ -77,15 +77,16 @@ void TForm::Show() {
   freeRequested_ = false;
   SetVisible(true);
   RunShowEvents();
-  // A form comes up with the focus on its first control that takes it, in creation order.
+  // A form comes up with the focus on its first control that takes it, in reading order.
   if (!activeControl_ || !activeControl_->Showing()) SetActiveControl(FirstTabStop(*this));
 }
 
 TControl* TForm::FirstTabStop(TControl& root) {
-  for (auto& child : root.Children()) {
-    if (child->TabStop() && child->Showing() && child->EffectivelyEnabled()) return child.get();
-    if (TControl* c = FirstTabStop(*child)) return c;
-  }
+  TForm* f = root.Form();
+  if (!f) return nullptr;
+  for (TControl* c : f->TabOrder())
+    for (TControl* p = c; p; p = p->Parent())
+      if (p == &root) return c;
   return nullptr;
 }
 

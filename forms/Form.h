@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "forms/Control.h"
 
@@ -55,6 +56,27 @@ class TForm : public TControl {
   bool FreeRequested() const { return freeRequested_; }
   // The active window of the system (has the keyboard focus); false while hidden.
   bool Active() const;
+
+  // The keyboard. Tab stops that are showing and enabled, in reading order: rows from top to
+  // bottom (controls whose middle lies within the first one's height share a row), left to
+  // right in a row, by their place on the form.
+  std::vector<TControl*> TabOrder();
+  // Tab and Shift+Tab: the next (previous) tab stop after the focused one, round the end.
+  void SelectNext(bool forward);
+  // The first tab stop inside root (a page that shows) gets the focus; nothing when it has none.
+  void FocusFirstIn(TControl& root);
+  // Enter: clicks the default button, or without one the focused button. True when one took it.
+  bool EnterFromUser();
+  // Escape: clicks the cancel button, or without one asks to close the form as its close box
+  // does (the close rules decide); nothing on a form without a close box.
+  bool EscapeFromUser();
+  // An access key: the first tab stop in reading order (or label, which hands it on to the
+  // next tab stop) whose caption carries this key. Buttons are clicked, check boxes toggled,
+  // other controls take the focus. Without Alt only on a form that shows no edit box.
+  bool AccessKeyFromUser(char key, bool alt);
+  // The caption's access key: the character after "&" ("&&" is a plain "&"), else the letter or
+  // digit in a closing "(N)"; 0 for none. Upper case.
+  static char AccessKeyOf(const std::string& caption);
 
   TControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TControl* c);

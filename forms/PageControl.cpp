@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "forms/Form.h"
+
 TTabSheet::TTabSheet(TControl* parent, std::string name) : TControl(ControlKind::TabSheet, parent, std::move(name)) {
   SetVisible(false);
   SetBounds(0, 0, parent->Width(), parent->Height());
@@ -33,7 +35,10 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   Changed(Prop::ActivePage);
   if (!page) return;
   page->SetVisible(true);
-  if (page->Showing()) page->RunShow();
+  if (!page->Showing()) return;
+  page->RunShow();
+  // A page comes up with the focus on its first control, as a form does.
+  if (TForm* f = Form()) f->FocusFirstIn(*page);
 }
 
 void TPageControl::SetActivePageIndex(int index) {

@@ -16,6 +16,7 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
   design::SeparatorLine(sheet, kDuplicationTab);
   sheet.OnShow = [this](TControl& s) { DuplicationTabShow(s); };
   exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+  nextButton.SetDefault(true);
   nextButton.OnClick = [this](TControl& s) { Button9Click(s); };
 }
 

@@ -15,6 +15,7 @@ TPackagePage::TPackagePage(PageContext& ctx, TTabSheet& sheet)
       levelChoice(sheet.Add<TRadioGroup>("RadioGroup1")),
       startButton(design::AddButton(sheet, "Button17", 376, 256, 105, "Start")),
       ctx_(ctx) {
+  startButton.SetDefault(true);
   log.SetBounds(8, 8, 476, 196);
   log.SetReadOnly(true);
   optionsFrame.SetBounds(8, 210, 168, 72);

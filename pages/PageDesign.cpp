@@ -12,7 +12,10 @@ TButton& AddButton(TControl& page, const char* name, int left, int top, int widt
 }
 
 TButton& RowButton(TControl& page, const char* name, int left, const char* caption) {
-  return AddButton(page, name, left, kRowY, 99, caption);
+  TButton& b = AddButton(page, name, left, kRowY, 99, caption);
+  // The right-hand button of the row leads on: Enter presses it.
+  b.SetDefault(left == kRightX);
+  return b;
 }
 
 TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int height) {

@@ -25,6 +25,8 @@ std::uint32_t BlendPixel(std::uint32_t p, std::uint32_t q, std::uint32_t a) {
 
 void TBmpmanager::Clear() {
   frames_.clear();
+  scaled_.clear();
+  scaledFor_ = {};
   frameCount_ = 0;
   composite_.reset();
   targetBox_ = nullptr;
@@ -32,7 +34,25 @@ void TBmpmanager::Clear() {
 }
 
 void TBmpmanager::MakeComposite() {
-  if (!frames_.empty()) composite_ = std::make_unique<TBitmap32>(frames_[0].Width(), frames_[0].Height(), kWhite);
+  const std::vector<TBitmap32>& shown = ShownFrames();
+  if (!shown.empty()) composite_ = std::make_unique<TBitmap32>(shown[0].Width(), shown[0].Height(), kWhite);
+}
+
+void TBmpmanager::FollowScale() {
+  const TRect scale{targetBox_->Width(), targetBox_->Height(), targetBox_->PixelWidth(), targetBox_->PixelHeight()};
+  if (scale == scaledFor_) return;
+  scaledFor_ = scale;
+  scaled_.clear();
+  const bool design = scale.left == scale.right && scale.top == scale.bottom;
+  if (!design && scale.left > 0 && scale.top > 0) {
+    // Each picture keeps its own size relative to the box: scaled by the box's factor, rounded.
+    const auto at = [](int v, int device, int designSize) {
+      return static_cast<int>((static_cast<std::int64_t>(v) * device + designSize / 2) / designSize);
+    };
+    for (const TBitmap32& f : frames_)
+      scaled_.push_back(ScaledSmooth(f, at(f.Width(), scale.right, scale.left), at(f.Height(), scale.bottom, scale.top)));
+  }
+  MakeComposite();
 }
 
 void TBmpmanager::LoadPictures(const std::string& list, const std::string& folder) {
@@ -98,15 +118,22 @@ void TBmpmanager::Blend(const TBitmap32& current, const TBitmap32& previous, std
 void TBmpmanager::Paint() {
   if (!targetBox_) return;
   TCanvas32& canvas = targetBox_->Canvas();
-  const TRect border{0, 0, targetBox_->Width(), targetBox_->Height()};
+  const int w = canvas.Bitmap().Width(), h = canvas.Bitmap().Height();
+  // The border is one design pixel wide, at least one device pixel.
+  const int line = targetBox_->Width() > 0 ? std::max(1, (w + targetBox_->Width() / 2) / targetBox_->Width()) : 1;
+  const auto frameBorder = [&](TCanvas32& c) {
+    for (int i = 0; i < line; ++i) c.FrameRect({i, i, w - i, h - i}, kBlack);
+  };
   const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(fadeRemaining_, 0, kFadeMs)) * 255 / kFadeMs;
   if (frames_.empty() || !composite_) {
-    canvas.FillRect({0, 0, 500, 500}, kWhite);
-    canvas.FrameRect(border, kBlack);
+    canvas.FillRect({0, 0, w, h}, kWhite);
+    frameBorder(canvas);
     targetBox_->Invalidate();
     return;
   }
-  const TBitmap32& current = frames_[static_cast<std::size_t>(currentFrame_)];
+  FollowScale();
+  const std::vector<TBitmap32>& shown = ShownFrames();
+  const TBitmap32& current = shown[static_cast<std::size_t>(currentFrame_)];
   TCanvas32 work(*composite_);
   if (a == 0) {
     if (current.Width() < composite_->Width() || current.Height() < composite_->Height()) {
@@ -114,9 +141,9 @@ void TBmpmanager::Paint() {
     }
     work.Draw(0, 0, current);
   } else {
-    Blend(current, frames_[static_cast<std::size_t>(previousFrame_)], a);
+    Blend(current, shown[static_cast<std::size_t>(previousFrame_)], a);
   }
-  work.FrameRect(border, kBlack);
+  frameBorder(work);
   canvas.Draw(0, 0, *composite_);
   targetBox_->Invalidate();
 }

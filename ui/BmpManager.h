@@ -61,7 +61,9 @@ class TBmpmanager {
   void Advance(std::int32_t elapsed);
   // Draws the current state on the paint box (nothing without one) and asks for a repaint.
   // Without pictures: white with a black border. A picture smaller than the first one is shown
-  // at the top left on white; a larger one is cut to the first one's size.
+  // at the top left on white; a larger one is cut to the first one's size. On a box shown at
+  // another display scale, the pictures are drawn at that scale: they are resampled smoothly
+  // once for each scale (not for each paint) and the cross-fade mixes the resampled ones.
   void Paint();
 
   std::int32_t FrameCount() const { return frameCount_; }
@@ -70,18 +72,24 @@ class TBmpmanager {
   std::int32_t CurrentFrame() const { return currentFrame_; }
   // Milliseconds of cross-fade still to run, 0..1000.
   std::int32_t FadeRemaining() const { return fadeRemaining_; }
-  // The work bitmap, the size of the first picture; null without pictures.
+  // The work bitmap, the size of the first picture as shown; null without pictures.
   const TBitmap32* Composite() const { return composite_.get(); }
+  // The pictures as the box shows them: Frames() at the box's display scale.
+  const std::vector<TBitmap32>& ShownFrames() const { return scaled_.empty() ? frames_ : scaled_; }
   std::int32_t FrameTime() const { return frameTime_; }
   TPaintBox* TargetBox() const { return targetBox_; }
   const std::string& Folder() const { return folder_; }
 
  private:
   void MakeComposite();
+  // Resamples the pictures when the target box's scale differs from the one they were made for.
+  void FollowScale();
   void Blend(const TBitmap32& current, const TBitmap32& previous, std::uint32_t a);
 
   std::int32_t frameCount_ = 0;  // always frames_.size()
   std::vector<TBitmap32> frames_;
+  std::vector<TBitmap32> scaled_;  // empty at the design scale
+  TRect scaledFor_;                // the box's design size (left, top) and device size (right, bottom)
   std::int32_t previousFrame_ = 0;  // both indices lie inside frames_ whenever it has pictures
   std::int32_t currentFrame_ = 0;
   std::int32_t fadeRemaining_ = 0;

@@ -12,13 +12,16 @@ TDialog1Button::TDialog1Button(TForm* owner)
   OnShow = [this](TControl& s) { FormShow(s); };
   OnKeyPress = [this](TControl& s, char& k) { FormKeyPress(s, k); };
   Button1.OnKeyPress = OnKeyPress;
+  Button1.SetDefault(true);  // Enter answers with the first button, as the system's message boxes do
   Button1.OnClick = [this](TControl& s) { Button1Click(s); };
 }
 
 void TDialog1Button::FormShow(TControl&) { ButtonKey = HotkeyOf(Button1.Caption()); }
 
 void TDialog1Button::FormKeyPress(TControl&, char& key) {
-  if (IsHotkey(key, ButtonKey)) Button1Click(Button1);
+  if (!IsHotkey(key, ButtonKey)) return;
+  Button1Click(Button1);
+  key = 0;  // answered: no access key of the form on top of it
 }
 
 void TDialog1Button::Button1Click(TControl&) { Close(); }

@@ -11,6 +11,7 @@ TDialog2Button::TDialog2Button(TForm* owner)
   OnKeyPress = [this](TControl& s, char& k) { FormKeyPress(s, k); };
   Button1.OnKeyPress = OnKeyPress;
   Button2.OnKeyPress = OnKeyPress;
+  Button1.SetDefault(true);  // Enter answers with the first button, as the system's message boxes do
   Button1.OnClick = [this](TControl& s) { Button1Click(s); };
   Button2.OnClick = [this](TControl& s) { Button2Click(s); };
   FormCreate();
@@ -25,8 +26,10 @@ void TDialog2Button::FormShow(TControl&) {
 
 void TDialog2Button::FormKeyPress(TControl&, char& key) {
   // No first, then yes, each on its own: when both captions carry the same letter, yes wins.
-  if (IsHotkey(key, NoKey)) Button2Click(Button2);
-  if (IsHotkey(key, YesKey)) Button1Click(Button1);
+  const bool no = IsHotkey(key, NoKey), yes = IsHotkey(key, YesKey);
+  if (no) Button2Click(Button2);
+  if (yes) Button1Click(Button1);
+  if (no || yes) key = 0;  // answered: no access key of the form on top of it
 }
 
 void TDialog2Button::Button1Click(TControl&) {

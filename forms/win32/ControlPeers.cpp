@@ -88,7 +88,7 @@ class TLabelPeer : public TWinPeer {
       FillRect(dc, &r, brush);
       DeleteObject(brush);
     }
-    HGDIOBJ old = SelectObject(dc, backend_.Fonts().Get(label_.Font()));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     const TColor fore = label_.Font().color;
     SetTextColor(dc, !label_.EffectivelyEnabled() ? GetSysColor(COLOR_GRAYTEXT)
                      : fore == kColorDefault      ? GetSysColor(COLOR_BTNTEXT)
@@ -205,6 +205,9 @@ class TComboBoxPeer : public TWinPeer {
     if (what == Prop::Caption) return;  // a list-only combo box shows its chosen entry
     TWinPeer::Changed(what);
   }
+  bool WantsKey(UINT vk) override {
+    return (vk == VK_RETURN || vk == VK_ESCAPE) && SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0);
+  }
   void OnCommand(WORD code) override {
     if (code == CBN_SELCHANGE) combo_.ChooseFromUser(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
   }
@@ -213,8 +216,9 @@ class TComboBoxPeer : public TWinPeer {
   void Apply(Prop what) override {
     if (what == Prop::Bounds) {
       // The window's height includes the dropped-down list.
-      const TRect r = combo_.Bounds();
-      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.Width(), r.Height() + 200, SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT r = DeviceBounds();
+      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top + Px(200),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (what == Prop::Items) {
       SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);

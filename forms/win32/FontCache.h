@@ -14,13 +14,14 @@ class TFontCache {
   ~TFontCache();
   TFontCache(const TFontCache&) = delete;
   TFontCache& operator=(const TFontCache&) = delete;
-  // The font by face name (Shift-JIS), character height in pixels and character set; an empty
-  // name gives the system's dialog font.
-  HFONT Get(const TFont& font);
+  // The font by face name (Shift-JIS), character height in design pixels and character set, for
+  // a window shown at dpi; an empty name gives the system's dialog font at that DPI.
+  HFONT Get(const TFont& font, UINT dpi);
 
  private:
   struct Entry {
     TFont font;
+    UINT dpi;
     HFONT handle;
   };
   std::vector<Entry> fonts_;

@@ -6,6 +6,7 @@
 #include "forms/Form.h"
 #include "forms/ListCtrls.h"
 #include "forms/StdCtrls.h"
+#include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Peers.h"
 #include "forms/win32/Win32Backend.h"
@@ -31,10 +32,10 @@ class TFormPeer : public TWinPeer {
     if (!hwnd_) return;
     switch (what) {
       case Prop::Bounds: {
-        // The model places the client area; the window is that plus its frame.
-        const TRect r = form_.Bounds();
-        RECT outer{r.left, r.top, r.right, r.bottom};
-        AdjustWindowRectEx(&outer, TWin32Backend::FormStyle(form_), FALSE, TWin32Backend::FormExStyle(form_));
+        // The model places the client area; the window is that plus its frame. A move the
+        // window made itself (the user's, the system's) is already where the model now says.
+        if (following_) break;
+        RECT outer = OuterRect(Dpi());
         SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         break;
@@ -79,8 +80,10 @@ class TFormPeer : public TWinPeer {
         }
         break;
       case WM_CHAR: {
-        // No control has the focus: the form's own key handler.
+        // No control has the focus: the form's own key handler, then the access keys.
         if (RunFormKey(wp)) return 0;
+        const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(wp)));
+        if (bytes.size() == 1 && form_.AccessKeyFromUser(bytes[0], false)) return 0;
         break;
       }
       case WM_ACTIVATE:
@@ -97,7 +100,38 @@ class TFormPeer : public TWinPeer {
         if (!IsWindowVisible(hwnd_)) break;
         POINT p{0, 0};
         ClientToScreen(hwnd_, &p);
-        form_.SetBounds(p.x, p.y, form_.Width(), form_.Height());
+        const UINT d = Dpi();
+        following_ = true;
+        Guarded([&] { form_.SetBounds(dpi::Unscale(p.x, d), dpi::Unscale(p.y, d), form_.Width(), form_.Height()); });
+        following_ = false;
+        return 0;
+      }
+      case kWmGetDpiScaledSize: {
+        // Asked before a move to a monitor of another scale: the window that holds the design's
+        // client area at the new DPI, so that the suggested rectangle below fits it exactly.
+        const auto newDpi = static_cast<UINT>(wp);
+        RECT outer{0, 0, dpi::Scale(form_.Width(), newDpi), dpi::Scale(form_.Height(), newDpi)};
+        dpi::AdjustWindowRect(outer, TWin32Backend::FormStyle(form_), TWin32Backend::FormExStyle(form_), newDpi);
+        auto* size = reinterpret_cast<SIZE*>(lp);
+        size->cx = outer.right - outer.left;
+        size->cy = outer.bottom - outer.top;
+        return TRUE;
+      }
+      case kWmDpiChanged: {
+        // Moved to a monitor of another scale: the system's suggested rectangle, then every
+        // control laid out again at the new scale.
+        const auto* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        std::vector<TControl*> stack;
+        for (auto& c : form_.Children()) stack.push_back(c.get());
+        while (!stack.empty()) {
+          TControl* c = stack.back();
+          stack.pop_back();
+          if (auto* peer = dynamic_cast<TWinPeer*>(c->Peer())) peer->Rescale();
+          for (auto& g : c->Children()) stack.push_back(g.get());
+        }
+        InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
       }
       default:
@@ -116,6 +150,20 @@ class TFormPeer : public TWinPeer {
     if (TButton* b = form_.DefaultButton()) b->ClickFromUser();
   }
 
+  // Messages of newer systems, by number: the headers for XP do not have them.
+  static constexpr UINT kWmDpiChanged = 0x02E0;
+  static constexpr UINT kWmGetDpiScaledSize = 0x02E4;
+
+  // The window rectangle around the model's client area at this DPI: the client area's place
+  // and size scaled each on its own, so that its size is always the design size at that scale.
+  RECT OuterRect(UINT d) const {
+    const TRect r = form_.Bounds();
+    const int left = dpi::Scale(r.left, d), top = dpi::Scale(r.top, d);
+    RECT outer{left, top, left + dpi::Scale(r.Width(), d), top + dpi::Scale(r.Height(), d)};
+    dpi::AdjustWindowRect(outer, TWin32Backend::FormStyle(form_), TWin32Backend::FormExStyle(form_), d);
+    return outer;
+  }
+
   bool RunFormKey(WPARAM wp) {
     const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(wp)));
     if (bytes.size() != 1 || !form_.OnKeyPress) return false;
@@ -125,6 +173,7 @@ class TFormPeer : public TWinPeer {
   }
 
   TForm& form_;
+  bool following_ = false;
 };
 
 // Page controls, pages and group boxes: windows that only hold children. A group box draws its
@@ -159,7 +208,7 @@ class TContainerPeer : public TWinPeer {
   // Height of the caption line, where the frame's top edge runs through the middle.
   int CaptionHeight() {
     HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, backend_.Fonts().Get(control_.Font()));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
@@ -171,7 +220,7 @@ class TContainerPeer : public TWinPeer {
   void PaintFrame() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    HGDIOBJ old = SelectObject(dc, backend_.Fonts().Get(control_.Font()));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     RECT r;
@@ -183,7 +232,7 @@ class TContainerPeer : public TWinPeer {
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       SetTextColor(dc, GetSysColor(control_.EffectivelyEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
       SetBkMode(dc, OPAQUE);
-      TextOutW(dc, 8, 0, text.c_str(), static_cast<int>(text.size()));
+      TextOutW(dc, Px(8), 0, text.c_str(), static_cast<int>(text.size()));
     }
     SelectObject(dc, old);
     EndPaint(hwnd_, &ps);
@@ -227,17 +276,18 @@ class TRadioGroupPeer : public TContainerPeer {
     buttons_.clear();
     const auto& items = group_.Items();
     if (items.empty()) return;
-    const int top = CaptionHeight() + 2;
+    const int top = CaptionHeight() + Px(2);
     const int columns = group_.Columns();
     const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-    const int cellW = (group_.Width() - 16) / columns;
-    const int cellH = std::max(1, (group_.Height() - top - 6) / rows);
-    HFONT font = backend_.Fonts().Get(group_.Font());
+    const RECT box = DeviceBounds();
+    const int cellW = static_cast<int>(box.right - box.left - Px(16)) / columns;
+    const int cellH = std::max<int>(1, (box.bottom - box.top - top - Px(6)) / rows);
+    HFONT font = FontHandle();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const int col = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
       HWND b = CreateWindowExW(0, WC_BUTTONW, ToWide(items[i]).c_str(),
                                WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
-                               8 + col * cellW, top + row * cellH, cellW, std::min(cellH, 20), hwnd_, nullptr,
+                               Px(8) + col * cellW, top + row * cellH, cellW, std::min(cellH, Px(20)), hwnd_, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
       SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       buttons_.push_back(b);

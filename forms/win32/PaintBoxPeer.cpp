@@ -22,6 +22,11 @@ class TPaintBoxPeer : public TWinPeer {
     // in Z order that needs one, so the box's later siblings (the separator line, the
     // buttons) would never be painted and would stay black, and the loop would keep a core busy.
     if (what == Prop::Repaint && painting_) return;
+    if (what == Prop::Bounds) {
+      // The picture is drawn at the window's own size, so that it is never stretched on the screen.
+      const RECT r = DeviceBounds();
+      box_.PixelSizeFromBackend(r.right - r.left, r.bottom - r.top);
+    }
     if (what == Prop::Repaint || what == Prop::Bounds) InvalidateRect(hwnd_, nullptr, FALSE);
   }
 

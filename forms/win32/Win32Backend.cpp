@@ -8,6 +8,7 @@
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/Timer.h"
+#include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Peers.h"
 #include "forms/win32/WinPeer.h"
@@ -88,11 +89,33 @@ void TWin32Backend::TimerChanged(TTimer& timer, bool running) {
 }
 
 void TWin32Backend::Dispatch(MSG& msg) {
+  // Tab, Enter, Escape and Alt with a key are the form's (FormKeys.cpp), unless the focused
+  // control wants the key itself (an open drop-down list takes Enter and Escape).
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  TWinPeer* rootPeer = TWinPeer::FromHandle(root);
+  if (rootPeer && rootPeer->Control().Kind() == ControlKind::Form) {
+    auto& form = static_cast<TForm&>(rootPeer->Control());
+    TWinPeer* focus = TWinPeer::FromHandle(GetFocus());
+    bool handled = false;
+    if (msg.message == WM_KEYDOWN && !(focus && focus->WantsKey(static_cast<UINT>(msg.wParam)))) {
+      if (msg.wParam == VK_TAB) {
+        Guarded([&] { form.SelectNext(GetKeyState(VK_SHIFT) >= 0); });
+        handled = true;
+      } else if (msg.wParam == VK_RETURN) {
+        Guarded([&] { handled = form.EnterFromUser(); });
+      } else if (msg.wParam == VK_ESCAPE) {
+        Guarded([&] { handled = form.EscapeFromUser(); });
+      }
+    } else if (msg.message == WM_SYSCHAR) {
+      const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(msg.wParam)));
+      if (bytes.size() == 1) Guarded([&] { handled = form.AccessKeyFromUser(bytes[0], true); });
+    }
+    if (handled) return;
+  }
   // Characters go to their window as they are, so that a focused button's key handler sees
-  // them; the dialog manager would take a letter for a mnemonic and drop it.
+  // them first; the peers then try them as access keys.
   if (msg.message != WM_CHAR) {
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && TWinPeer::FromHandle(root) && IsDialogMessageW(root, &msg)) return;
+    if (rootPeer && IsDialogMessageW(root, &msg)) return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -162,10 +185,13 @@ int TWin32Backend::ShowMessageBox(const std::string& title, const std::string& t
   return r == IDYES ? mr::Yes : r == IDNO ? mr::No : mr::Ok;
 }
 
+// The forms place themselves in design pixels: the work area of the screen where new windows
+// appear, at that screen's scale.
 TRect TWin32Backend::WorkArea() {
   RECT r{0, 0, 800, 600};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return {r.left, r.top, r.right, r.bottom};
+  const UINT d = dpi::System();
+  return {dpi::Unscale(r.left, d), dpi::Unscale(r.top, d), dpi::Unscale(r.right, d), dpi::Unscale(r.bottom, d)};
 }
 
 DWORD TWin32Backend::FormStyle(const TForm& form) {
@@ -203,8 +229,9 @@ DWORD TWin32Backend::FormExStyle(const TForm& form) {
 
 TRect TWin32Backend::FrameExtents(const TForm& form) {
   RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, FormStyle(form), FALSE, FormExStyle(form));
-  return {-r.left, -r.top, r.right, r.bottom};
+  const UINT d = dpi::OfWindow(HandleOf(form));
+  dpi::AdjustWindowRect(r, FormStyle(form), FormExStyle(form), d);
+  return {dpi::Unscale(-r.left, d), dpi::Unscale(-r.top, d), dpi::Unscale(r.right, d), dpi::Unscale(r.bottom, d)};
 }
 
 bool TWin32Backend::IsActive(const TForm& form) {

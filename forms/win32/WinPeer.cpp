@@ -1,6 +1,7 @@
 #include "forms/win32/WinPeer.h"
 
 #include "forms/Form.h"
+#include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Win32Backend.h"
 #include "platform/win32/Cp932.h"
@@ -69,8 +70,8 @@ void TWinPeer::Changed(Prop what) {
   if (!hwnd_) return;
   switch (what) {
     case Prop::Bounds: {
-      const TRect r = control_.Bounds();
-      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT r = DeviceBounds();
+      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
     case Prop::Visible:
@@ -83,7 +84,7 @@ void TWinPeer::Changed(Prop what) {
       SetWindowTextFromModel(control_.Caption());
       break;
     case Prop::Font:
-      SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Fonts().Get(control_.Font())), TRUE);
+      SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
       break;
     case Prop::Focus:
       if (GetFocus() != hwnd_ && control_.Showing()) SetFocus(hwnd_);
@@ -93,6 +94,19 @@ void TWinPeer::Changed(Prop what) {
   }
   Apply(what);
 }
+
+void TWinPeer::Rescale() {
+  Changed(Prop::Font);
+  Changed(Prop::Bounds);
+}
+
+UINT TWinPeer::Dpi() const { return dpi::OfWindow(hwnd_); }
+
+int TWinPeer::Px(int designPixels) const { return dpi::Scale(designPixels, Dpi()); }
+
+RECT TWinPeer::DeviceBounds() const { return dpi::Scale(control_.Bounds(), Dpi()); }
+
+HFONT TWinPeer::FontHandle() const { return backend_.Fonts().Get(control_.Font(), Dpi()); }
 
 void TWinPeer::SetWindowTextFromModel(const std::string& text) {
   const std::wstring wide = ToWide(text);
@@ -162,9 +176,16 @@ bool TWinPeer::RunKeyEvents(WPARAM& wp) {
 
 LRESULT TWinPeer::SubclassProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CHAR:
+    case WM_CHAR: {
       if (RunKeyEvents(wp)) return 0;
+      // What the handlers left may be an access key of the form (not in an edit box's form).
+      const std::string bytes = FromWide(std::wstring(1, static_cast<wchar_t>(wp)));
+      TForm* f = control_.Form();
+      bool taken = false;
+      if (f && bytes.size() == 1) Guarded([&] { taken = f->AccessKeyFromUser(bytes[0], false); });
+      if (taken) return 0;
       break;
+    }
     case WM_SETFOCUS:
       if (TForm* f = control_.Form()) Guarded([&] { f->SetActiveControl(&control_); });
       break;

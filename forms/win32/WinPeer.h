@@ -4,6 +4,11 @@
 // characters and focus first. Parents hand the notifications of their children (WM_COMMAND,
 // WM_NOTIFY, WM_DRAWITEM, WM_CTLCOLOR*) to the child's peer, found from the child's HWND.
 // Handlers of the program run inside these procedures through Guarded (Guarded.h).
+//
+// Display scale: the model's bounds and font heights are design pixels; the peers turn them into
+// device pixels with the DPI of their window (Dpi.h) when they mirror them, and Rescale mirrors
+// them again when the window moves to a monitor of another scale. Nothing above the peers knows
+// the scale, except a paint box, which is told its size in device pixels.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +31,12 @@ class TWinPeer : public IControlPeer {
   HWND Handle() const { return hwnd_; }
   TControl& Control() { return control_; }
   void Changed(Prop what) override;
+  // The window's DPI changed: position, size and font again at the new scale.
+  void Rescale();
+  UINT Dpi() const;
 
+  // A key the control handles itself rather than the form (Tab, Enter, Escape).
+  virtual bool WantsKey(UINT vk) { return false; }
   // Notifications from the parent window about this control.
   virtual void OnCommand(WORD code) {}
   virtual LRESULT OnNotify(NMHDR& header) { return 0; }
@@ -55,6 +65,12 @@ class TWinPeer : public IControlPeer {
   LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp);
   bool ForwardToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   void SetWindowTextFromModel(const std::string& text);
+  // Design pixels at this window's scale.
+  int Px(int designPixels) const;
+  // The control's bounds inside its parent, in device pixels.
+  RECT DeviceBounds() const;
+  // The control's font at this window's scale.
+  HFONT FontHandle() const;
   // A WM_CHAR for this control: the key events of the model first. Returns true when the
   // character was swallowed; otherwise wp may have been changed by the handlers.
   bool RunKeyEvents(WPARAM& wp);

@@ -201,3 +201,37 @@ TEST_F(ControlsTest, TimersTickOnlyWhileEnabledAndKeepTickingUnderAModalForm) {
 }
 
 }  // namespace
+
+// Resampling for display scales: an exact copy at the same size, a flat colour stays flat, and
+// the filter's weights on a small case worked by hand.
+TEST(ScaledSmoothTest, ResamplesSmoothly) {
+  TBitmap32 odd(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) odd.SetPixel(x, y, 0x010203u * (x + 3 * y + 1));
+  EXPECT_EQ(ScaledSmooth(odd, 3, 2).Pixels(), odd.Pixels());
+
+  struct Case {
+    int fromW, fromH, toW, toH;
+  } cases[] = {{3, 2, 7, 5}, {8, 6, 3, 2}, {490, 240, 735, 360}, {5, 5, 4, 6}};
+  for (const Case& c : cases) {
+    const TBitmap32 flat = ScaledSmooth(TBitmap32(c.fromW, c.fromH, 0x336699u), c.toW, c.toH);
+    ASSERT_EQ(flat.Width(), c.toW);
+    ASSERT_EQ(flat.Height(), c.toH);
+    for (std::uint32_t p : flat.Pixels()) ASSERT_EQ(p, 0x336699u) << c.fromW << "x" << c.fromH << " to " << c.toW;
+  }
+
+  // Shrinking averages the area: four greys into one.
+  TBitmap32 four(2, 2);
+  four.SetPixel(0, 0, 0x101010u);
+  four.SetPixel(1, 0, 0x303030u);
+  four.SetPixel(0, 1, 0x505050u);
+  four.SetPixel(1, 1, 0x707070u);
+  EXPECT_EQ(ScaledSmooth(four, 1, 1).Pixel(0, 0), 0x404040u);
+
+  // Growing interpolates between neighbours: black|white doubled gives two steps between them.
+  TBitmap32 edge(2, 1);
+  edge.SetPixel(0, 0, kBlack);
+  edge.SetPixel(1, 0, kWhite);
+  const TBitmap32 wide = ScaledSmooth(edge, 4, 1);
+  EXPECT_EQ(wide.Pixels(), (std::vector<std::uint32_t>{0x000000u, 0x404040u, 0xBFBFBFu, 0xFFFFFFu}));
+}

@@ -5,6 +5,7 @@
 
 #include "forms/Application.h"
 #include "forms/Form.h"
+#include "forms/PageControl.h"
 #include "forms/StdCtrls.h"
 #include "forms/headless/Driver.h"
 #include "forms/headless/HeadlessBackend.h"
@@ -240,3 +241,97 @@ TEST_F(FormTest, PlacementCentresTheWholeWindow) {
 }
 
 }  // namespace
+
+// The keyboard of a form: reading order of the tab stops, the first control of a page, Enter,
+// Escape and the access keys.
+TEST(FormKeysTest, TabOrderEnterEscapeAndAccessKeys) {
+  THeadlessBackend backend;
+  TForm form(nullptr, "Form1");
+  form.SetClientSize(500, 300);
+  TPageControl& pages = form.Add<TPageControl>("Pages");
+  pages.SetBounds(0, 0, 500, 300);
+  TTabSheet& first = pages.AddPage("First");
+  TTabSheet& second = pages.AddPage("Second");
+  // Created out of reading order: the row of buttons first, a box above them, a frame between.
+  TButton& next = first.Add<TButton>("Next");
+  next.SetBounds(384, 265, 99, 25);
+  next.SetCaption("\x8e\x9f\x82\xd6(N)");  // 次へ(N)
+  next.SetDefault(true);
+  TButton& back = first.Add<TButton>("Back");
+  back.SetBounds(272, 266, 99, 25);  // a pixel lower: still the same row
+  back.SetCaption("&Back");
+  TCheckBox& box = first.Add<TCheckBox>("Box");
+  box.SetBounds(20, 40, 200, 20);
+  box.SetCaption("Desktop (&D)");
+  TGroupBox& frame = first.Add<TGroupBox>("Frame");
+  frame.SetBounds(10, 100, 300, 80);
+  TCheckBox& inner = frame.Add<TCheckBox>("Inner");
+  inner.SetBounds(10, 20, 100, 20);
+  TEdit& path = second.Add<TEdit>("Path");
+  path.SetBounds(20, 40, 300, 20);
+  TButton& change = second.Add<TButton>("Change");
+  change.SetBounds(330, 38, 80, 25);
+  change.SetCaption("Change(C)");
+  int nexts = 0, backs = 0, closes = 0;
+  next.OnClick = [&](TControl&) { ++nexts; };
+  back.OnClick = [&](TControl&) { ++backs; };
+  form.OnClose = [&](TControl&, TCloseAction& a) {
+    ++closes;
+    a = TCloseAction::None;
+  };
+  pages.SetActivePage(&first);
+  form.Show();
+
+  EXPECT_EQ(form.TabOrder(), (std::vector<TControl*>{&box, &inner, &back, &next}));
+  EXPECT_EQ(form.ActiveControl(), &box) << "the first control in reading order has the focus";
+  form.SelectNext(true);
+  EXPECT_EQ(form.ActiveControl(), &inner);
+  form.SelectNext(false);
+  form.SelectNext(false);
+  EXPECT_EQ(form.ActiveControl(), &next) << "Shift+Tab goes round the start";
+  form.SelectNext(true);
+  EXPECT_EQ(form.ActiveControl(), &box) << "Tab goes round the end";
+
+  // Enter presses the forward button even when another button has the focus.
+  back.SetFocus();
+  EXPECT_TRUE(form.EnterFromUser());
+  EXPECT_EQ(nexts, 1);
+  EXPECT_EQ(backs, 0);
+  // Escape asks to close as the close box does; the close rules say no here.
+  EXPECT_TRUE(form.EscapeFromUser());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(form.Visible());
+
+  // Access keys: "&B" and "(N)" alike, any letter case, with or without Alt on this page.
+  EXPECT_TRUE(form.AccessKeyFromUser('b', false));
+  EXPECT_EQ(backs, 1);
+  EXPECT_TRUE(form.AccessKeyFromUser('N', true));
+  EXPECT_EQ(nexts, 2);
+  EXPECT_TRUE(form.AccessKeyFromUser('d', false));
+  EXPECT_TRUE(box.Checked());
+  EXPECT_EQ(form.ActiveControl(), &box);
+  EXPECT_FALSE(form.AccessKeyFromUser('x', true));
+  next.SetEnabled(false);
+  EXPECT_FALSE(form.AccessKeyFromUser('n', true)) << "a disabled button takes no key";
+  EXPECT_FALSE(form.EnterFromUser()) << "nor Enter";
+
+  // A page with an edit box: its first control has the focus; letters are typed text there,
+  // Alt with the letter still presses the button.
+  pages.SetActivePage(&second);
+  EXPECT_EQ(form.ActiveControl(), &path);
+  EXPECT_FALSE(form.AccessKeyFromUser('c', false));
+  int changes = 0;
+  change.OnClick = [&](TControl&) { ++changes; };
+  EXPECT_TRUE(form.AccessKeyFromUser('c', true));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(FormKeysTest, AccessKeyOfCaptions) {
+  const struct {
+    const char* caption;
+    char key;
+  } cases[] = {{"&Next", 'N'},         {"Save &as", 'A'}, {"R&&D", 0},   {"R&&D &x", 'X'},
+               {"\x8e\x9f\x82\xd6(N)", 'N'}, {"OK(o)", 'O'}, {"Plain", 0}, {"(\x82\xa0)", 0},
+               {"&", 0}};
+  for (const auto& c : cases) EXPECT_EQ(TForm::AccessKeyOf(c.caption), c.key) << c.caption;
+}

@@ -242,3 +242,39 @@ TEST_F(BmpManagerTest, AFileThatIsNoPictureRaisesAndKeepsTheEarlierOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BmpManagerTest, AtAnotherDisplayScaleThePicturesAreResampledOnceAndFadeAsShown) {
+  LoadSix(2);
+  manager.SetPaintBox(&box);
+  box.PixelSizeFromBackend(9, 6);  // the 6 x 4 box in a window at 150 %
+  const TBitmap32 first = ScaledSmooth(Picture(6, 4, 0x100000), 9, 6);
+  const TBitmap32 second = ScaledSmooth(Picture(6, 4, 0x200000), 9, 6);
+  // The border is one design pixel: two device pixels at this scale.
+  const auto check = [&](auto expected) {
+    const TBitmap32& shown = Painted();
+    ASSERT_EQ(shown.Width(), 9);
+    ASSERT_EQ(shown.Height(), 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const bool edge = x < 2 || y < 2 || x >= 7 || y >= 4;
+        EXPECT_EQ(shown.Pixel(x, y), edge ? kBlack : expected(x, y)) << "at " << x << "," << y;
+      }
+  };
+  check([&](int x, int y) { return first.Pixel(x, y); });
+  const std::uint32_t* resampled = manager.ShownFrames()[0].Row(0);
+  manager.SelectFrame(1);
+  manager.Advance(500);  // a = 127
+  check([&](int x, int y) { return BlendPixel(second.Pixel(x, y), first.Pixel(x, y), 127); });
+  EXPECT_EQ(manager.ShownFrames()[0].Row(0), resampled) << "the pictures were resampled again for the same scale";
+  EXPECT_EQ(manager.Frames()[0].Width(), 6) << "the loaded pictures stay as they are";
+
+  // Back at the design scale the pictures are shown pixel for pixel again.
+  box.PixelSizeFromBackend(6, 4);
+  manager.Advance(500);
+  const TBitmap32 design = Picture(6, 4, 0x200000);
+  ExpectPainted([&](int x, int y) { return design.Pixel(x, y); });
+}
+
+}  // namespace

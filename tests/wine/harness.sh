@@ -2,7 +2,8 @@
 # Sourceable library for the end-to-end tests under Wine. A test sets SHOTS_DIR (where PNG
 # screenshots go; inside its build folder) and UIDRIVER (the win64 uidriver.exe), then:
 #   wine_setup                        fresh prefix with the Japanese font linked, Xvfb display,
-#                                     cleanup on any exit (wine_teardown), an overall watchdog
+#                                     cleanup on any exit (wine_teardown), an overall watchdog;
+#                                     with WINE_LOGPIXELS set, the screen at that DPI (96: 100 %)
 #   wine_start LOG PROGRAM ARGS...    starts a Windows program in the background; sets WINE_PID
 #   wine_wait_exit PID SECONDS        waits for it; returns its exit status, 124 on timeout
 #   ui COMMAND ARGS...                one uidriver command, bounded in time
@@ -77,6 +78,12 @@ _wine_configure() {
     done
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n'
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n'
+    if [ -n "${WINE_LOGPIXELS:-}" ]; then
+      # The display scale: Wine reads it from the desktop settings, older versions from the
+      # current configuration's fonts key.
+      printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$WINE_LOGPIXELS"
+      printf '\r\n[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:%08x\r\n' "$WINE_LOGPIXELS"
+    fi
   } >"$reg"
   timeout 60 wine reg import "$(winpath "$reg")" >>"$WINE_WORK/wineboot.log" 2>&1 ||
     _wine_fail_log "$WINE_WORK/wineboot.log" "cannot import the prefix settings"

@@ -10,6 +10,7 @@
 #include "tools/uidriver/Actions.h"
 #include "tools/uidriver/Controls.h"
 #include "tools/uidriver/Driver.h"
+#include "tools/uidriver/Layout.h"
 #include "tools/uidriver/WindowSearch.h"
 
 using namespace uidriver;
@@ -29,6 +30,9 @@ const char kUsage[] =
     "                       state of a check box or radio button ends in checked/unchecked\n"
     "  rect HWND            the window's rect on the screen, tab, its client width,height\n"
     "  text HWND            the window's text\n"
+    "  outside HWND         visible controls whose rect leaves their parent's client area\n"
+    "                       (hwnd class rect parent-rect text); exit 1 when there is one\n"
+    "  focus HWND           the focused control of the window's thread, as list prints it\n"
     "  items HWND           items of a combo box, list box or tree view (tree: paths)\n"
     "  click HWND | click --window W (--text T | --id N)\n"
     "  type HWND TEXT       WM_CHAR per character (top-level: to its focused control)\n"
@@ -146,6 +150,14 @@ int Run(const std::wstring& command, const TArgs& args) {
   } else if (command == L"text") {
     args.Allow({}, 1);
     PrintLine(Escape(ToUtf8(WindowText(ParseHwnd(args.Arg(0))))));
+  } else if (command == L"outside") {
+    args.Allow({}, 1);
+    const auto lines = ControlsOutside(ParseHwnd(args.Arg(0)));
+    for (const auto& line : lines) PrintLine(line);
+    if (!lines.empty()) return 1;
+  } else if (command == L"focus") {
+    args.Allow({}, 1);
+    PrintLine(FocusedControl(ParseHwnd(args.Arg(0))));
   } else if (command == L"items") {
     args.Allow({}, 1);
     for (const auto& line : ListItems(ParseHwnd(args.Arg(0)))) PrintLine(line);

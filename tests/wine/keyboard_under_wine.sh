@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The installation of the sample with the keyboard alone (uidriver sends keys, never clicks):
+# welcome (Escape asks the exit question, N answers no; Enter goes on) -> type (Down picks the
+# second type in the focused list; Alt+N) -> destination (the edit box has the focus; Enter;
+# the make-folder question answered with Enter) -> shortcuts (Tab to a box, Space unticks it;
+# I presses install) -> completion. Screenshots go to SHOTS_DIR/keyboard.
+# usage: keyboard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
+set -euo pipefail
+build=$(readlink -m "$1")
+packtool=$2
+export SHOTS_DIR=${3:-$build/screenshots}/keyboard
+export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+program="$build/app/installer.exe"
+examples=$(readlink -f "$(dirname "$0")/../../examples")
+for f in "$UIDRIVER" "$program"; do
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
+done
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+source "$(dirname "$0")/harness.sh"
+wine_setup
+
+CAPTION="サンプル アプリ セットアップ"
+APP="サンプル アプリ インストーラー"
+wait_text() {  # WINDOW TEXTPART
+  for _ in $(seq 1 150); do
+    ui list "$1" | T=$2 awk -F'\t' '$2 == "Static" && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { f = 1 } END { exit !f }' &&
+      return 0
+    sleep 0.2
+  done
+  fail "no text $2: $(ui list "$1")"
+}
+# focused WINDOW: class and text of the control with the focus (texts escaped as uidriver lists them).
+focused() { ui focus "$1" | cut -f2,6; }
+key() { ui key "$1" "$2" || fail "key $2"; sleep 0.3; }
+question() {  # the program's question dialog, once it is up
+  ui wait-window --title "$APP" --class KitForm --timeout "$UI_TIMEOUT_MS" || fail "no question dialog"
+}
+
+medium="$WINE_WORK/medium"
+mkdir -p "$medium"
+"$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null || fail "packtool build"
+cp -r "$examples/Product/SampleApp" "$medium/SampleApp"
+wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
+sleep 0.5
+[ "$(focused "$main")" = $'Button\t次へ(N)' ] || fail "welcome page: the focus is on $(focused "$main")"
+key "$main" ESCAPE
+dlg=$(question)
+wine_shot 01-escape-question
+key "$dlg" N
+ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "N did not answer the exit question"
+wine_shot 02-welcome
+key "$main" RETURN
+wait_text "$main" "インストールの種類を選んでください。"
+[ "$(focused "$main" | cut -f1)" = ComboBox ] || fail "type page: the focus is on $(focused "$main")"
+key "$main" DOWN
+wait_text "$main" "プログラムだけをインストールします。"
+wine_shot 03-type
+key "$main" ALT+N
+wait_text "$main" "インストール先のフォルダを指定してください。"
+[ "$(focused "$main")" = $'Edit\tC:\\\\SampleApp' ] || fail "destination page: the focus is on $(focused "$main")"
+wine_shot 04-destination
+key "$main" RETURN
+dlg=$(question)
+key "$dlg" RETURN
+ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "Enter did not answer the make-folder question"
+wait_text "$main" "作成するショートカットを選んでください。"
+first=$(focused "$main")
+key "$main" TAB
+second=$(focused "$main")
+[ "$first" != "$second" ] || fail "Tab did not move the focus from $first"
+[ "$(cut -f1 <<<"$second")" = Button ] || fail "shortcut page: Tab went to $second"
+key "$main" SPACE
+ticked=$(ui list "$main" | T=$(cut -f2 <<<"$second") awk -F'\t' '$6 == ENVIRON["T"] && $4 ~ /^visible/ { n = split($4, s, ","); print s[n]; exit }')
+[ "$ticked" = unchecked ] || fail "Space did not untick $second: $ticked"
+wine_shot 05-shortcuts
+key "$main" I
+wait_text "$main" "インストールが完了しました"
+wine_shot 06-complete
+key "$main" RETURN
+ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "Enter on the completion page did not end the installer"
+[ -f "$WINEPREFIX/drive_c/SampleApp/SampleApp.exe" ] || fail "nothing installed"
+echo "keyboard under Wine: passed"
