@@ -176,3 +176,13 @@ std::string TrimControls(const std::string& s) {
   while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
   return s.substr(begin, end - begin);
 }
+
+std::string HexText(std::uint32_t value) {
+  std::string text;
+  do {
+    text += "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  std::reverse(text.begin(), text.end());
+  return text;
+}

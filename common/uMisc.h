@@ -62,3 +62,7 @@ std::int64_t StrToInt64Def(const std::string& text, std::int64_t fallback);
 // The text without the blanks and control characters (bytes up to 0x20) at either end. No trail
 // byte of a double-byte character lies in that range, so no character is cut.
 std::string TrimControls(const std::string& s);
+
+// The value in upper-case hexadecimal digits without leading zeros ("0" for zero), as printf's
+// "%X" writes it; for the free names the program tries in turn.
+std::string HexText(std::uint32_t value);

@@ -1,7 +1,8 @@
 #include "engine/RegistryEntries.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/uAdminiCheck.h"
 #include "common/uAnsiLowerCase.h"
@@ -48,8 +49,8 @@ double DecimalFraction(const std::string& text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;
-  // Checked by hand first: from_chars alone would also take "inf", "nan" and hexadecimal forms,
-  // and refuses the "+" sign that the settings may write.
+  // Checked by hand first: strtod alone would also take "inf", "nan" and hexadecimal forms and
+  // skip leading white space of any kind.
   std::size_t i = begin;
   if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
   const std::size_t mantissa = i;
@@ -67,10 +68,12 @@ double DecimalFraction(const std::string& text) {
     while (i < end && IsDigit(text[i])) ++i;
   }
   if (i != end) return 0;
-  double value = 0;
-  const char* first = text.data() + mantissa;
-  const auto result = std::from_chars(first, text.data() + end, value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+  // strtod rounds correctly (as std::from_chars would, whose tables would double the program's
+  // conversion code); a number too large, or so small that it becomes zero, gives 0 (not -0).
+  const std::string digitsOnly = text.substr(mantissa, end - mantissa);
+  errno = 0;
+  const double value = std::strtod(digitsOnly.c_str(), nullptr);
+  if (!std::isfinite(value) || (value == 0 && errno == ERANGE)) return 0;
   return text[begin] == '-' ? -value : value;
 }
 

@@ -2,10 +2,10 @@
 // new one takes its name, put back by a rollback, and deleted once the installation is done. A
 // rename keeps the old bytes whatever happens to the new file, works for a program that is running
 // (which cannot be deleted or overwritten), and stays on the same volume.
-#include <cstdio>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
 #include "engine/uInstallThread.h"
 #include "platform/Platform.h"
 
@@ -22,10 +22,8 @@ bool TInstall::MoveAside(const std::string& path) {
   const std::string folder = FolderPartAtBackslash(path);
   const std::uint32_t start = Platform().TickCount();
   for (std::uint32_t attempt = 0; attempt < 0x10000; ++attempt) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>((start + attempt) & 0xFFFF));
     // Renaming never replaces, so a name that is taken (by a product file too) is passed over.
-    const std::string aside = folder + "~ist" + number + ".tmp";
+    const std::string aside = folder + "~ist" + HexText((start + attempt) & 0xFFFF) + ".tmp";
     if (Platform().Attributes(aside) != attr::Invalid) continue;
     if (Platform().RenameFile(path, aside)) {
       // A product file may bear the name an earlier file was moved to: that earlier file moves on

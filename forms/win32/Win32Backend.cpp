@@ -35,7 +35,7 @@ HWND HandleOf(const TControl& c) {
 }
 }  // namespace
 
-TWin32Backend::TWin32Backend() {
+TWin32Backend::TWin32Backend(TPeerFactory makePeer) : makePeer_(makePeer) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
                                            ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
@@ -61,7 +61,7 @@ TWin32Backend::~TWin32Backend() {
   if (comReady_) CoUninitialize();
 }
 
-std::unique_ptr<IControlPeer> TWin32Backend::CreatePeer(TControl& control) { return MakeWin32Peer(*this, control); }
+std::unique_ptr<IControlPeer> TWin32Backend::CreatePeer(TControl& control) { return makePeer_(*this, control); }
 
 LRESULT CALLBACK TWin32Backend::TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wp, lp);

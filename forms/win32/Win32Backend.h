@@ -15,9 +15,19 @@
 #include "forms/Backend.h"
 #include "forms/win32/FontCache.h"
 
+class TControl;
+class TWin32Backend;
+
+// Makes the peer of one control; MakeWin32Peer (forms/win32/Peers.h) knows every kind.
+using TPeerFactory = std::unique_ptr<IControlPeer> (*)(TWin32Backend& backend, TControl& control);
+std::unique_ptr<IControlPeer> MakeWin32Peer(TWin32Backend& backend, TControl& control);
+
 class TWin32Backend : public IFormBackend {
  public:
-  TWin32Backend();
+  // A program that uses a few kinds of control only may pass a factory that knows just those:
+  // the peers of the other kinds are then not linked into it (the default is named where the
+  // backend is made, not in here).
+  explicit TWin32Backend(TPeerFactory makePeer = MakeWin32Peer);
   ~TWin32Backend() override;
   TWin32Backend(const TWin32Backend&) = delete;
   TWin32Backend& operator=(const TWin32Backend&) = delete;
@@ -46,6 +56,7 @@ class TWin32Backend : public IFormBackend {
   // straight to the focused control so that its form's key handlers see them.
   void Dispatch(MSG& msg);
 
+  TPeerFactory makePeer_;
   IFormBackend* previous_;
   TFontCache fonts_;
   HWND timerWindow_ = nullptr;

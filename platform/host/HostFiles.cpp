@@ -15,6 +15,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
 #include "platform/host/HostInternal.h"
 #include "platform/host/HostPlatform.h"
 
@@ -319,9 +320,7 @@ std::string HostPlatform::CreatePrivateFolder(const std::string& parent, const s
   for (int attempt = 0; attempt < 0x10000; ++attempt) {
     tempCounter_ = (tempCounter_ + 1) & 0xFFFF;
     if (tempCounter_ == 0) continue;
-    char number[8];
-    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(tempCounter_));
-    const std::string path = WithTrailingBackslash(parent) + prefix + number + "\\";
+    const std::string path = WithTrailingBackslash(parent) + prefix + HexText(tempCounter_) + "\\";
     if (::mkdir(MapPath(WithoutTrailingBackslash(path)).c_str(), 0700) == 0) {
       privateFolders_.push_back(path);
       return path;
@@ -421,9 +420,7 @@ std::string HostPlatform::TempFileName(const std::string& folder, const std::str
   for (int attempt = 0; attempt < 0x10000; ++attempt) {
     tempCounter_ = (tempCounter_ + 1) & 0xFFFF;
     if (tempCounter_ == 0) continue;
-    char number[8];
-    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(tempCounter_));
-    const std::string path = WithTrailingBackslash(folder) + start + number + ".tmp";
+    const std::string path = WithTrailingBackslash(folder) + start + HexText(tempCounter_) + ".tmp";
     const int fd = ::open(MapPath(path).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);

@@ -90,7 +90,9 @@ std::string SystemErrorMessage(unsigned long code) {
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = n && text ? std::wstring(text, n) : L"System error " + std::to_wstring(code);
+  // std::to_wstring would bring in the C library's wide printf; the digits are plain ASCII.
+  const std::string number = std::to_string(code);
+  std::wstring message = n && text ? std::wstring(text, n) : L"System error " + std::wstring(number.begin(), number.end());
   if (text) LocalFree(text);
   while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
     message.pop_back();

@@ -5,11 +5,11 @@
 
 #include <sddl.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "common/PathParts.h"
+#include "common/uMisc.h"
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Win32Platform.h"
@@ -54,9 +54,7 @@ std::string Win32Platform::CreatePrivateFolder(const std::string& parent, const 
   const std::string base = WithTrailingBackslash(parent) + prefix;
   DWORD seed = GetTickCount() ^ GetCurrentProcessId() << 16;
   for (int attempt = 0; attempt < 0x10000; ++attempt) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>((seed + static_cast<DWORD>(attempt)) & 0xFFFFF));
-    const std::string path = base + number;
+    const std::string path = base + HexText((seed + static_cast<DWORD>(attempt)) & 0xFFFFF);
     // CreateDirectory never takes an existing folder: a name someone prepared is passed over.
     if (CreateDirectoryW(ToWide(path).c_str(), &security)) return path + "\\";
     if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();

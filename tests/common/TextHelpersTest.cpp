@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/PathParts.h"
 #include "common/Stream.h"
 #include "common/uAnsiLowerCase.h"
@@ -209,6 +211,14 @@ TEST(PathParts, StaysInsideFolder) {
       {kHyou + "..", true},
   };
   for (const Case& c : cases) EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
+}
+
+TEST(HexText, WritesWhatPrintfsUpperCaseHexWrites) {
+  for (const std::uint32_t value : {0u, 9u, 0xAu, 0x10u, 0xFFFFu, 0x1234ABCDu, 0xFFFFFFFFu}) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%X", static_cast<unsigned>(value));
+    EXPECT_EQ(HexText(value), expected) << value;
+  }
 }
 
 }  // namespace

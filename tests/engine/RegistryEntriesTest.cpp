@@ -137,12 +137,17 @@ TEST(DecimalFraction, ReadsTheSettingsNumberFormAndGivesZeroForAnythingElse) {
       {"1,5", 0},    {"abc", 0},           {"", 0},      {".", 0},     {"-", 0},       {"1e", 0},
       {"1e+", 0},    {"1.5x", 0},          {"1 5", 0},   {"1e400", 0}, {"inf", 0},     {"nan", 0},
       {"0x10", 0},   {"\t1", 0},
+      // Correctly rounded at the edges: the largest number, the smallest denormal, and below it.
+      {"1.7976931348623157e308", 1.7976931348623157e308}, {"1.7976931348623159e308", 0},
+      {"4.9e-324", 4.9e-324}, {"2.4703282292062327e-324", 0}, {"0.1", 0.1},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(DecimalFraction(c.text), c.value);
   }
   EXPECT_TRUE(std::signbit(DecimalFraction("-0")));
+  EXPECT_FALSE(std::signbit(DecimalFraction("-1e-400")));
 }
 
 TEST_F(RegistryEntriesTest, SelectRootKeyKnowsTheSevenRootsAndKeepsTheRootForOthers) {
