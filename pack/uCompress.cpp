@@ -12,28 +12,24 @@
 
 using namespace packformat;
 
-namespace {
-
-// Working storage of one compression call (about 180 KB, on the heap), reused by every block.
+// Working storage of one compressor (about 180 KB, on the heap), reused by every block.
 //
 // The pair hash never frees a slot (counts stay at 1 or more once used), so in noisy blocks it
 // can fill up entirely. A lookup that has probed all 8192 slots without finding its pair or a
 // free slot reports the table full; the count update is skipped, the replacement pass in progress
 // completes, and the block stops shrinking. Wherever the lookup finds a slot the output is the
 // same as without this guard.
-class BlockCompressor {
+class TBlockCompressor::Impl {
  public:
-  BlockCompressor() { std::fill(std::begin(slotOfPair_), std::end(slotOfPair_), kUncounted); }
+  Impl() { std::fill(std::begin(slotOfPair_), std::end(slotOfPair_), kUncounted); }
 
-  void Compress(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
-    std::uint8_t header[kCompressedHeaderSize];
-    PutU32(header, kCompressedStreamMagic);
-    PutU32(header + 4, kCompressedFlag16BitCounts);
-    PutU32(header + 8, static_cast<std::uint32_t>(size));
-    out.insert(out.end(), header, header + kCompressedHeaderSize);
+  // The blocks of input[0, size), at least one (an empty input gives one empty block).
+  void CompressBlocks(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
     std::size_t next = 0;
     do {
-      next = ReadBlock(input, size, next);
+      const std::size_t end = BlockEnd(input, size, next);
+      ReadBlock(input, next, end);
+      next = end;
       Shrink();
       WriteBlock(out);
     } while (next < size);
@@ -107,7 +103,7 @@ class BlockCompressor {
     count_[i] = static_cast<std::uint8_t>(old - 1);
   }
 
-  std::size_t ReadBlock(const std::uint8_t* input, std::size_t size, std::size_t next) {
+  void ReadBlock(const std::uint8_t* input, std::size_t next, std::size_t end) {
     std::memset(count_, 0, sizeof count_);
     for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
     countedPairs_ = 0;
@@ -120,17 +116,12 @@ class BlockCompressor {
     }
     size_ = 0;
     full_ = false;
-    int used = 0;
-    while (size_ < kBlockSize && used < kMaxDistinctPerBlock && next < size) {
+    while (next < end) {
       const std::uint8_t c = input[next++];
       if (size_ > 0) Increase(buffer_[size_ - 1], c);
       buffer_[size_++] = c;
-      if (rightCode_[c] == 0) {
-        rightCode_[c] = 1;
-        ++used;
-      }
+      rightCode_[c] = 1;  // a byte value in use: Shrink takes only unused values for new codes
     }
-    return next;
   }
 
   // Highest pair count, from the tally of slots per count value.
@@ -325,6 +316,8 @@ class BlockCompressor {
   bool full_ = false;
 };
 
+namespace {
+
 // Expansion. The first expansion of a pair code in a block is done by recursion, with the depth
 // bounded like the expansion stack; every later occurrence in the same block copies the bytes of
 // that first expansion, which makes expansion one pass of short copies. The output grows as it is
@@ -499,11 +492,41 @@ class BlockExpander {
 
 }  // namespace
 
+std::size_t BlockEnd(const std::uint8_t* data, std::size_t size, std::size_t from) {
+  const std::size_t last = from + std::min<std::size_t>(size - from, kBlockSize);
+  std::uint64_t seen[4] = {};
+  int used = 0;
+  std::size_t p = from;
+  while (p < last && used < kMaxDistinctPerBlock) {
+    const std::uint8_t c = data[p++];
+    std::uint64_t& word = seen[c >> 6];
+    const std::uint64_t bit = std::uint64_t(1) << (c & 63);
+    used += (word & bit) == 0;
+    word |= bit;
+  }
+  return p;
+}
+
+void AppendStreamHeader(std::uint32_t expandedSize, std::vector<std::uint8_t>& out) {
+  std::uint8_t header[kCompressedHeaderSize];
+  PutU32(header, kCompressedStreamMagic);
+  PutU32(header + 4, kCompressedFlag16BitCounts);
+  PutU32(header + 8, expandedSize);
+  out.insert(out.end(), header, header + kCompressedHeaderSize);
+}
+
+TBlockCompressor::TBlockCompressor() : impl_(std::make_unique<Impl>()) {}
+TBlockCompressor::~TBlockCompressor() = default;
+
+void TBlockCompressor::CompressBlocks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  impl_->CompressBlocks(data, size, out);
+}
+
 std::vector<std::uint8_t> CompressBytes(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> out;
   out.reserve(std::min<std::size_t>(0x80000, size + size / 8 + 1024));
-  auto compressor = std::make_unique<BlockCompressor>();
-  compressor->Compress(data, size, out);
+  AppendStreamHeader(static_cast<std::uint32_t>(size), out);
+  TBlockCompressor().CompressBlocks(data, size, out);
   return out;
 }
 

@@ -13,6 +13,36 @@
 
 #include "common/Stream.h"
 
+// The pieces of a compressed stream, for writers that compress a stream in parts (several at the
+// same time, or a window at a time): the header, then the blocks of consecutive runs of the
+// input. A run that starts where a block starts and ends where one ends gives exactly the bytes
+// that the whole stream's compression gives for it, so the parts joined in order are the stream.
+
+// Where the block that starts at from ends: after 8192 bytes, after the byte that brings the block
+// to 200 distinct byte values, or at size, whichever comes first. Blocks depend on nothing but the
+// input from their start, so a scan from the stream's start finds every block's bounds.
+std::size_t BlockEnd(const std::uint8_t* data, std::size_t size, std::size_t from);
+
+// The 12-byte stream header.
+void AppendStreamHeader(std::uint32_t expandedSize, std::vector<std::uint8_t>& out);
+
+// One compressor's working storage, for one thread at a time; reused across calls.
+class TBlockCompressor {
+ public:
+  TBlockCompressor();
+  ~TBlockCompressor();
+  TBlockCompressor(const TBlockCompressor&) = delete;
+  TBlockCompressor& operator=(const TBlockCompressor&) = delete;
+  // Appends the blocks of data[0, size), taken as a stream's blocks from a block start, at least
+  // one (an empty run gives one empty block, as an empty stream has).
+  void CompressBlocks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
 // Compresses the whole input (from position 0, whatever its position) into a new stream
 // positioned at 0. Never fails.
 std::unique_ptr<TMemoryStream> CompressBlock(std::unique_ptr<TMemoryStream> input);

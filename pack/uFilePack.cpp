@@ -170,48 +170,6 @@ void TFilePack::CloseUnlessKeepOpen() {
   if (!KeepOpen) file_.reset();
 }
 
-std::uint16_t TFilePack::Add(const std::string& name, TStream& source, bool compress, bool scramble) {
-  if (!file_ || !writing_) return 0;
-  if (name.size() > 0xFFFF) throw EStreamError("Pack entry name longer than 65535 bytes: " + name.substr(0, 64) + "...");
-
-  auto data = std::make_unique<TMemoryStream>();
-  source.Seek(0);
-  data->CopyFrom(source);
-  data->Seek(0);
-  const std::int64_t payloadSize = data->Size();
-  if (payloadSize > 0xFFFFFFFFll) {
-    throw EStreamError("Pack entry \"" + name + "\" is " + std::to_string(payloadSize) +
-                       " bytes; entries hold less than 4 GiB");
-  }
-  const bool compressIt = compress && payloadSize <= static_cast<std::int64_t>(kMaxExpandedSize);
-  if (compressIt) data = CompressBlock(std::move(data));
-  if (data->Size() > 0xFFFFFFFFll) throw EStreamError("Pack entry \"" + name + "\" does not fit in 4 GiB");
-  const std::uint32_t storedSize = static_cast<std::uint32_t>(data->Size());
-  if (scramble) ScrambleBlock(data->Memory(), storedSize, false, headerKey_);
-
-  TFilePackEntry entry;
-  entry.dataOffset = position_;
-  entry.storedSize = storedSize;
-  entry.payloadSize = static_cast<std::uint32_t>(payloadSize);
-  entry.compressed = compressIt ? 1 : 0;
-  entry.scrambled = scramble ? 1 : 0;
-  entry.checksum = BlockChecksum(data->Memory(), storedSize);
-  const std::int32_t number = entryCount_;
-
-  file_->Seek(regionStart_ + position_);
-  if (storedSize) file_->Write(data->Memory(), storedSize);
-  position_ = file_->Position() - regionStart_;
-
-  const std::string folded = FoldCase(name);
-  entries_.push_back(entry);
-  names_.push_back(folded);
-  std::uint8_t record[2];
-  PutU16(record, static_cast<std::uint16_t>(number));
-  index_->Add(folded, record, 2);
-  ++entryCount_;
-  return static_cast<std::uint16_t>(number);
-}
-
 bool TFilePack::Save() {
   if (!file_ || !writing_) return false;
   TMemoryStream tail;  // directory, index and header block, written in one go

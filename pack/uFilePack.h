@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Jobs.h"
 #include "common/Stream.h"
 #include "pack/uHashTable.h"
 
@@ -51,6 +52,22 @@ class TFilePack {
   // source of 4 GiB or more; a source above the 512 MiB expansion limit is stored uncompressed
   // so that it stays readable.
   std::uint16_t Add(const std::string& name, TStream& source, bool compress, bool scramble);
+  // Appends an entry per name, in order, with the bytes that Add one by one would write; several
+  // small entries, and the blocks of a large one, are compressed at the same time on the job
+  // runner, and the sources are read meanwhile. open(i) gives entry i's source (read from its
+  // start to its size); it is called in order, on any thread the runner uses but one at a time.
+  // added(i, size) is told on the calling thread, in order, once entry i is written. Refusals and
+  // file errors as for Add; after one the pack is unfinished (Save has not run) and is discarded.
+  void AddFiles(const std::vector<std::string>& names, const std::function<std::unique_ptr<TStream>(std::size_t)>& open,
+                bool compress, bool scramble, const std::function<void(std::size_t, std::int64_t)>& added);
+  // The runner of the compression jobs; by default they run in turn on the calling thread.
+  void SetJobRunner(JobRunner runner) { runner_ = std::move(runner); }
+  // How much input a writer holds at once (the sources of waiting small entries, or a window of a
+  // large one; at least 64 KiB) and how much one job compresses. The output does not depend on them.
+  void SetWorkSizes(std::size_t window, std::size_t job);
+  // A writer's 256-byte salt, for output that a later build can reproduce byte for byte; only
+  // before the first entry (std::logic_error after).
+  void SetSalt(const std::uint8_t* salt);
   // Writes directory, index and header block; false when no file is open.
   bool Save();
   // The decoded payload, or null for an index out of range, a damaged entry (the hooks are told
@@ -86,6 +103,22 @@ class TFilePack {
   void ReportDamage(int index);
   // Reads the stored bytes of an entry; null when they do not lie inside the region.
   std::unique_ptr<TMemoryStream> ReadStored(int index);
+
+  // The write path (uFilePackWrite.cpp): small compressed entries are read a window's worth at a
+  // time and compressed together, while the previous window is written and the next one read;
+  // anything else is written as it is read, a window at a time.
+  void WriteEntries(const std::vector<std::string>& names, const std::function<TStream&(std::size_t)>& source,
+                    bool compress, bool scramble);
+  void WriteStreamed(const std::string& name, TStream& source, std::uint32_t size, bool compress, bool scramble,
+                     std::size_t tag);
+  // Scrambles (when asked) the stored bytes written at dataOffset and returns their checksum.
+  std::uint32_t SealWritten(std::int64_t dataOffset, std::uint32_t storedSize, bool scramble);
+  void Record(const std::string& name, const TFilePackEntry& entry, std::size_t tag);
+
+  JobRunner runner_ = RunJobsInOrder;
+  std::size_t window_ = 4u << 20;
+  std::size_t job_ = 256u << 10;
+  std::function<void(std::size_t, std::int64_t)> added_;
 
   std::unique_ptr<THashTable> index_;
   std::shared_ptr<TStream> file_;  // a held host stream is shared with its holder

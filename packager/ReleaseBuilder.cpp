@@ -1,5 +1,7 @@
 #include "packager/ReleaseBuilder.h"
 
+#include <stdexcept>
+
 #include "common/Stream.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
@@ -7,6 +9,7 @@
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
+#include "platform/Workers.h"
 
 void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log) {
   log("*Make InstallerProgram.");
@@ -37,12 +40,20 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
   }
   {
     TFilePack pack(build.outputPath, true, true, packStart, 0);
-    for (const std::string& path : files) {
-      TMemoryStream content(ReadWholeFile(build.root + path));
-      pack.Add(path, content, build.compress, build.code);
-      log("Add:" + path + "/" + std::to_string(content.Size()) + "/" + (build.compress ? "1" : "0") + "/" +
-          (build.code ? "1" : "0"));
+    if (!build.salt.empty()) {
+      if (build.salt.size() != packformat::kSaltSize) throw std::invalid_argument("a pack's salt is 256 bytes");
+      pack.SetSalt(build.salt.data());
     }
+    pack.SetJobRunner(build.runner ? build.runner : JobRunner([](int count, const std::function<void(int)>& job) {
+      RunParallel(count, job);
+    }));
+    pack.AddFiles(
+        files,
+        [&](std::size_t i) { return Platform().OpenFile(build.root + files[i], FileMode::OpenRead, FileShare::DenyWrite); },
+        build.compress, build.code, [&](std::size_t i, std::int64_t size) {
+          log("Add:" + files[i] + "/" + std::to_string(size) + "/" + (build.compress ? "1" : "0") + "/" +
+              (build.code ? "1" : "0"));
+        });
     log("*Pack FileDataWrite.");
     pack.Save();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Jobs.h"
 #include "platform/TreeWalk.h"
 
 struct ReleaseBuild {
@@ -19,6 +20,11 @@ struct ReleaseBuild {
   bool code = true;  // scramble every entry
   std::uint32_t magic = 0;  // trailer magic; 0 means the installer magic
   bool deleteTempPack = false;  // the packager page also removes a stale root + "temp.pack"
+  // Where the compression jobs run; empty: on every processor (RunParallel). The bytes written
+  // do not depend on it.
+  JobRunner runner;
+  // 256 bytes for a pack that a later build reproduces byte for byte; empty: random.
+  std::vector<std::uint8_t> salt;
 };
 
 // Runs the build and reports each step and entry through log ("*Make InstallerProgram.",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "pack/uScramble.h"
@@ -85,6 +86,33 @@ TEST(ScrambleName, OwnInverseForAnyKey) {
   // Positions are taken mod 256, so long names still round-trip.
   const std::string longName(700, 'x');
   EXPECT_EQ(ScrambleName(ScrambleName(longName, false, 3), true, 3), longName);
+}
+
+}  // namespace
+
+namespace {
+
+// Scrambling and summing in parts, as a writer does a window at a time, gives the bytes and the sum
+// of one call on the whole.
+TEST(ScrambleParts, PartsGiveTheWholeResult) {
+  std::mt19937 random(5);
+  Bytes data(100003);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  for (const std::size_t part : {8u, 16u, 24u, 4096u, 65536u}) {
+    for (const bool direction : {false, true}) {
+      Bytes whole = data, parts = data;
+      ScrambleBlock(whole.data(), static_cast<std::uint32_t>(whole.size()), direction, 0x1234567u);
+      TScrambler scrambler(static_cast<std::uint32_t>(parts.size()), direction, 0x1234567u);
+      TChecksum checksum;
+      for (std::size_t at = 0; at < parts.size(); at += part) {
+        const std::size_t n = std::min(part, parts.size() - at);
+        scrambler.Apply(parts.data() + at, n);
+        checksum.Add(parts.data() + at, n);
+      }
+      EXPECT_EQ(parts, whole) << part;
+      EXPECT_EQ(checksum.Value(), BlockChecksum(whole.data(), static_cast<std::uint32_t>(whole.size()))) << part;
+    }
+  }
 }
 
 }  // namespace

@@ -85,6 +85,22 @@ TEST_F(PackagerTest, BuildsProgramPackAndTrailer) {
   EXPECT_TRUE(pack.Entry(0).compressed && pack.Entry(0).scrambled);
 }
 
+TEST_F(PackagerTest, BuildOnEveryCoreWritesTheBytesOfABuildOnOne) {
+  WriteFile("bare.exe", testdata::Binary(3000, 1));
+  WriteFile("Data/Share/MessageData.dat", testdata::Text(5000, 2));
+  WriteFile("Data/Install/Top.bmp", testdata::Picture(200, 150, 3));
+  WriteFile("Data/Lib/Big.dll", testdata::Binary(5u << 20, 4));  // more than a window
+  for (int i = 0; i < 30; ++i) WriteFile("Data/Small/" + std::to_string(i) + ".txt", testdata::Text(100 + 50 * i, 10 + i));
+  ReleaseBuild build;
+  build.salt.assign(256, 0x5A);
+  build.runner = RunJobsInOrder;
+  const std::vector<std::string> log = Build(build);
+  const Bytes one = ReadFile("Installer.exe");
+  build.runner = nullptr;  // every processor
+  EXPECT_EQ(Build(build), log);
+  EXPECT_EQ(ReadFile("Installer.exe"), one);
+}
+
 TEST_F(PackagerTest, OptionsOffAndEmptyDataTree) {
   WriteFile("bare.exe", "MZ");
   WriteFile("Data/x.txt", "plain");

@@ -1,0 +1,54 @@
+#include "pack/PieceCompress.h"
+
+#include "pack/uCompress.h"
+
+std::size_t CutIntoPieces(const std::uint8_t* data, std::size_t size, bool streamEnds, std::size_t pieceSize,
+                          std::vector<TCompressPiece>& pieces) {
+  if (size == 0) {
+    if (streamEnds) pieces.push_back({data, 0, {}});
+    return 0;
+  }
+  std::size_t start = 0, p = 0;
+  while (p < size) {
+    const std::size_t end = BlockEnd(data, size, p);
+    if (end == size && !streamEnds) break;
+    p = end;
+    if (p - start >= pieceSize) {
+      pieces.push_back({data + start, p - start, {}});
+      start = p;
+    }
+  }
+  if (p > start) pieces.push_back({data + start, p - start, {}});
+  return p;
+}
+
+void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, const JobRunner& run,
+                    const std::vector<std::function<void()>>& alongside) {
+  std::vector<std::size_t> jobStart;  // job j compresses pieces jobStart[j] .. jobStart[j + 1] - 1
+  std::size_t bytes = jobSize;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (bytes >= jobSize) {
+      jobStart.push_back(i);
+      bytes = 0;
+    }
+    bytes += pieces[i].size + 64;  // an empty or tiny piece still costs its block's table
+  }
+  jobStart.push_back(pieces.size());
+  const int others = static_cast<int>(alongside.size());
+  const int jobs = static_cast<int>(jobStart.size()) - 1 + others;
+  if (jobs == 0) return;
+  run(jobs, [&](int j) {
+    if (j < others) {
+      alongside[static_cast<std::size_t>(j)]();
+      return;
+    }
+    j -= others;
+    TBlockCompressor compressor;
+    for (std::size_t i = jobStart[static_cast<std::size_t>(j)]; i < jobStart[static_cast<std::size_t>(j) + 1]; ++i) {
+      TCompressPiece& piece = pieces[i];
+      piece.out.clear();
+      piece.out.reserve(piece.size + piece.size / 8 + 512);
+      compressor.CompressBlocks(piece.data, piece.size, piece.out);
+    }
+  });
+}
