@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   wine wine64 xvfb x11-utils fonts-ipafont-gothic imagemagick
-  osslsigncode openssl
+  osslsigncode openssl zstd
 )
 
 missing=()

@@ -24,12 +24,14 @@ _pace_app="サンプル アプリ インストーラー"
 _pace_un_caption="サンプル アプリ の削除"
 _pace_un_app="サンプル アプリ アンインストーラー"
 
-# The tree: file i in folder i mod PACE_FOLDERS (two levels: d0/e0 .. d9/e4); every 100th file
-# 3 MiB, every 50th an empty one, the others up to 40 KiB. Prints its bytes.
+# The tree: PACE_FOLDERS folders, a tenth of them at the top (d0 ..) and the rest below those
+# (d0/e0 ..); file i in leaf folder i mod their number; every 100th file 3 MiB, every 50th an empty
+# one, the others up to 40 KiB. Prints its bytes.
 _pace_make_tree() {
-  local tree=$1 i folder size total=0
+  local tree=$1 i folder size total=0 tops=$((PACE_FOLDERS / 10 > 0 ? PACE_FOLDERS / 10 : 1)) leaves
+  leaves=$((PACE_FOLDERS - tops > 0 ? PACE_FOLDERS - tops : 1))
   for i in $(seq 0 $((PACE_FILES - 1))); do
-    folder="$tree/d$(((i % PACE_FOLDERS) / 5))/e$((i % 5))"
+    folder="$tree/d$(((i % leaves) % tops))/e$(((i % leaves) / tops))"
     [ -d "$folder" ] || mkdir -p "$folder"
     if [ $((i % 100)) -eq 50 ]; then
       size=3145728
@@ -78,6 +80,7 @@ _pace_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # _pace_system_ms COMMAND...: the wall time of a wine command, in ms.
 _pace_system_ms() {
   local started
+  sync
   started=$(_pace_now_ms)
   wine "$@" </dev/null >/dev/null 2>&1 || fail "wine $*"
   echo $(($(_pace_now_ms) - started))
@@ -107,6 +110,7 @@ _pace_install() {
   ui click --window "$main" --text "次へ(N)"
   _pace_answer "$_pace_app" "はい(Y)"  # make the folder, or install over the one that is there
   ui wait-text "$main" "作成するショートカットを選んでください。" >/dev/null || fail "pace: no shortcut page"
+  sync  # every timed copy starts with nothing of the ones before left to write to the disk
   _pace_taken=$(ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the install did not complete"
   ui click --window "$main" --text "終了"
@@ -124,6 +128,7 @@ _pace_remove() {
   ui wait-text "$main" "を終了してから" >/dev/null || fail "pace: no check page"
   ui click --window "$main" --text "削除(D)"
   dlg=$(ui wait-window --title "$_pace_un_app" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "pace: no question"
+  sync
   _pace_taken=$(ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the removal did not complete"
   ui click --window "$main" --text "終了"

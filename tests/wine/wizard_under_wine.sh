@@ -264,7 +264,7 @@ ended=$(date +%s%N)
 wait_text "$main" Static "インストールが完了しました"
 cmp -s "$target/large.bin" "$medium2/SampleApp/large.bin" || fail "large.bin is not installed byte for byte"
 ms=$(((ended - started) / 1000000))
-echo "copy rate: ${LARGE_MIB} MiB from the install button to the completion page in ${ms} ms ($((LARGE_MIB * 1000 / (ms > 0 ? ms : 1))) MiB/s; ceiling 40 MiB/s)"
+echo "copy rate: ${LARGE_MIB} MiB from the install button to the completion page in ${ms} ms ($((LARGE_MIB * 1000 / (ms > 0 ? ms : 1))) MiB/s)"
 click "$main" "終了"
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the installer"
 
