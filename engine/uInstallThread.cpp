@@ -185,11 +185,18 @@ void TInstall::Reset() {
 // --- Copying ---------------------------------------------------------------------------------
 
 bool TInstall::CopyChunk() {
-  if (!ReadChunk(chunk_)) return false;
-  return WriteChunk(chunk_);
+  // The chunk goes through in blocks that stay in the processor's cache: a 2 MiB buffer filled
+  // and then written out is read back from memory, which measured slower than the system's own
+  // copy under Wine.
+  for (std::int64_t copied = 0; copied < ChunkSize; copied += CopyBlockSize) {
+    if (!ReadChunk(chunk_, CopyBlockSize)) return copied > 0;
+    if (!WriteChunk(chunk_)) return false;
+    if (CurrentTarget.empty()) break;  // the file is complete
+  }
+  return true;
 }
 
-bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk) {
+bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes) {
   if (CurrentSource.empty()) return false;
   if (OpenSourceName != CurrentSource) {
     CloseSource();
@@ -216,7 +223,7 @@ bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk) {
   }
 
   const std::int64_t size = SourceStream->Size();
-  const std::int64_t wanted = std::clamp<std::int64_t>(size - ReadPos, 0, ChunkSize);
+  const std::int64_t wanted = std::clamp<std::int64_t>(size - ReadPos, 0, std::min(maxBytes, ChunkSize));
   chunk.resize(static_cast<std::size_t>(wanted));
   std::size_t got = 0;
   if (wanted > 0) {

@@ -78,8 +78,10 @@ class TInstall {
   static constexpr TInstallState UndoDone = TInstallState::UndoDone;
   static constexpr TInstallState Failed = TInstallState::Failed;
 
-  // At most this many bytes are read, held and written per step.
+  // At most this many bytes are copied per step.
   static constexpr std::int64_t ChunkSize = 2097152;
+  // A step's chunk is read and written in blocks of this size.
+  static constexpr std::int64_t CopyBlockSize = 262144;
 
   using TNotify = std::function<void(TInstall& sender)>;
   // Gets "disk,drive,full source path,full target path" of a line whose files are not present;
@@ -119,12 +121,13 @@ class TInstall {
   std::int64_t BytesWritten() const { return BytesDone; }
 
   // --- Installing ------------------------------------------------------------------------------
-  // One chunk of the current file: true when a chunk was written, false when there was nothing
-  // to copy, the name was passed over or recorded as missing, or the engine failed.
+  // One chunk of the current file (at most ChunkSize bytes, in blocks of CopyBlockSize): true when
+  // a chunk was written, false when there was nothing to copy, the name was passed over or
+  // recorded as missing, or the engine failed.
   bool CopyChunk();
-  // The next chunk of CurrentSource into chunk (resized to the bytes read); false when there is
-  // none to give.
-  bool ReadChunk(std::vector<std::uint8_t>& chunk);
+  // The next block of CurrentSource, at most maxBytes, into chunk (resized to the bytes read);
+  // false when there is none to give.
+  bool ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes = ChunkSize);
   // Writes chunk to CurrentTarget at WritePos, creating the target at its first chunk.
   bool WriteChunk(const std::vector<std::uint8_t>& chunk);
   // Takes the next name, expanding the next list line (with its disk check) when needed.

@@ -5,9 +5,10 @@
 # relaunches from a temporary copy to its welcome page (tests/wine/installer_under_wine.sh). Then a
 # user installs the sample product with it through every page, the files, registry values, links and
 # UnInstall.exe are checked, the uninstaller removes it through its own pages, and a large install
-# is cancelled and rolled back (tests/wine/wizard_under_wine.sh). The built Installer.exe lands in
-# build/demo/, screenshots of every page in build/demo/screenshots/; packtool then shows, lists and
-# verifies the pack inside it.
+# is cancelled and rolled back, and the pace of the pages is measured against xcopy and rmdir
+# (tests/wine/wizard_under_wine.sh). The wizard's first pages are then shown at 144 and 96 DPI
+# (tests/wine/scale_under_wine.sh). The built Installer.exe lands in build/demo/, screenshots of
+# every page in build/demo/screenshots/; packtool then shows, lists and verifies the pack inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,12 @@ echo "screenshots: $(ls "$out"/screenshots/installer/*.png | grep -v pixel-probe
 echo "== the whole road: install the sample through every page, check it, remove it, cancel a large install"
 bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe"
 echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
+
+echo "== the wizard at 144 and 96 DPI: window size, text size, every control inside its page"
+for dpi in 144 96; do
+  bash tests/wine/scale_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$dpi"
+done
+echo "screenshots: $(ls "$out"/screenshots/scale/*.png | tr '\n' ' ')"
 
 tool=build/host/tools/packtool/packtool
 echo "== packtool info"
