@@ -169,7 +169,8 @@ TEST_F(RollbackTest, AFullDiskKeepsWhatWasWrittenUntilTheRollback) {
   const Bytes source = Read("D:\\Setup\\Program\\big.bin");
   ASSERT_EQ(partial.size(), static_cast<std::size_t>(3 * kMiB));
   EXPECT_TRUE(std::equal(partial.begin(), partial.end(), source.begin()));
-  EXPECT_EQ(engine.BytesWritten(), 3000 + TInstall::ChunkSize);  // the failed chunk is not counted
+  // Counted up to the block that failed: what is on the disk.
+  EXPECT_EQ(engine.BytesWritten(), 3000 + 3 * kMiB);
   EXPECT_EQ(engine.RecordLines.back(), "file,Program\\big.bin,0");
 }
 
