@@ -197,7 +197,8 @@ links=$(find -L "$WINEPREFIX/drive_c/users" -name '*.lnk' | sort)
 # A second medium: the sample with a fourth type whose list ends in a file of LARGE_MIB MiB made
 # now. What the first installation kept (Settings.ini, changed by the user since) must come back
 # byte for byte after the rollback, and nothing else may stay.
-LARGE_MIB=${LARGE_MIB:-96}
+# Large enough that the copy lasts a good part of a second, so that the cancel lands in it.
+LARGE_MIB=${LARGE_MIB:-1024}
 large="$WINE_WORK/large"
 mkdir -p "$large/Data"
 cp -r "$examples/Data/." "$large/Data/"
@@ -211,7 +212,8 @@ medium2="$WINE_WORK/medium2"
 mkdir -p "$medium2"
 "$packtool" build --program "$program" --data "$large" -o "$medium2/Installer.exe" >/dev/null || fail "packtool build (large)"
 cp -r "$examples/Product/SampleApp" "$medium2/SampleApp"
-head -c $((LARGE_MIB * 1048576)) /dev/urandom > "$medium2/SampleApp/large.bin"
+# A pattern that is not all one byte, made quickly: the copy has to move every byte all the same.
+head -c $((LARGE_MIB * 1048576)) < <(yes "large.bin of the reinstall") > "$medium2/SampleApp/large.bin"
 printf '[Sample]\r\nLanguage=ja\r\nChangedByTheUser=1\r\n' > "$target/Settings.ini"
 cp "$target/Settings.ini" "$WINE_WORK/settings.before"
 
