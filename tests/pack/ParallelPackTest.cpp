@@ -143,13 +143,23 @@ TEST(Workers, EveryJobRunsOnceAndTheFirstFailureComesBack) {
     RunParallel(100, [&](int i) { ++runs[static_cast<std::size_t>(i)]; }, workers);
     for (const auto& n : runs) EXPECT_EQ(n.load(), 1) << workers << " workers";
   }
+  // On one thread the jobs after the one that failed are never started. (On several, how many
+  // start before the others see the failure is up to the scheduler.)
   std::atomic<int> started{0};
   EXPECT_THROW(RunParallel(1000, [&](int i) {
                  ++started;
                  if (i == 5) throw EStreamError("job 5");
+               }, 1),
+               EStreamError);
+  EXPECT_EQ(started.load(), 6) << "jobs after a failure are skipped";
+  // On several threads the failure still comes back, once every thread has ended.
+  std::vector<std::atomic<int>> runs(1000);
+  EXPECT_THROW(RunParallel(1000, [&](int i) {
+                 ++runs[static_cast<std::size_t>(i)];
+                 if (i == 5) throw EStreamError("job 5");
                }, 2),
                EStreamError);
-  EXPECT_LT(started.load(), 1000) << "jobs after a failure are skipped";
+  for (const auto& n : runs) EXPECT_LE(n.load(), 1);
   RunParallel(0, [](int) { FAIL() << "no jobs, no calls"; });
 }
 
