@@ -130,7 +130,8 @@ class TMemoryMachine final : public IPlatform {
   int DriveType(const std::string&) override { Unexpected("DriveType"); }
   std::uint32_t LogicalDrives() override { Unexpected("LogicalDrives"); }
   std::int64_t DiskFree(int) override { Unexpected("DiskFree"); }
-  std::uint32_t TickCount() override { Unexpected("TickCount"); }
+  // The engine reads the clock around its steps; Tick takes one step whatever it says.
+  std::uint32_t TickCount() override { return 0; }
   void Sleep(std::uint32_t) override { Unexpected("Sleep"); }
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
