@@ -53,8 +53,11 @@ bool Conflicts(const OpenRecord& existing, const OpenRecord& wanted) {
 class HostFileStream final : public TStream {
  public:
   // limit: the size the file cannot grow past (a full disk); negative for none.
-  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit)
-      : fd_(fd), key_(std::move(key)), record_(record), path_(std::move(path)), limit_(limit) {
+  // size: the file's size at opening, kept when nothing can write to it while it is open (this
+  // stream only reads, and its sharing refuses writers), so that asking for it costs no call.
+  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit, std::int64_t size)
+      : fd_(fd), key_(std::move(key)), record_(record), path_(std::move(path)), limit_(limit),
+        fixedSize_(!record.write && Denies(record.share, false, true) ? size : -1) {
     std::lock_guard<std::mutex> lock(shareMutex);
     openFiles.emplace(key_, &record_);
   }
@@ -73,6 +76,7 @@ class HostFileStream final : public TStream {
   }
 
   std::int64_t Size() const override {
+    if (fixedSize_ >= 0) return fixedSize_;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw EFileError("Cannot read the size of \"" + path_ + "\". " + SystemMessage(errno));
     return st.st_size;
@@ -132,6 +136,7 @@ class HostFileStream final : public TStream {
   OpenRecord record_;
   std::string path_;
   std::int64_t limit_;
+  std::int64_t fixedSize_;  // or -1: asked of the system each time
   std::int64_t position_ = 0;
 };
 
@@ -155,7 +160,20 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 namespace hostfs {
+namespace {
+std::string IdentityOf(const struct stat& st) {
+  return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+}  // namespace
+
+std::string OpenKey(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 ? IdentityOf(st) : std::string();
+}
+
 bool IsOpenHere(const std::string& key) {
+  if (key.empty()) return false;
   std::lock_guard<std::mutex> lock(shareMutex);
   return openFiles.count(key) > 0;
 }
@@ -174,15 +192,19 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   if (record.write && Listed(path, switches_.runningImages) && FileExists(path)) {
     throw EFileError(what + path + "\". The process cannot access the file because it is being used by another process");
   }
-  const std::string key = ShareKey(host);
-  {
+  const std::string busy = what + path + "\". The process cannot access the file because it is being used by another process";
+  const auto sharingConflicts = [&record](const std::string& key) {
     std::lock_guard<std::mutex> lock(shareMutex);
     auto range = openFiles.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
-      if (Conflicts(*it->second, record)) {
-        throw EFileError(what + path + "\". The process cannot access the file because it is being used by another process");
-      }
+      if (Conflicts(*it->second, record)) return true;
     }
+    return false;
+  };
+  // Creating truncates or makes the file, so its sharing is checked before; opening an existing
+  // file changes nothing, so the open descriptor tells which file it is, with no stat of its own.
+  if (create) {
+    if (const std::string key = hostfs::OpenKey(host); !key.empty() && sharingConflicts(key)) throw EFileError(busy);
   }
   int flags = record.write ? O_RDWR : O_RDONLY;
   if (mode == FileMode::Create) flags |= O_CREAT | O_TRUNC;
@@ -190,12 +212,19 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) throw EFileError(what + path + "\". " + SystemMessage(errno));
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = errno;
+    const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    throw EFileError(what + path + "\". Access is denied");
+    throw EFileError(what + path + "\". " + (folder ? std::string("Access is denied") : SystemMessage(err)));
   }
-  if (create) links_.erase(key);  // the file is no longer the link written there
-  return std::make_unique<HostFileStream>(fd, key, record, path, record.write ? WriteLimit(path) : -1);
+  if (!create && sharingConflicts(hostfs::IdentityOf(st))) {
+    ::close(fd);
+    throw EFileError(busy);
+  }
+  if (create) links_.erase(ShareKey(host));  // the file is no longer the link written there
+  return std::make_unique<HostFileStream>(fd, hostfs::IdentityOf(st), record, path, record.write ? WriteLimit(path) : -1,
+                                          st.st_size);
 }
 
 std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
@@ -222,8 +251,10 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
     if (S_ISREG(st.st_mode) && Listed(WithTrailingBackslash(folder) + name, switches_.readOnly)) {
       entry.attributes |= attr::ReadOnly;
     }
-    if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
-      entry.attributes = it->second;
+    if (!attributeOverrides_.empty()) {  // the canonical form costs a lookup per level
+      if (auto it = attributeOverrides_.find(ShareKey(hostFolder + "/" + hostName)); it != attributeOverrides_.end()) {
+        entry.attributes = it->second;
+      }
     }
     found.emplace_back(std::move(entry), hostName);
   }
@@ -270,9 +301,8 @@ bool HostPlatform::RemoveFile(const std::string& path) {
   }
   // Windows refuses to delete a file that is open without delete sharing, which no stream here
   // grants.
-  const std::string key = ShareKey(host);
-  if (hostfs::IsOpenHere(key) || ::unlink(host.c_str()) != 0) return false;
-  links_.erase(key);
+  if (hostfs::IsOpenHere(hostfs::OpenKey(host)) || ::unlink(host.c_str()) != 0) return false;
+  links_.erase(ShareKey(host));
   return true;
 }
 
@@ -285,7 +315,7 @@ bool HostPlatform::RenameFile(const std::string& from, const std::string& to) {
   const std::string hostFrom = MapPath(from), hostTo = MapPath(to);
   struct stat st {};
   if (hostFrom.empty() || hostTo.empty() || !FileExists(from) || ::lstat(hostTo.c_str(), &st) == 0 ||
-      Listed(from, switches_.undeletable) || hostfs::IsOpenHere(ShareKey(hostFrom))) {
+      Listed(from, switches_.undeletable) || hostfs::IsOpenHere(hostfs::OpenKey(hostFrom))) {
     return false;
   }
   // link() refuses an existing name, so nothing is replaced even if one appeared meanwhile.

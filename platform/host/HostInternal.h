@@ -10,7 +10,11 @@ namespace hostfs {
 // The key under which a host file is known to the sharing rules and the switches: its absolute,
 // normalised path.
 std::string ShareKey(const std::string& hostPath);
-// True while a stream of this process has the file open.
+// The identity under which open streams know a file: its device and inode, whatever link or
+// spelling reached it ("" when nothing is there). One stat, where the absolute path costs a
+// lookup per level; and it stays true across a rename.
+std::string OpenKey(const std::string& hostPath);
+// True while a stream of this process has the file (given by its OpenKey) open.
 bool IsOpenHere(const std::string& key);
 std::string SystemMessage(int err);
 

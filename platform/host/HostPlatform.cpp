@@ -259,6 +259,7 @@ void HostPlatform::SetAttributes(const std::string& path, std::uint32_t attribut
 }
 
 bool HostPlatform::Listed(const std::string& path, const std::vector<std::string>& paths) const {
+  if (paths.empty()) return false;  // the usual case: spares the path's canonical form
   const std::string host = MapPath(path);
   if (host.empty()) return false;
   const std::string key = hostfs::ShareKey(host);
