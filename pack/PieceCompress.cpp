@@ -8,6 +8,10 @@ std::size_t CutIntoPieces(const std::uint8_t* data, std::size_t size, bool strea
     if (streamEnds) pieces.push_back({data, 0, {}});
     return 0;
   }
+  if (streamEnds && size < pieceSize) {  // one piece whatever its blocks: no need to find them
+    pieces.push_back({data, size, {}});
+    return size;
+  }
   std::size_t start = 0, p = 0;
   while (p < size) {
     const std::size_t end = BlockEnd(data, size, p);

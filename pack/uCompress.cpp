@@ -27,9 +27,7 @@ class TBlockCompressor::Impl {
   void CompressBlocks(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
     std::size_t next = 0;
     do {
-      const std::size_t end = BlockEnd(input, size, next);
-      ReadBlock(input, next, end);
-      next = end;
+      next = ReadBlock(input, next, size);
       Shrink();
       WriteBlock(out);
     } while (next < size);
@@ -103,7 +101,8 @@ class TBlockCompressor::Impl {
     count_[i] = static_cast<std::uint8_t>(old - 1);
   }
 
-  void ReadBlock(const std::uint8_t* input, std::size_t next, std::size_t end) {
+  // Reads the block that starts at next (its bounds as BlockEnd gives them) and returns its end.
+  std::size_t ReadBlock(const std::uint8_t* input, std::size_t next, std::size_t size) {
     std::memset(count_, 0, sizeof count_);
     for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
     countedPairs_ = 0;
@@ -116,12 +115,16 @@ class TBlockCompressor::Impl {
     }
     size_ = 0;
     full_ = false;
-    while (next < end) {
+    const std::size_t end = next + std::min<std::size_t>(size - next, kBlockSize);
+    int used = 0;
+    while (next < end && used < kMaxDistinctPerBlock) {
       const std::uint8_t c = input[next++];
       if (size_ > 0) Increase(buffer_[size_ - 1], c);
       buffer_[size_++] = c;
+      used += rightCode_[c] == 0;
       rightCode_[c] = 1;  // a byte value in use: Shrink takes only unused values for new codes
     }
+    return next;
   }
 
   // Highest pair count, from the tally of slots per count value.

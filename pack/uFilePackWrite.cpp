@@ -103,29 +103,31 @@ void TFilePack::WriteEntries(const std::vector<std::string>& names, const std::f
       batch.entries.push_back(std::move(entry));
     }
   };
-  // Joins each entry's header and pieces, scrambles, sums and writes them, in order.
+  // Joins each entry's header and pieces, scrambles and sums them, in order, and writes the
+  // batch's stored entries with one call (a call per entry costs more than the bytes of small ones).
   const auto write = [&](Batch& batch) {
+    std::size_t batchSize = 0;
+    for (const TCompressPiece& piece : batch.pieces) batchSize += piece.out.size();
+    std::vector<std::uint8_t> stored;
+    stored.reserve(batchSize + batch.entries.size() * kCompressedHeaderSize);
     for (Batch::Entry& entry : batch.entries) {
       const auto first = batch.pieces.begin() + static_cast<std::ptrdiff_t>(entry.firstPiece);
       const auto last = first + static_cast<std::ptrdiff_t>(entry.pieces);
-      std::size_t storedSize = kCompressedHeaderSize;
-      for (auto piece = first; piece != last; ++piece) storedSize += piece->out.size();
-      std::vector<std::uint8_t> stored;
-      stored.reserve(storedSize);
+      const std::size_t start = stored.size();
       AppendStreamHeader(static_cast<std::uint32_t>(entry.bytes.size()), stored);
       for (auto piece = first; piece != last; ++piece) stored.insert(stored.end(), piece->out.begin(), piece->out.end());
-      const std::uint32_t size = static_cast<std::uint32_t>(stored.size());
-      if (entry.scramble) ScrambleBlock(stored.data(), size, false, headerKey_);
-      entry.record.dataOffset = position_;
+      const std::uint32_t size = static_cast<std::uint32_t>(stored.size() - start);
+      if (entry.scramble) ScrambleBlock(stored.data() + start, size, false, headerKey_);
+      entry.record.dataOffset = position_ + static_cast<std::int64_t>(start);
       entry.record.storedSize = size;
       entry.record.payloadSize = static_cast<std::uint32_t>(entry.bytes.size());
       entry.record.compressed = 1;
       entry.record.scrambled = entry.scramble ? 1 : 0;
-      entry.record.checksum = BlockChecksum(stored.data(), size);
-      file_->Seek(regionStart_ + position_);
-      if (size) file_->Write(stored.data(), size);
-      position_ = file_->Position() - regionStart_;
+      entry.record.checksum = BlockChecksum(stored.data() + start, size);
     }
+    file_->Seek(regionStart_ + position_);
+    if (!stored.empty()) file_->Write(stored.data(), stored.size());
+    position_ = file_->Position() - regionStart_;
   };
   const auto record = [&](Batch& batch) {
     for (const Batch::Entry& entry : batch.entries) Record(names[entry.tag], entry.record, entry.tag);
@@ -145,11 +147,16 @@ void TFilePack::WriteEntries(const std::vector<std::string>& names, const std::f
       }
       if (next == names.size()) break;
       gather(compressing);
+      compressing.Cut(job_);
       continue;
     }
-    compressing.Cut(job_);
     std::vector<std::function<void()>> alongside;
-    if (!compressing.Empty() && !held) alongside.push_back([&] { gather(reading); });
+    if (!compressing.Empty() && !held) {
+      alongside.push_back([&] {
+        gather(reading);
+        reading.Cut(job_);  // finding block bounds is a scan of every byte: off the calling thread
+      });
+    }
     if (!writing.Empty()) alongside.push_back([&] { write(writing); });
     CompressPieces(compressing.pieces, job_, runner_, alongside);
     record(writing);
