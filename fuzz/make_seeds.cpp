@@ -401,6 +401,14 @@ std::vector<Bytes> LintedSettings() {
           Of(std::string("\xFF\xFEK\0e\0y\0", 8)), Of("KeyName =x\rpackage0=\rpackage00=\r}\r=\r//a=b")};
 }
 
+// Arguments of fuzz_switches, separated by NUL bytes.
+std::vector<Bytes> SwitchLines() {
+  static const char kFull[] = "/S\0/D=C:\\Program\0Files\\App\0/TYPE=1\0/LOG=C:\\i.log";
+  static const char kTicks[] = "/shortcuts=desktop,allusers\0/NORESTART\0/SILENT";
+  const auto Of = [](const char* text, std::size_t n) { return Bytes(text, text + n); };
+  return {Of(kFull, sizeof kFull - 1), Of(kTicks, sizeof kTicks - 1), Of("/D=", 3), Of("/Q", 2)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -425,6 +433,7 @@ int main(int argc, char** argv) {
     Save("fuzz_exe_trailer", ExeTrailers());
     Save("fuzz_placeholders", PlaceholderTexts());
     Save("fuzz_settings_lint", LintedSettings());
+    Save("fuzz_switches", SwitchLines());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;
