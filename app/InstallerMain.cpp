@@ -28,8 +28,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } catch (const std::exception& e) {
     // A start-up that failed half-way leaves no wizard worth showing.
     Application().ShowException(e);
+    form.State().ExitCode = exitcode::kFailed;
     form.EndProgram();
   }
   Application().Run(form);
-  return 0;
+  return form.State().ExitCode;
 }

@@ -19,6 +19,7 @@
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
 #include "wizard/MediumPrompts.h"
+#include "wizard/RunLock.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void TForm1::FormCreate(TControl&) {
   ownImage_ = TOwnImage::Open();  // held to the end: nothing swaps the file under the program
   Context.Services.OwnImage = ownImage_->Stream();
   DetectRunMode();
+  if (s.Mode == RunMode::Relaunch || s.Mode == RunMode::Packager) s.ExitCode = exitcode::kDone;
   if (s.Mode == RunMode::Relaunch) {
     EndProgram();  // the copy is already started
     return;
@@ -72,12 +74,22 @@ void TForm1::StartUpDuties() {
     InitTargetDir(Context);
     if (Context.Setting("KeyName").empty()) {
       ShowNoticeDialog("%%%app", kNoKeyNameNotice, "OK", this);
+      s.ExitCode = exitcode::kFailed;
       EndProgram();
       return;
     }
     InitShortcutChoices(Context);
   }
-  if (installer || s.Mode == RunMode::Uninstaller) CreateEngine();
+  if (installer || s.Mode == RunMode::Uninstaller) {
+    Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting("KeyName")));
+    if (!Context.Services.RunLock) {
+      ShowNoticeDialog("%%%app", kAnotherRunNotice, "OK", this);
+      s.ExitCode = exitcode::kAnotherRunning;
+      EndProgram();
+      return;
+    }
+    CreateEngine();
+  }
   Context.Services.Bmpmanager =
       std::make_unique<TBmpmanager>([this](const std::string& name) { return Context.LoadDataFile(name); });
   Context.ShowPage(s.Mode == RunMode::Packager      ? kPackageTab
@@ -109,6 +121,7 @@ bool TForm1::LoadSettings() {
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
   if (!data) {
     ShowNoticeDialog("%%%app", std::string(kFileNotFoundNotice) + "\"" + kMessageDataName + "\"", "OK", this);
+    s.ExitCode = exitcode::kFailed;
     EndProgram();
     return false;
   }

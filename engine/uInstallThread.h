@@ -189,6 +189,8 @@ class TInstall {
   std::string TargetRoot;
   std::string SourceRoot;
   bool RemoveAll = false;  // undo removes files marked to keep as well
+  // True when this removal left files (and so folders) that the system deletes at its next start.
+  bool RemovalAwaitsRestart() const { return !delayedFiles_.empty(); }
   // Why the state became Failed: the file or list line and the cause. Empty in any other state.
   std::string FailureReason;
 

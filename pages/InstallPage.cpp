@@ -79,6 +79,7 @@ void TInstallPage::InstallTabShow(TControl&) {
                                                : std::nullopt;
   if (!list) {
     ShowNoticeDialog("%%%app", ctx_.Setting("ErrorFileList"), ctx_.Setting("ErrorOK"), &ctx_.Window());
+    ctx_.State.ExitCode = exitcode::kFailed;
     ctx_.EndProgram();
     return;
   }
@@ -136,10 +137,12 @@ void TInstallPage::InstallFinished() {
   const TUninstallerSource source{Platform().ExecutablePath(), s.PackStart, &dataFiles, ctx_.Services.OwnImage};
   if (!PlaceUninstaller(finish, source, record).placed) {
     // The product is in place without a way to remove it; the notice has said so.
+    ctx_.State.ExitCode = exitcode::kFailed;
     ctx_.EndProgram();
     return;
   }
   Platform().Sleep(1000);
+  ctx_.State.ExitCode = exitcode::kDone;
   ctx_.ShowPage(kCompleteTab);
 }
 
@@ -175,6 +178,7 @@ void TInstallPage::InstallFailed(const std::string& detail) {
   if (!reason.empty()) text += reason + "%%%n";
   text += std::string("%%%n") + kFailedTail;
   ShowNoticeDialog("%%%app", text, ctx_.Setting("ErrorOK"), &ctx_.Window());
+  ctx_.State.ExitCode = exitcode::kFailed;
   BeginRollback();
   timer.SetTimerEnabled(true);
 }
@@ -189,6 +193,7 @@ void TInstallPage::Button11Click(TControl&) {
     timer.SetTimerEnabled(true);
     return;
   }
+  ctx_.State.ExitCode = exitcode::kCancelled;
   BeginRollback();
   timer.SetTimerEnabled(true);
 }

@@ -24,7 +24,10 @@ void TTopPage::Button1Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
   switch (ProbeInstallState(ctx_.Setting("KeyName"))) {
     case kProbeMayInstall: ctx_.NextPage(); break;
-    case kProbeNoRights: ctx_.ShowPage(kAdminiErrorTab); break;
+    case kProbeNoRights:
+      ctx_.State.ExitCode = exitcode::kAdminNeeded;
+      ctx_.ShowPage(kAdminiErrorTab);
+      break;
     case kProbeRegistered: ctx_.ShowPage(kDuplicationTab); break;
     default: break;
   }

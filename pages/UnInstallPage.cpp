@@ -37,6 +37,7 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
   std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile("UnInstallData.dat");
   if (!record) {
     ShowNoticeDialog("%%%app", ctx_.Setting("ErrorNoUnInstallList"), ctx_.Setting("ErrorOk"), &ctx_.Window());
+    ctx_.State.ExitCode = exitcode::kFailed;
     ctx_.EndProgram();
     return;
   }
@@ -57,5 +58,6 @@ void TUnInstallPage::UninstallProgress() {
 void TUnInstallPage::UninstallFinished() {
   Platform().Sleep(1000);
   ctx_.State.Progress = ProgressState::Finished;
+  ctx_.State.ExitCode = ctx_.Services.Engine->RemovalAwaitsRestart() ? exitcode::kRestartNeeded : exitcode::kDone;
   ctx_.ShowPage(kUnInstallCompleteTab);
 }

@@ -28,7 +28,10 @@ void TUnInstallTopPage::UnInstallTopTabShow(TControl&) {
 
 void TUnInstallTopPage::Button18Click(TControl&) {
   switch (ProbeInstallState(ctx_.Setting("KeyName"))) {
-    case kProbeNoRights: ctx_.ShowPage(kUnInstallAdminiErrorTab); return;
+    case kProbeNoRights:
+      ctx_.State.ExitCode = exitcode::kAdminNeeded;
+      ctx_.ShowPage(kUnInstallAdminiErrorTab);
+      return;
     case kProbeMayInstall:
       // The product's key is gone: the user decides whether to remove the files all the same.
       if (ShowConfirmDialog("%%%app", ctx_.Setting("NoRegistryDialogText"), ctx_.Setting("NoRegistryDialogYes"),

@@ -144,6 +144,12 @@ struct ShellLinkData {
   int showCommand = 1;  // SW_SHOWNORMAL
 };
 
+// A lock of the system's, held for the life of the object.
+class INamedLock {
+ public:
+  virtual ~INamedLock() = default;
+};
+
 class IPlatform {
  public:
   virtual ~IPlatform() = default;
@@ -227,6 +233,9 @@ class IPlatform {
   virtual bool SameTextLocale(const std::string& a, const std::string& b) = 0;
   // A new GUID in its 38-character text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
   virtual std::string NewGuid() = 0;
+  // Takes the lock every process of the machine knows by this name (no "\" in it); null when
+  // another process, or another holder in this one, has it.
+  virtual std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) = 0;
   // True when the process token lists the built-in group with this relative identifier (544:
   // Administrators), whatever the group's attribute flags. Throws EOSError when the token cannot
   // be read.

@@ -7,6 +7,7 @@
 #include "forms/PaintBox.h"
 #include "forms/Timer.h"
 #include "pack/uFilePack.h"
+#include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
@@ -21,6 +22,7 @@ void WizardServices::FreeInOrder() {
   Engine.reset();
   OwnPack.reset();
   OwnImage.reset();
+  RunLock.reset();
 }
 
 TTimerPause::TTimerPause(TTimer& timer) : timer_(timer) { timer_.SetTimerEnabled(false); }

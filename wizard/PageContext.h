@@ -14,6 +14,7 @@
 #include "common/Stream.h"
 #include "wizard/WizardState.h"
 
+class INamedLock;
 class TBmpmanager;
 class TFilePack;
 class TForm;
@@ -23,7 +24,7 @@ class TPageControl;
 class TTimer;
 
 // The objects the main form owns and the pages use, freed by the form in this order: settings,
-// pictures, engine, pack, the held image.
+// pictures, engine, pack, the held image, and last the product's run lock.
 struct WizardServices {
   // The running program's own file as the main form holds it from start-up: the pack and the
   // uninstaller's image are read only through it.
@@ -32,6 +33,7 @@ struct WizardServices {
   std::unique_ptr<TMessageTable> MessageTable;
   std::unique_ptr<TBmpmanager> Bmpmanager;
   std::unique_ptr<TInstall> Engine;
+  std::unique_ptr<INamedLock> RunLock;  // held by an installer or uninstaller run (wizard/RunLock.h)
 
   WizardServices();
   ~WizardServices();

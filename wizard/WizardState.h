@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/Placeholders.h"
+#include "wizard/ExitCodes.h"
 
 // Pages in page order; the index of each is its place in the page control.
 enum PageIndex : int {
@@ -70,6 +71,12 @@ struct WizardState {
   // --- Close rules --------------------------------------------------------------------------------
   bool QuietClose = false;    // set by pages that end the program without a question
   bool PackagerBusy = false;  // set by the packager page while a build runs
+
+  // --- The end -------------------------------------------------------------------------------------
+  // The process's exit code (see wizard/ExitCodes.h). An installation or removal that ends before
+  // its completion page was cancelled, unless a failure or a refusal said otherwise; the pages set
+  // it as the run goes. The packager and the relaunching start end with kDone.
+  int ExitCode = exitcode::kCancelled;
 
   // --- Step timer (main form) ---------------------------------------------------------------------
   std::int64_t LastTickCount = 0;

@@ -129,6 +129,8 @@ class HostPlatform final : public IPlatform {
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
+  // Locks are known to this process only: a test holds one to stand for another process.
+  std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
 

@@ -1,7 +1,9 @@
-// Drives, clock, version, rights and the registry object of the host platform.
+// Drives, clock, version, rights, named locks and the registry object of the host platform.
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -83,6 +85,31 @@ void HostPlatform::Sleep(std::uint32_t milliseconds) { ticks_ += milliseconds; }
 OsVersion HostPlatform::Version() { return switches_.version; }
 
 bool HostPlatform::SameTextLocale(const std::string& a, const std::string& b) { return SameTextNoCase(a, b); }
+
+namespace {
+
+std::mutex lockNamesMutex;
+std::set<std::string> heldLockNames;
+
+class HostNamedLock final : public INamedLock {
+ public:
+  explicit HostNamedLock(std::string name) : name_(std::move(name)) {}
+  ~HostNamedLock() override {
+    std::lock_guard<std::mutex> guard(lockNamesMutex);
+    heldLockNames.erase(name_);
+  }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<INamedLock> HostPlatform::HoldNamedLock(const std::string& name) {
+  std::lock_guard<std::mutex> guard(lockNamesMutex);
+  if (!heldLockNames.insert(name).second) return nullptr;
+  return std::make_unique<HostNamedLock>(name);
+}
 
 std::string HostPlatform::NewGuid() {
   static std::mt19937_64 random{std::random_device{}()};

@@ -57,6 +57,38 @@ bool Win32Platform::SameTextLocale(const std::string& a, const std::string& b) {
                         static_cast<int>(wb.size())) == CSTR_EQUAL;
 }
 
+namespace {
+
+class Win32NamedLock final : public INamedLock {
+ public:
+  explicit Win32NamedLock(THandle mutex) : mutex_(std::move(mutex)) {}
+
+ private:
+  THandle mutex_;  // the system drops the lock when the last handle to the mutex closes
+};
+
+}  // namespace
+
+std::unique_ptr<INamedLock> Win32Platform::HoldNamedLock(const std::string& name) {
+  // In the global namespace, so that runs in other sessions (another user's, say) see it too;
+  // where that namespace is not open to this process, in the session's own.
+  const std::wstring wide = ToWide(name);
+  SetLastError(ERROR_SUCCESS);
+  THandle mutex(CreateMutexW(nullptr, FALSE, (L"Global\\" + wide).c_str()));
+  DWORD error = GetLastError();
+  if (!mutex.Valid() && error != ERROR_ACCESS_DENIED) {
+    SetLastError(ERROR_SUCCESS);
+    mutex = THandle(CreateMutexW(nullptr, FALSE, (L"Local\\" + wide).c_str()));
+    error = GetLastError();
+  }
+  // A mutex that exists already, or one another user made that this one may not open, is
+  // another run's.
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return nullptr;
+  // No mutex at all (the system is out of handles, say): the run goes on unguarded rather than
+  // being refused for a run that does not exist.
+  return std::make_unique<Win32NamedLock>(std::move(mutex));
+}
+
 std::string Win32Platform::NewGuid() {
   GUID guid;
   const HRESULT hr = CoCreateGuid(&guid);

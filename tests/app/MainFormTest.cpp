@@ -9,6 +9,7 @@
 #include "pack/PackFormat.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "ui/BmpManager.h"
+#include "wizard/RunLock.h"
 
 namespace {
 
@@ -113,6 +114,38 @@ TEST_F(MainFormTest, StartedPackedFileRelaunchesAndEndsWithoutAWindow) {
   EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"C:\\Setup\\Installer.exe\"");
   Finish();
   EXPECT_TRUE(platform_.DelayedDeletes().empty());  // the started file is the user's own
+}
+
+TEST_F(MainFormTest, OneRunOfAProductAtATime) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicUninstaller);
+  platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
+  {
+    // Another run of the product (its installer, say) holds the lock: this one ends at once.
+    const std::unique_ptr<INamedLock> other = platform_.HoldNamedLock(RunLockName("Sample"));
+    ASSERT_TRUE(other);
+    Answer({"ok"});
+    TForm1& f = Start();
+    EXPECT_EQ(DialogTexts().back(), kAnotherRunNotice);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(f.Context.Services.Engine);
+    EXPECT_EQ(f.State().ExitCode, 1618);
+    Finish();
+    Application().Reset();
+  }
+  // Once that run has ended, a start goes ahead and holds the lock until its own end.
+  TForm1& f = Start();
+  EXPECT_FALSE(Application().Terminated());
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.unInstallTopPage.sheet);
+  EXPECT_FALSE(platform_.HoldNamedLock(RunLockName("Sample")));
+  EXPECT_EQ(f.State().ExitCode, 1602);  // ending here would be a cancel
+  Finish();
+  EXPECT_TRUE(platform_.HoldNamedLock(RunLockName("Sample")));
+  // Products are told apart by their key names; a "\\" in one never reaches the system's name.
+  EXPECT_NE(RunLockName("Sample"), RunLockName("Sample2"));
+  EXPECT_EQ(RunLockName("A\\B").find('\\'), std::string::npos);
+  EXPECT_EQ(RunLockName("\x95\x5C"), "InstallerKit.Run.\x95\x5C");  // a trail byte 0x5C stays
 }
 
 TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {

@@ -35,6 +35,7 @@ TEST_F(NavigationTest, NextOnTheWelcomePageFollowsTheProbe) {
   platform_.Switches().administrator = false;
   driver.Click("Button1");
   EXPECT_EQ(Active(), &f.adminiErrorPage.sheet);
+  EXPECT_EQ(f.State().ExitCode, 740);
   driver.Click("Button5");  // exit: no question
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(backend.ShownModals().empty());

@@ -127,12 +127,14 @@ class InstallPageTest : public PageFixture {
 
 TEST_F(InstallPageTest, ASmallInstallRunsThroughTheFinishingPhasesToTheCompletionPage) {
   Start(kSettings);
+  EXPECT_EQ(ctx->State.ExitCode, 1602);  // an end before the completion page is a cancel
   EXPECT_EQ(ctx->State.Progress, ProgressState::Running);
   EXPECT_TRUE(page->cancelButton.Enabled());
   EXPECT_FALSE(page->nextButton.Enabled());
   StepWhile([&] { return Active() == kInstallTab; });
 
   EXPECT_EQ(Active(), kCompleteTab);
+  EXPECT_EQ(ctx->State.ExitCode, 0);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Finished);
   EXPECT_FALSE(page->cancelButton.Enabled());
   EXPECT_EQ(page->activityText.Caption(), "Remover phase");
@@ -203,6 +205,7 @@ TEST_F(InstallPageTest, CancelNoGoesOnAndCancelYesRollsBackToTheShortcutPage) {
   StepWhile([&] { return Active() == kInstallTab; });
   EXPECT_EQ(Active(), kShortcutTab);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx->State.ExitCode, 1602);
   EXPECT_EQ(AppsFolder(), before);
   ASSERT_FALSE(percents.empty());
   const std::vector<int> shown = Numbers(percents);
@@ -224,6 +227,7 @@ TEST_F(InstallPageTest, ARefusedCopyIsNamedAndRolledBackToTheShortcutPage) {
   EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
   EXPECT_EQ(AppsFolder(), std::vector<std::string>{"other.txt"});
   EXPECT_FALSE(Application().Terminated());
+  EXPECT_EQ(ctx->State.ExitCode, 1603);  // failed and rolled back, should the user quit now
 }
 
 TEST_F(InstallPageTest, ATypeWithoutAListEndsTheProgramAfterTheNotice) {
@@ -231,6 +235,7 @@ TEST_F(InstallPageTest, ATypeWithoutAListEndsTheProgramAfterTheNotice) {
   Start("ErrorFileList=No list\r\nErrorOK=OK\r\npackage1=\r\n{\r\n0,Bin\\,0\r\n}\r\n");
   EXPECT_EQ(DialogTexts(), std::vector<std::string>{"No list"});
   EXPECT_TRUE(Application().Terminated());
+  EXPECT_EQ(ctx->State.ExitCode, 1603);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
   EXPECT_EQ(ctx->Services.Engine->State, TInstall::Idle);
 }

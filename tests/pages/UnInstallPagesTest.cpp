@@ -83,9 +83,19 @@ TEST_F(UnInstallPagesTest, ARemovalShowsItsPercentagesAndEndsOnTheCompletionPage
     EXPECT_EQ(Remove(), c.shown);
     EXPECT_EQ(Active(), kUnInstallCompleteTab);
     EXPECT_EQ(ctx->State.Progress, ProgressState::Finished);
+    EXPECT_EQ(ctx->State.ExitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(HostPath("C:\\App\\f0.txt")));
     Show(kTopTab);
   }
+}
+
+TEST_F(UnInstallPagesTest, AFileInUseGoesAtTheNextStartAndTheRemovalSaysARestartIsNeeded) {
+  WriteRecord(3);
+  platform_.Switches().runningImages = {"C:\\App\\f1.txt"};
+  Remove();
+  EXPECT_EQ(Active(), kUnInstallCompleteTab);
+  EXPECT_EQ(ctx->State.ExitCode, 3010);
+  EXPECT_FALSE(platform_.DelayedDeletes().empty());
 }
 
 TEST_F(UnInstallPagesTest, AMissingRecordEndsTheProgramAfterTheNotice) {
@@ -95,6 +105,7 @@ TEST_F(UnInstallPagesTest, AMissingRecordEndsTheProgramAfterTheNotice) {
   EXPECT_EQ(backend.ShownModals()[0].Text("Button1"), "Close");
   EXPECT_TRUE(ctx->State.QuietClose);
   EXPECT_TRUE(Application().Terminated());
+  EXPECT_EQ(ctx->State.ExitCode, 1603);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
 }
 
