@@ -180,6 +180,15 @@ wine_wait_exit() {
   return 124
 }
 
+# wine_expect_exit PID SECONDS CODE WHAT: fails unless the process ends within SECONDS with the
+# Windows exit code CODE (which Wine hands to Linux modulo 256).
+wine_expect_exit() {
+  local rc=0
+  wine_wait_exit "$1" "$2" || rc=$?
+  [ "$rc" -ne 124 ] || fail "$4: did not end"
+  [ "$rc" -eq $(($3 % 256)) ] || fail "$4: ended with $rc, not $3 (modulo 256: $(($3 % 256)))"
+}
+
 # uidriver's waits end by themselves; the outer limit covers a stuck Wine start.
 ui() {
   [ -n "${UIDRIVER:-}" ] || fail "set UIDRIVER before calling ui"

@@ -7,9 +7,11 @@
 #     the temporary folder, which shows the welcome page with the caption from FormCaption, its
 #     picture and its etched separator line; closing asks ExitDialogText (No keeps the window, Yes
 #     ends); the copy has recorded its deletion at the next start;
-#  3. a copy started with -noselfkill records nothing;
-#  4. an executable with the in-place magic 0xFE482E57 runs in its own process, without a copy;
-#  5. a missing MessageData.dat and an empty KeyName end with their notices.
+#  3. a copy started with -noselfkill records nothing; a second run of the product started meanwhile
+#     ends at once with a notice and exit code 1618; the first, quit on its welcome page, with 1602;
+#  4. an executable with the in-place magic 0xFE482E57 runs in its own process, without a copy
+#     (quit on its welcome page: 1602);
+#  5. a missing MessageData.dat and an empty KeyName end with their notices (and 1603).
 # Screenshots of every page and dialog visited go to SHOTS_DIR. With KEEP_DIR set, the built
 # Installer.exe is kept there (the main job shows it).
 # usage: installer_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR] [KEEP_DIR]
@@ -149,10 +151,19 @@ cp "$medium/Installer.exe" "$WINE_WORK/keepme.exe"
 wine_start "$WINE_WORK/keep.out" "$WINE_WORK/keepme.exe" -remote "$(winpath "$medium/Installer.exe")" -noselfkill
 keep_pid=$WINE_PID
 main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "-noselfkill: no welcome page"
+# While it runs, a second run of the same product ends at once with a notice and 1618.
+cp "$medium/Installer.exe" "$WINE_WORK/second.exe"
+wine_start "$WINE_WORK/second.out" "$WINE_WORK/second.exe" -remote "$(winpath "$medium/Installer.exe")" -noselfkill
+second_pid=$WINE_PID
+dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "second run: no notice"
+ui list "$dlg" | grep -qF "既に実行中です" || fail "second run: the notice is not the one of another run: $(ui list "$dlg")"
+wine_shot 5b-another-run
+ui click "$(control "$dlg" Button OK)"
+wine_expect_exit "$second_pid" 30 1618 "second run"
 ui close "$main"
 dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "-noselfkill: no exit question"
 ui click "$(control "$dlg" Button "はい(Y)")"
-wine_wait_exit "$keep_pid" 30 || fail "-noselfkill: the copy did not end"
+wine_expect_exit "$keep_pid" 30 1602 "-noselfkill: the copy left on its welcome page"
 ! pending | grep -qiF "keepme.exe" || fail "a copy started with -noselfkill recorded its deletion"
 
 # --- 4. The in-place magic runs in its own process ---------------------------------------------
@@ -170,7 +181,7 @@ wine_shot 6-in-place
 ui close "$main"
 dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "in place: no exit question"
 ui click "$(control "$dlg" Button "はい(Y)")"
-wine_wait_exit "$inplace_pid" 30 || fail "in place: did not end"
+wine_expect_exit "$inplace_pid" 30 1602 "in place: the wizard left on its welcome page"
 
 # --- 5. Start-up notices --------------------------------------------------------------------
 # notice FOLDER TEXT SHOT: a bare installer.exe in FOLDER, answered No, ends with the notice TEXT.
@@ -185,7 +196,7 @@ notice() {
   ui list "$dlg" | grep -qF "$text" || fail "$shot: notice is not \"$text\": $(ui list "$dlg")"
   wine_shot "$shot"
   ui click "$(control "$dlg" Button OK)"
-  wine_wait_exit "$pid" 30 || fail "$shot: the program did not end after the notice"
+  wine_expect_exit "$pid" 30 1603 "$shot: the program after the notice"
   ! ui exists --title "$CAPTION" >/dev/null 2>&1 || fail "$shot: a window stayed"
 }
 mkdir -p "$WINE_WORK/nodata"
