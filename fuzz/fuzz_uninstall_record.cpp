@@ -132,6 +132,7 @@ class TMemoryMachine final : public IPlatform {
   std::int64_t DiskFree(int) override { Unexpected("DiskFree"); }
   // The engine reads the clock around its steps; Tick takes one step whatever it says.
   std::uint32_t TickCount() override { return 0; }
+  TLocalTime LocalNow() override { return {}; }
   void Sleep(std::uint32_t) override { Unexpected("Sleep"); }
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }

@@ -14,20 +14,13 @@
 #include "ui/uDialog1Button.h"
 #include "ui/uDialog2Button.h"
 #include "ui/uDirectoryDialog.h"
+#include "wizard/DestinationCheck.h"
 #include "wizard/MediumPrompts.h"
 
 namespace {
 
 // ＭＳ ゴシック: the path reads best in a fixed-pitch face.
 const char kFixedFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
-
-constexpr std::int64_t kMinimumSpare = 5242880;   // below this much room after the product: refused
-constexpr std::int64_t kComfortSpare = 524288000;  // below this much: the user is asked
-
-// need + spare without overflowing for a size near the top of the range.
-std::int64_t PlusSpare(std::int64_t need, std::int64_t spare) {
-  return need > std::numeric_limits<std::int64_t>::max() - spare ? std::numeric_limits<std::int64_t>::max() : need + spare;
-}
 
 }  // namespace
 
@@ -99,34 +92,6 @@ void TDirectoryPage::Button10Click(TControl&) {
 
 void TDirectoryPage::Button2Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  std::string& target = ctx_.State.TargetDir;
-  target = WithTrailingBackslash(target);
-  if (!target.empty()) target = Platform().FullPath(target);
-
-  const auto notice = [&](const char* key) {
-    ShowNoticeDialog("%%%app", ctx_.Setting(key), ctx_.Setting("ErrorOK"), &ctx_.Window());
-  };
-  const auto confirm = [&](const char* text, const char* yes, const char* no) {
-    return ShowConfirmDialog("%%%app", ctx_.Setting(text), ctx_.Setting(yes), ctx_.Setting(no), &ctx_.Window()) == 1;
-  };
-  if (!ValidateTargetDir(target)) {
-    notice("ErrorDirector");
-    return;
-  }
-  const std::int64_t free = ctx_.TargetFreeSpace();
-  const std::int64_t need = NeededBytes(ctx_.State);
-  if (free < PlusSpare(need, kMinimumSpare)) {
-    notice("ErrorDiskSpace");
-    return;
-  }
-  if (free < PlusSpare(need, kComfortSpare) && !confirm("DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO")) return;
-  if (!Platform().FolderExists(target) &&
-      !confirm("MakeDirectoryDialogText", "MakeDirectoryDialogYES", "MakeDirectoryDialogNO")) {
-    return;
-  }
-  if (Platform().FolderExists(target + ctx_.Setting("DestDirectory") + "\\") &&
-      !confirm("ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO")) {
-    return;
-  }
+  if (CheckDestination(ctx_, ctx_.Prompts())) return;
   ctx_.NextPage();
 }

@@ -12,6 +12,7 @@
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
 #include "forms/ProgressBar.h"
+#include "wizard/InstallSession.h"
 #include "wizard/PageContext.h"
 
 class TInstallPage {
@@ -41,20 +42,7 @@ class TInstallPage {
   void CloseRequested() { Button11Click(cancelButton); }
 
  private:
-  // The bar keeps the share reached so far while the undo runs.
-  void BeginRollback();
   void ShowPercent(std::int32_t percent, const char* textKey);
 
   PageContext& ctx_;
-  // The percentage reached when the rollback began: the undo's bar falls from there, whatever it
-  // showed on the way.
-  std::int32_t rollbackBase_ = 0;
 };
-
-// The share of the type's size written so far, 0 to 100; 0 without a size.
-std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes);
-// The percentage the page shows after an install step: bytes written against the type's size, one
-// more so that a started installation never shows 0, at most 100. A size of 0 or none shows 1.
-std::int32_t InstallPercent(std::int64_t bytesWritten, std::int64_t neededBytes);
-// The percentage after an undo step, falling from base towards 0 as the record lines are undone.
-std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::int32_t base);

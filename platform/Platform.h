@@ -117,6 +117,12 @@ class IRegistry {
   virtual void WriteFloat(const std::string& name, double value) = 0;
 };
 
+// A moment of the local clock, as the system's calendar gives it.
+struct TLocalTime {
+  int year = 0, month = 0, day = 0;  // month and day from 1
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
 struct OsVersion {
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
@@ -227,6 +233,8 @@ class IPlatform {
 
   // --- System ----------------------------------------------------------------------------------
   virtual std::uint32_t TickCount() = 0;
+  // The local date and time now.
+  virtual TLocalTime LocalNow() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   virtual OsVersion Version() = 0;
   // Whole-text comparison ignoring case by the user's locale.

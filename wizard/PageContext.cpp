@@ -9,6 +9,8 @@
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
+#include "wizard/InstallSession.h"
+#include "wizard/Prompts.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
 #include "wizard/PageFlow.h"
@@ -17,6 +19,8 @@ WizardServices::WizardServices() = default;
 WizardServices::~WizardServices() { FreeInOrder(); }
 
 void WizardServices::FreeInOrder() {
+  Session.reset();
+  Prompts.reset();
   MessageTable.reset();
   Bmpmanager.reset();
   Engine.reset();
@@ -118,4 +122,14 @@ void PageContext::EndProgram() {
 void PageContext::CloseQuietly() {
   State.QuietClose = true;
   window_.Close();
+}
+
+IPrompts& PageContext::Prompts() {
+  if (!Services.Prompts) Services.Prompts = std::make_unique<TDialogPrompts>(*this);
+  return *Services.Prompts;
+}
+
+TInstallSession& PageContext::Session() {
+  if (!Services.Session) Services.Session = std::make_unique<TInstallSession>(State, Services, Prompts(), Services.Log);
+  return *Services.Session;
 }

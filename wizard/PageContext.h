@@ -12,9 +12,12 @@
 #include <string>
 
 #include "common/Stream.h"
+#include "wizard/RunLog.h"
 #include "wizard/WizardState.h"
 
 class INamedLock;
+class IPrompts;
+class TInstallSession;
 class TBmpmanager;
 class TFilePack;
 class TForm;
@@ -34,6 +37,12 @@ struct WizardServices {
   std::unique_ptr<TBmpmanager> Bmpmanager;
   std::unique_ptr<TInstall> Engine;
   std::unique_ptr<INamedLock> RunLock;  // held by an installer or uninstaller run (wizard/RunLock.h)
+  // The run's questions and notices, its log (open only when one was asked for) and the
+  // installation session; made on first use (the dialogs of the window), or set beforehand by an
+  // unattended run.
+  std::unique_ptr<IPrompts> Prompts;
+  TRunLog Log;
+  std::unique_ptr<TInstallSession> Session;
 
   WizardServices();
   ~WizardServices();
@@ -93,6 +102,11 @@ class PageContext {
   // The install wizard's forward and backward moves, with the skippable type page.
   void NextPage();
   void PreviousPage();
+
+  // --- The run -------------------------------------------------------------------------------------
+  // The questions and notices of this run, and its installation session (see WizardServices).
+  IPrompts& Prompts();
+  TInstallSession& Session();
 
   // --- The window ----------------------------------------------------------------------------------
   TForm& Window() { return window_; }

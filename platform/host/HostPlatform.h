@@ -125,6 +125,9 @@ class HostPlatform final : public IPlatform {
   std::int64_t DiskFree(int driveNumber) override;
   std::uint32_t SetErrorMode(std::uint32_t mode) override;
   std::uint32_t TickCount() override;
+  // The host's own clock, unless a test has set one.
+  TLocalTime LocalNow() override;
+  void SetLocalNow(const TLocalTime& now) { localNow_ = now; hasLocalNow_ = true; }
   void Sleep(std::uint32_t milliseconds) override;
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;
@@ -214,6 +217,8 @@ class HostPlatform final : public IPlatform {
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
   std::vector<std::string> privateFolders_;
+  TLocalTime localNow_;
+  bool hasLocalNow_ = false;
 };
 
 // A path or name as the host gives it (UTF-8, or Shift-JIS bytes; "/" separators) in the

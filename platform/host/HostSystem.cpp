@@ -1,5 +1,7 @@
 // Drives, clock, version, rights, named locks and the registry object of the host platform.
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -71,6 +73,16 @@ bool HostPlatform::LacksMedium(const std::string& path) {
   constexpr std::uint32_t kFailCriticalErrors = 0x0001;  // SEM_FAILCRITICALERRORS
   if (!(errorMode_ & kFailCriticalErrors)) ++criticalErrorBoxes_;
   return true;
+}
+
+TLocalTime HostPlatform::LocalNow() {
+  if (hasLocalNow_) return localNow_;
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms};
 }
 
 std::uint32_t HostPlatform::TickCount() {

@@ -35,6 +35,7 @@ class Win32Platform final : public IPlatform {
   std::int64_t DiskFree(int driveNumber) override;
   std::uint32_t SetErrorMode(std::uint32_t mode) override;
   std::uint32_t TickCount() override;
+  TLocalTime LocalNow() override;
   void Sleep(std::uint32_t milliseconds) override;
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;

@@ -37,6 +37,12 @@ std::uint32_t Win32Platform::SetErrorMode(std::uint32_t mode) { return ::SetErro
 
 std::uint32_t Win32Platform::TickCount() { return GetTickCount(); }
 
+TLocalTime Win32Platform::LocalNow() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 OsVersion Win32Platform::Version() {

@@ -1,0 +1,141 @@
+#include "wizard/InstallSession.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/RegistryEntries.h"
+#include "engine/UninstallerPlacement.h"
+#include "engine/uInstallThread.h"
+#include "engine/uShortcut.h"
+#include "platform/Platform.h"
+#include "settings/DataFiles.h"
+#include "settings/MessageTable.h"
+
+namespace {
+
+// "インストールできませんでした。": the first line of the notice after a failed copy; the file and
+// the cause follow, then "インストールを取り消します。".
+const char kFailedHead[] =
+    "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+    "\x82\xb5\x82\xbd\x81\x42";
+const char kFailedTail[] =
+    "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xf0\x8e\xe6\x82\xe8\x8f\xc1\x82\xb5\x82\xdc"
+    "\x82\xb7\x81\x42";
+
+}  // namespace
+
+std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
+  if (neededBytes <= 0) return 0;
+  const std::int64_t done = std::max<std::int64_t>(bytesWritten, 0);
+  // More written than the settings announce must not overflow on the way to 100.
+  if (done > INT64_MAX / 100) return 100;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(done * 100 / neededBytes, 100));
+}
+
+std::int32_t InstallPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
+  return std::min(ReachedPercent(bytesWritten, neededBytes) + 1, 100);
+}
+
+std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::int32_t base) {
+  const std::int64_t n = recordLines <= 1 ? 1 : static_cast<std::int64_t>(recordLines);
+  const std::int64_t q = static_cast<std::int64_t>(undoIndex) * 100 / n;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(q * base / 100 + 1, 0, 100));
+}
+
+TInstallSession::TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log)
+    : state_(state), services_(services), prompts_(prompts), log_(log) {}
+
+std::string TInstallSession::Setting(const std::string& key) const {
+  return services_.MessageTable ? services_.MessageTable->Value(key) : std::string();
+}
+
+bool TInstallSession::Start() {
+  const auto list =
+      services_.MessageTable ? services_.MessageTable->ReadPackageBlock(state_.InstallTypeIndex) : std::nullopt;
+  if (!list) {
+    prompts_.Notice(Setting("ErrorFileList"), Setting("ErrorOK"));
+    state_.ExitCode = exitcode::kFailed;
+    return false;
+  }
+  const std::string source = state_.InstallerFolder + Setting("SrcDirectory");
+  log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
+            state_.TargetDir + Setting("DestDirectory"));
+  loggedRecordLines_ = 0;
+  services_.Engine->StartInstall(source, state_.TargetDir, *list, Setting("DestDirectory"));
+  state_.Progress = ProgressState::Running;
+  return true;
+}
+
+void TInstallSession::LogProgress() {
+  const std::vector<std::string>& lines = services_.Engine->RecordLines;
+  // The record only grows while installing; a rollback undoes it from the end.
+  if (services_.Engine->State == TInstall::Undoing) return;
+  for (; loggedRecordLines_ < lines.size(); ++loggedRecordLines_) log_.Line("done: " + lines[loggedRecordLines_]);
+}
+
+void TInstallSession::BeginRollback() {
+  TInstall& engine = *services_.Engine;
+  LogProgress();
+  state_.ShownPercent = ReachedPercent(engine.BytesWritten(), NeededBytes(state_));
+  rollbackBase_ = state_.ShownPercent;
+  log_.Line("rollback: " + std::to_string(engine.RecordLines.size()) + " record lines to undo");
+  engine.Rollback();
+  state_.Progress = ProgressState::Cancelled;
+}
+
+void TInstallSession::Failed(const std::string& detail) {
+  const TInstall& engine = *services_.Engine;
+  std::string text = std::string(kFailedHead) + "%%%n";
+  // The source is let go once its last chunk is read, before that chunk is written: a write that
+  // fails (a full disk, a refused target) leaves only the target to name the file by.
+  const std::string file = !engine.CurrentTarget.empty() ? engine.TargetRoot + engine.CurrentTarget : engine.CurrentSource;
+  // The engine says what stopped it, naming the file or the list line; an error raised by the step
+  // adds the system's own words.
+  std::string reason = !engine.FailureReason.empty() ? engine.FailureReason : file;
+  if (!detail.empty() && reason.find(detail) == std::string::npos) reason += "%%%n" + detail;
+  if (!reason.empty()) text += reason + "%%%n";
+  text += std::string("%%%n") + kFailedTail;
+  log_.Line("failed: " + reason);
+  prompts_.Notice(text, Setting("ErrorOK"));
+  state_.ExitCode = exitcode::kFailed;
+  BeginRollback();
+}
+
+void TInstallSession::Cancel() {
+  log_.Line("cancelled");
+  state_.ExitCode = exitcode::kCancelled;
+  BeginRollback();
+}
+
+bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
+  TInstall& engine = *services_.Engine;
+  LogProgress();
+  state_.Progress = ProgressState::Finished;
+  std::vector<std::string> record = engine.RecordLines;
+  const TFinishContext finish{*services_.MessageTable, engine.TargetRoot,
+                              [this](const std::string& text, const std::string& button) {
+                                log_.Line("failed: " + text);
+                                prompts_.Notice(text, button);
+                              }};
+  const std::size_t before = record.size();
+  const auto begin = [&](const char* key) {
+    log_.Line(std::string("phase: ") + key);
+    if (phase) phase(key);
+  };
+  begin("InstallSetRegistry");
+  WriteRegistryEntries(finish, record);
+  begin("InstallSetShortcut");
+  CreateShortcuts(finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
+                  record);
+  for (std::size_t i = before; i < record.size(); ++i) log_.Line("done: " + record[i]);
+  begin("InstallSetUnInstall");
+  const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);
+  const TUninstallerSource source{Platform().ExecutablePath(), state_.PackStart, &dataFiles, services_.OwnImage};
+  if (!PlaceUninstaller(finish, source, record).placed) {
+    state_.ExitCode = exitcode::kFailed;
+    return false;
+  }
+  log_.Line("done: uninstaller placed in " + engine.TargetRoot);
+  state_.ExitCode = exitcode::kDone;
+  return true;
+}

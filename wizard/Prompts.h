@@ -1,0 +1,66 @@
+// The questions and notices of an installation or removal, asked through one interface: the
+// interactive form shows today's dialogs with their settings texts; the unattended form answers
+// each question as a deployment needs and writes both to the run's log.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class PageContext;
+class TRunLog;
+
+// A question: the settings keys of its text and of its yes and no captions, and the answer an
+// unattended run gives.
+struct TQuestion {
+  const char* textKey;
+  const char* yesKey;
+  const char* noKey;
+  bool unattendedAnswer;
+  const char* title = "%%%app";  // the dialog's caption, placeholders expanded
+};
+
+namespace question {
+// Less free space than is comfortable (but enough): go on.
+constexpr TQuestion kDiskSpaceTight{"DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO", true};
+// The destination folder does not exist yet: make it.
+constexpr TQuestion kMakeDirectory{"MakeDirectoryDialogText", "MakeDirectoryDialogYES", "MakeDirectoryDialogNO", true};
+// The product folder exists already: install over it.
+constexpr TQuestion kExistingDirectory{"ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO", true};
+// Cancel the running installation.
+// Cancel the running installation (the one question asked under an empty caption).
+constexpr TQuestion kCancelInstall{"CancelDialogText", "CancelDialogYes", "CancelDialogNo", false, ""};
+}  // namespace question
+
+class IPrompts {
+ public:
+  virtual ~IPrompts() = default;
+  // True for yes.
+  virtual bool Confirm(const TQuestion& q) = 0;
+  // A notice with its final text (settings texts already looked up) and the caption of its one
+  // button (empty: the settings' ErrorOK).
+  virtual void Notice(const std::string& text, const std::string& button = std::string()) = 0;
+};
+
+// The dialogs of the wizard, owned by its window.
+class TDialogPrompts final : public IPrompts {
+ public:
+  explicit TDialogPrompts(PageContext& ctx) : ctx_(ctx) {}
+  bool Confirm(const TQuestion& q) override;
+  void Notice(const std::string& text, const std::string& button) override;
+
+ private:
+  PageContext& ctx_;
+};
+
+// No one at the screen: the answers above, every question and notice written to the log.
+class TUnattendedPrompts final : public IPrompts {
+ public:
+  TUnattendedPrompts(std::function<std::string(const std::string&)> setting, TRunLog& log)
+      : setting_(std::move(setting)), log_(log) {}
+  bool Confirm(const TQuestion& q) override;
+  void Notice(const std::string& text, const std::string& button) override;
+
+ private:
+  std::function<std::string(const std::string&)> setting_;
+  TRunLog& log_;
+};
