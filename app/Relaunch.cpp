@@ -26,7 +26,17 @@ std::vector<std::uint8_t> WholeStream(TStream& stream) {
 
 }  // namespace
 
-std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image) {
+std::string JoinArguments(const std::vector<std::string>& args, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < args.size(); ++i) {
+    if (!text.empty()) text += ' ';
+    text += args[i].find_first_of(" \t") != std::string::npos ? "\"" + args[i] + "\"" : args[i];
+  }
+  return text;
+}
+
+std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn,
+                                 std::optional<int>* exitCode) {
   try {
     const std::string folder = Platform().CreatePrivateFolder(Platform().TempFolder(), "ist");
     if (folder.empty()) return {};
@@ -41,7 +51,13 @@ std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image)
     // meanwhile, and what we start is proved to be what we wrote.
     auto guard = Platform().OpenFile(copy, FileMode::OpenRead, FileShare::DenyWrite);
     if (!SameBytes(*guard, bytes)) return {};
-    const std::string parameters = "-remote \"" + Platform().FullPath(startedFile) + "\"";
+    std::string parameters = "-remote \"" + Platform().FullPath(startedFile) + "\"";
+    if (!passedOn.empty()) parameters += " " + passedOn;
+    if (exitCode) {
+      // The guard stays held while the copy runs: nothing swaps it under the running program.
+      *exitCode = Platform().StartAndWait(copy, parameters, folder);
+      return exitCode->has_value() ? copy : std::string();
+    }
     if (!Platform().ShellOpen(copy, parameters, folder, kShowNormal)) return {};
     return copy;
   } catch (const EStreamError&) {

@@ -2,7 +2,9 @@
 // temporary folder, started with "-remote" and the started file's quoted path.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Stream.h"
 
@@ -14,4 +16,11 @@
 // are checked against image, and it is started while that handle is held. Returns the copy's path
 // (<folder>\<folder name>.exe) when it was started, the empty text when any step failed (nothing
 // is reported: the first process ends all the same).
-std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image);
+//
+// passedOn: the started file's switches, given to the copy after its own arguments. With exitCode,
+// the copy is waited for and its exit code put there (nothing when it could not be waited for).
+std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn = std::string(),
+                                 std::optional<int>* exitCode = nullptr);
+
+// Arguments as one command-line text again: each in double quotes when it holds a blank.
+std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);

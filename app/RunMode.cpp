@@ -37,6 +37,7 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
       if (IsRemoteStart(args)) {
         d.runMode = RunMode::Installer;
         d.removeCopyOnExit = !IsSwitch(args, 3, "-noselfkill");
+        d.firstSwitch = d.removeCopyOnExit ? 3 : 4;
         d.installerPath = UnquoteArgument(args[2]);
         d.installerFolder = FolderPart(d.installerPath);
         d.packStart = file.packStart;
@@ -50,12 +51,16 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
       if (IsRemoteStart(args)) {
         d.runMode = RunMode::Uninstaller;
         d.removeCopyOnExit = true;
+        d.firstSwitch = IsSwitch(args, 3, "-noselfkill") ? 4 : 3;
         d.packStart = file.packStart;
         d.targetDir = FolderPart(UnquoteArgument(args[2]));
       }
       break;
     default:
-      if (askPackager && askPackager()) d.runMode = RunMode::Packager;
+      if (askPackager && askPackager()) {
+        d.runMode = RunMode::Packager;
+        d.firstSwitch = args.size();
+      }
       break;
   }
   return d;

@@ -33,6 +33,9 @@ struct RunModeDecision {
   std::string installerFolder;
   std::string targetDir;  // the uninstaller's installed folder (mode 5 only)
   bool removeCopyOnExit = false;
+  // Where the switches of an unattended run begin: after a copy's "-remote" path (and its
+  // "-noselfkill"), after the program otherwise. The packager takes none.
+  std::size_t firstSwitch = 1;
 };
 
 // Blanks and control characters trimmed at both ends, then one leading and one trailing double

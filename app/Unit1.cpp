@@ -41,9 +41,13 @@ void TForm1::FormCreate(TControl&) {
   ownImage_ = TOwnImage::Open();  // held to the end: nothing swaps the file under the program
   Context.Services.OwnImage = ownImage_->Stream();
   DetectRunMode();
-  if (s.Mode == RunMode::Relaunch || s.Mode == RunMode::Packager) s.ExitCode = exitcode::kDone;
+  if (s.Mode == RunMode::Packager) s.ExitCode = exitcode::kDone;
+  if (!s.Switches.refused.empty()) {
+    RefuseSwitches();
+    return;
+  }
   if (s.Mode == RunMode::Relaunch) {
-    EndProgram();  // the copy is already started
+    EndProgram();  // the copy is started (and, unattended, has ended)
     return;
   }
   StartUpDuties();
@@ -51,10 +55,14 @@ void TForm1::FormCreate(TControl&) {
 
 void TForm1::DetectRunMode() {
   const OwnFileFacts facts = ownImage_->Facts();
-  const RunModeDecision d = DecideRunMode(facts, Platform().CommandLineArguments(), [] {
-    return Platform().AskYesNo(Application().Title(), kPackagerQuestion);
+  const std::vector<std::string> args = Platform().CommandLineArguments();
+  // No one answers a question in a silent run: a bare program there is the installer.
+  const bool silent = ParseSwitches(args, 1).silent;
+  const RunModeDecision d = DecideRunMode(facts, args, [silent] {
+    return !silent && Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
   WizardState& s = State();
+  s.Switches = ParseSwitches(args, d.firstSwitch);
   ownFileSize_ = facts.size;
   s.Mode = d.runMode;
   s.PackStart = d.packStart;
@@ -62,7 +70,15 @@ void TForm1::DetectRunMode() {
   s.InstallerFolder = d.installerFolder;
   s.RemoveCopyOnExit = d.removeCopyOnExit;
   if (s.Mode == RunMode::Uninstaller) s.TargetDir = d.targetDir;
-  if (s.Mode == RunMode::Relaunch) RelaunchFromTempCopy(facts.path, *ownImage_->Stream());
+  if (s.Mode == RunMode::Relaunch && s.Switches.refused.empty()) {
+    // The copy gets the switches; a silent run waits for it and ends with its exit code, which is
+    // what a deployment tool reads.
+    std::optional<int> copyExit;
+    const std::string passedOn = JoinArguments(args, d.firstSwitch);
+    const bool started = !RelaunchFromTempCopy(facts.path, *ownImage_->Stream(), passedOn,
+                                               s.Switches.silent ? &copyExit : nullptr).empty();
+    s.ExitCode = !started ? exitcode::kFailed : copyExit.value_or(exitcode::kDone);
+  }
 }
 
 void TForm1::StartUpDuties() {
@@ -73,7 +89,7 @@ void TForm1::StartUpDuties() {
     InitInstallType(Context);
     InitTargetDir(Context);
     if (Context.Setting("KeyName").empty()) {
-      ShowNoticeDialog("%%%app", kNoKeyNameNotice, "OK", this);
+      StartUpNotice(kNoKeyNameNotice);
       s.ExitCode = exitcode::kFailed;
       EndProgram();
       return;
@@ -81,14 +97,20 @@ void TForm1::StartUpDuties() {
     InitShortcutChoices(Context);
   }
   if (installer || s.Mode == RunMode::Uninstaller) {
+    OpenRunLog();
     Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting("KeyName")));
     if (!Context.Services.RunLock) {
-      ShowNoticeDialog("%%%app", kAnotherRunNotice, "OK", this);
+      StartUpNotice(kAnotherRunNotice);
       s.ExitCode = exitcode::kAnotherRunning;
+      Context.Services.Log.Line("exit code " + std::to_string(s.ExitCode));
       EndProgram();
       return;
     }
     CreateEngine();
+  }
+  if (installer && s.Switches.silent) {
+    RunUnattendedInstall();
+    return;
   }
   Context.Services.Bmpmanager =
       std::make_unique<TBmpmanager>([this](const std::string& name) { return Context.LoadDataFile(name); });
@@ -120,7 +142,7 @@ bool TForm1::LoadSettings() {
   services.MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
   if (!data) {
-    ShowNoticeDialog("%%%app", std::string(kFileNotFoundNotice) + "\"" + kMessageDataName + "\"", "OK", this);
+    StartUpNotice(std::string(kFileNotFoundNotice) + "\"" + kMessageDataName + "\"");
     s.ExitCode = exitcode::kFailed;
     EndProgram();
     return false;

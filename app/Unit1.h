@@ -72,6 +72,17 @@ class TForm1 : public TForm {
  private:
   void DetectRunMode();
   void StartUpDuties();
+  // The switches could not be read: the run ends with exitcode::kBadSwitch and a log line, no
+  // window (app/Unattended.cpp).
+  void RefuseSwitches();
+  // The whole installation with no window, as the switches say; the exit code tells how it ended
+  // (app/Unattended.cpp).
+  void RunUnattendedInstall();
+  // Opens the log the switches ask for (or, unattended, the default one) and writes the command
+  // line to it.
+  void OpenRunLog();
+  // A notice of the start-up: its dialog, or in a silent run a line of the log.
+  void StartUpNotice(const std::string& text);
   bool LoadSettings();
   void CreateEngine();
   // One batch of engine steps; an installation that stops in Failed is handed to the install page.

@@ -139,6 +139,9 @@ class TMemoryMachine final : public IPlatform {
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string&) override { Unexpected("HoldNamedLock"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
+  std::optional<int> StartAndWait(const std::string&, const std::string&, const std::string&) override {
+    Unexpected("StartAndWait");
+  }
   bool CreateShellLink(const std::string&, const ShellLinkData&) override { Unexpected("CreateShellLink"); }
   bool ReadShellLink(const std::string&, ShellLinkData&) override { Unexpected("ReadShellLink"); }
   bool AskYesNo(const std::string&, const std::string&) override { Unexpected("AskYesNo"); }

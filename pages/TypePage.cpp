@@ -17,7 +17,19 @@ std::vector<std::string> SettingList(const PageContext& ctx, const char* key) {
 
 }  // namespace
 
-void InitInstallType(PageContext& ctx) { ctx.State.InstallTypeIndex = ctx.IntegerSetting("InstallTypeDefListIndex", 0); }
+void LoadInstallTypeFigures(PageContext& ctx) {
+  WizardState& s = ctx.State;
+  s.InstallTypeSizes.clear();
+  for (const std::string& size : SettingList(ctx, "InstallTypeSize")) s.InstallTypeSizes.push_back(StrToInt64Def(size, 0));
+  s.InstallTypeHints = SettingList(ctx, "InstallTypeHint");
+}
+
+void InitInstallType(PageContext& ctx) {
+  ctx.State.InstallTypeIndex = ctx.IntegerSetting("InstallTypeDefListIndex", 0);
+  // A skipped type page never shows: the later pages and an unattended run need the figures all
+  // the same.
+  LoadInstallTypeFigures(ctx);
+}
 
 TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -50,9 +62,7 @@ void TTypePage::TypeTabShow(TControl&) {
     typeList.AddItem(ctx_.Expand(entry, ExpandKind::Common));
   }
   WizardState& s = ctx_.State;
-  s.InstallTypeSizes.clear();
-  for (const std::string& size : SettingList(ctx_, "InstallTypeSize")) s.InstallTypeSizes.push_back(StrToInt64Def(size, 0));
-  s.InstallTypeHints = SettingList(ctx_, "InstallTypeHint");
+  LoadInstallTypeFigures(ctx_);
 
   ctx_.ShowPictures("InstallTypeImage", "InstallTypeImageTime", "Data\\Install\\", pictureBox);
   typeList.SetItemIndex(s.InstallTypeIndex);  // an index outside the entries selects nothing

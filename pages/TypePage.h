@@ -31,3 +31,5 @@ class TTypePage {
 
 // Start-up duty of the installer modes: the first install type from InstallTypeDefListIndex.
 void InitInstallType(PageContext& ctx);
+// The sizes and hints of the install types, from the settings.
+void LoadInstallTypeFigures(PageContext& ctx);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,10 @@ class IPlatform {
   // success (a result above 32).
   virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                          int showCommand) = 0;
+  // Starts a program as ShellOpen does (shown normally) and waits for its end; its exit code, or
+  // nothing when it could not be started.
+  virtual std::optional<int> StartAndWait(const std::string& file, const std::string& parameters,
+                                          const std::string& folder) = 0;
   // Writes a shell link (.lnk) through the shell's link object, on the calling thread. Only the
   // non-empty fields of link are set (the show command always). False only when the link object
   // or one of its interfaces cannot be had: whether the file could be saved is not reported, and

@@ -6,11 +6,14 @@
 #include "wizard/RunLog.h"
 
 bool TDialogPrompts::Confirm(const TQuestion& q) {
-  return ShowConfirmDialog(q.title, ctx_.Setting(q.textKey), ctx_.Setting(q.yesKey), ctx_.Setting(q.noKey),
-                           &ctx_.Window()) == 1;
+  const bool yes = ShowConfirmDialog(q.title, ctx_.Setting(q.textKey), ctx_.Setting(q.yesKey), ctx_.Setting(q.noKey),
+                                     &ctx_.Window()) == 1;
+  ctx_.Services.Log.Line("question: " + ctx_.Setting(q.textKey) + " -> " + (yes ? "yes" : "no"));
+  return yes;
 }
 
 void TDialogPrompts::Notice(const std::string& text, const std::string& button) {
+  ctx_.Services.Log.Line("notice: " + text);
   ShowNoticeDialog("%%%app", text, button.empty() ? ctx_.Setting("ErrorOK") : button, &ctx_.Window());
 }
 

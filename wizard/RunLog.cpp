@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 
 namespace {
@@ -57,6 +58,8 @@ std::string LogText(const std::string& sjis) {
 
 bool TRunLog::Open(const std::string& path) {
   try {
+    const std::string folder = FolderPart(path);
+    if (!folder.empty()) Platform().CreateFolders(folder);
     file_ = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
     static const std::uint8_t kBom[] = {0xEF, 0xBB, 0xBF};
     file_->Write(kBom, sizeof kBom);

@@ -9,6 +9,7 @@
 
 #include "settings/Placeholders.h"
 #include "wizard/ExitCodes.h"
+#include "wizard/Switches.h"
 
 // Pages in page order; the index of each is its place in the page control.
 enum PageIndex : int {
@@ -71,6 +72,9 @@ struct WizardState {
   // --- Close rules --------------------------------------------------------------------------------
   bool QuietClose = false;    // set by pages that end the program without a question
   bool PackagerBusy = false;  // set by the packager page while a build runs
+
+  // --- The command line (start-up) ----------------------------------------------------------------
+  TSwitches Switches;
 
   // --- The end -------------------------------------------------------------------------------------
   // The process's exit code (see wizard/ExitCodes.h). An installation or removal that ends before

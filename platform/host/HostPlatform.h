@@ -139,6 +139,9 @@ class HostPlatform final : public IPlatform {
 
   // --- Shell (HostShell.cpp) -------------------------------------------------------------------
   std::string SpecialFolderPath(int csidl) override;
+  // Recorded among the ShellOpens (show command 1); answers StartedExitCode when the file exists.
+  std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  void SetStartedExitCode(int code) { startedExitCode_ = code; }
   bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                  int showCommand) override;
   bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
@@ -217,6 +220,7 @@ class HostPlatform final : public IPlatform {
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
   std::vector<std::string> privateFolders_;
+  int startedExitCode_ = 0;
   TLocalTime localNow_;
   bool hasLocalNow_ = false;
 };

@@ -20,6 +20,13 @@ bool HostPlatform::ShellOpen(const std::string& file, const std::string& paramet
   return FileExists(file) || FolderExists(file);
 }
 
+std::optional<int> HostPlatform::StartAndWait(const std::string& file, const std::string& parameters,
+                                              const std::string& folder) {
+  shellOpens_.push_back(HostShellOpen{file, parameters, folder, 1});
+  if (!FileExists(file)) return std::nullopt;
+  return startedExitCode_;
+}
+
 bool HostPlatform::CreateShellLink(const std::string& linkPath, const ShellLinkData& link) {
   if (switches_.shellLinksFail) return false;
   const std::string host = MapPath(linkPath);

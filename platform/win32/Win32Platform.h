@@ -50,6 +50,7 @@ class Win32Platform final : public IPlatform {
                  int showCommand) override;
   bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
   bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) override;
+  std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
 };
 

@@ -45,6 +45,26 @@ bool Win32Platform::ShellOpen(const std::string& file, const std::string& parame
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+std::optional<int> Win32Platform::StartAndWait(const std::string& file, const std::string& parameters,
+                                               const std::string& folder) {
+  const std::wstring wFile = ToWide(file), wParameters = ToWide(parameters), wFolder = ToWide(folder);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpFile = wFile.c_str();
+  info.lpParameters = OrNull(wParameters);
+  info.lpDirectory = OrNull(wFolder);
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info) || !info.hProcess) return std::nullopt;
+  const THandle process(info.hProcess);
+  DWORD code = 0;
+  if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code)) {
+    return std::nullopt;
+  }
+  return static_cast<int>(code);
+}
+
 bool Win32Platform::CreateShellLink(const std::string& linkPath, const ShellLinkData& data) {
   const TComInit com;  // declared first, so the interfaces are released before COM is left
   TShellLink shell;

@@ -1,0 +1,130 @@
+// The runs with no one at the screen: the refusal of switches that cannot be read, the run's log,
+// and the whole installation without a window.
+#include <exception>
+
+#include "app/Unit1.h"
+#include "engine/uAdminiCheck.h"
+#include "engine/uInstallThread.h"
+#include "platform/Platform.h"
+#include "settings/MessageTable.h"
+#include "ui/uDialog1Button.h"
+#include "wizard/DestinationCheck.h"
+#include "wizard/InstallSession.h"
+#include "wizard/Prompts.h"
+#include "wizard/RunLog.h"
+
+namespace {
+
+// ms of engine steps between two looks at the engine: no window waits for them.
+constexpr std::uint32_t kUnattendedBatchMs = 200;
+
+}  // namespace
+
+void TForm1::OpenRunLog() {
+  TRunLog& log = Context.Services.Log;
+  const TSwitches& switches = State().Switches;
+  if (log.IsOpen() || (!switches.logPath && !switches.silent)) return;
+  const std::string key = Context.Setting("KeyName");
+  const std::string path = switches.logPath ? *switches.logPath
+                                            : DefaultLogPath(Platform().TempFolder(), key.empty() ? "Installer" : key,
+                                                             Platform().LocalNow());
+  if (!log.Open(path)) return;
+  std::string line = "command line:";
+  for (const std::string& arg : Platform().CommandLineArguments()) line += " " + arg;
+  log.Line(line);
+}
+
+void TForm1::StartUpNotice(const std::string& text) {
+  if (!State().Switches.silent) {
+    ShowNoticeDialog("%%%app", text, "OK", this);
+    return;
+  }
+  OpenRunLog();
+  Context.Services.Log.Line("notice: " + text);
+}
+
+void TForm1::RefuseSwitches() {
+  WizardState& s = State();
+  s.ExitCode = exitcode::kBadSwitch;
+  OpenRunLog();
+  if (!Context.Services.Log.IsOpen()) {
+    // Without /LOG= before the bad switch the line goes where a silent run logs.
+    s.Switches.silent = true;
+    OpenRunLog();
+  }
+  Context.Services.Log.Line("unknown switch or bad value: " + s.Switches.refused);
+  Context.Services.Log.Line("exit code " + std::to_string(s.ExitCode));
+  EndProgram();
+}
+
+void TForm1::RunUnattendedInstall() {
+  WizardState& s = State();
+  WizardServices& services = Context.Services;
+  TRunLog& log = services.Log;
+  services.Prompts =
+      std::make_unique<TUnattendedPrompts>([this](const std::string& key) { return Context.Setting(key); }, log);
+  const auto end = [&](int code) {
+    s.ExitCode = code;
+    log.Line("exit code " + std::to_string(code));
+    EndProgram();
+  };
+
+  // The choices the pages would take from the user.
+  const TSwitches& switches = s.Switches;
+  if (switches.type) {
+    if (!services.MessageTable->ReadPackageBlock(*switches.type)) {
+      log.Line("no install type " + std::to_string(*switches.type));
+      return end(exitcode::kBadSwitch);
+    }
+    s.InstallTypeIndex = *switches.type;
+  }
+  if (switches.shortcuts) {
+    s.ShortcutProgramsOn = switches.shortcuts->programs;
+    s.ShortcutDesktopOn = switches.shortcuts->desktop;
+    s.ShortcutStartupOn = switches.shortcuts->startup;
+    s.ShortcutAllUsersOn = switches.shortcuts->allUsers;
+  }
+  if (switches.folder) s.TargetDir = *switches.folder;
+
+  switch (ProbeInstallState(Context.Setting("KeyName"))) {
+    case kProbeNoRights:
+      log.Line("administrator rights are needed");
+      return end(exitcode::kAdminNeeded);
+    case kProbeRegistered: log.Line("the product is registered already: installing over it"); break;
+    default: break;
+  }
+  if (const std::optional<int> stop = CheckDestination(Context, *services.Prompts)) return end(*stop);
+
+  // Files come from the folder beside the started file only: a request for another disk fails.
+  TInstall& engine = *services.Engine;
+  engine.OnProgress = nullptr;
+  engine.OnInstallDone = nullptr;
+  engine.OnUndoDone = nullptr;
+  engine.OnDiskRequest = [&log](const std::string& request) {
+    log.Line("disk request refused: " + request);
+    return 0;
+  };
+  TInstallSession& session = Context.Session();
+  if (!session.Start()) return end(s.ExitCode);
+  while (engine.State == TInstall::Installing || engine.State == TInstall::Undoing) {
+    std::string error;
+    try {
+      engine.RunFor(kUnattendedBatchMs);
+    } catch (const std::exception& e) {
+      if (engine.State != TInstall::Failed) {
+        log.Line(std::string("failed: ") + e.what());
+        return end(exitcode::kFailed);
+      }
+      error = e.what();
+    }
+    session.LogProgress();
+    if (engine.State == TInstall::Failed && s.Progress == ProgressState::Running) session.Failed(error);
+  }
+  if (engine.State == TInstall::InstallDone) {
+    session.Finish(nullptr);
+  } else {
+    log.Line("rolled back");
+  }
+  // The completion page's offer to start the product is never taken.
+  end(s.ExitCode);
+}

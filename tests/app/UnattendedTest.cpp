@@ -1,0 +1,147 @@
+// Runs with no one at the screen: a silent installation from the switches to its exit code and
+// log, its refusals, and the started file that waits for its copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/uShortcut.h"
+#include "pack/PackFormat.h"
+#include "packager/ReleaseBuilder.h"
+#include "tests/app/MainFormTestSupport.h"
+
+namespace {
+
+const char kProductSettings[] =
+    "ApplicationName=Sample Setup\r\n"
+    "FormCaption=Sample Caption\r\n"
+    "KeyName=Sample\r\n"
+    "SrcDirectory=Product\\\r\n"
+    "DestDirectory=Tool\\\r\n"
+    "DirectorySettingDefDir=C:\\Apps\r\n"
+    "InstallTypeSize=10,10\r\n"
+    "MakeDirectoryDialogText=Make it?\r\n"
+    "ErrorDiskSpace=No room\r\n"
+    "Registry0=string,DisplayName,Sample\r\n"
+    "ShortcutMenuName=Kit\\\r\n"
+    "Shortcut0=App,%%%dir\\Bin\\a.txt\r\n"
+    "ShortcutDesktop0=Desk,%%%dir\\Bin\\a.txt\r\n"
+    "ShortcutProgramsChecked=true\r\n"
+    "package0=\r\n{\r\n0,Bin\\,0\r\n}\r\n"
+    "package1=\r\n{\r\n0,Bin\\a.txt,0\r\n}\r\n";
+
+class UnattendedTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    WriteSettings(kProductSettings);
+    WriteFile("C/Setup/Product/Bin/a.txt", std::string("aaaa"));
+    WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
+  }
+  TForm1& StartWith(std::vector<std::string> switches) {
+    switches.insert(switches.begin(), "C:\\Setup\\MakeInstaller.exe");
+    platform_.SetCommandLineArguments(switches);
+    return Start();
+  }
+  // The log as text, its byte-order mark checked and left out.
+  std::string Log(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    EXPECT_GE(bytes.size(), 3u);
+    if (bytes.size() < 3) return {};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), (std::vector<std::uint8_t>{0xEF, 0xBB, 0xBF}));
+    return std::string(bytes.begin() + 3, bytes.end());
+  }
+  bool Exists(const std::string& windowsPath) const { return std::filesystem::exists(HostPath(windowsPath)); }
+};
+
+TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
+  TForm1& f = StartWith({"/S", "/D=C:\\Quiet Place", "/LOG=C:\\Temp\\run.log", "/TYPE=0"});
+  EXPECT_EQ(f.State().ExitCode, 0);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(backend.ShownModals().empty());
+  EXPECT_TRUE(platform_.Questions().empty());  // not even the packager question
+  EXPECT_TRUE(Exists("C:\\Quiet Place\\Tool\\Bin\\a.txt"));
+  EXPECT_TRUE(Exists("C:\\Quiet Place\\Tool\\Bin\\b.txt"));
+  EXPECT_TRUE(Exists("C:\\Quiet Place\\Tool\\UnInstall.exe"));
+  EXPECT_TRUE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));  // the settings' tick
+  EXPECT_FALSE(Exists(platform_.SpecialFolderPath(csidl::DesktopDirectory) + "\\Desk.lnk"));
+  Finish();
+  const std::string log = Log("C:\\Temp\\run.log");
+  for (const char* expected : {"command line: C:\\Setup\\MakeInstaller.exe /S /D=C:\\Quiet Place", "Make it? -> yes",
+                               "Bin\\a.txt", "Bin\\b.txt", "DisplayName", "App.lnk", "exit code 0\r\n"}) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+  }
+  // Every line starts with the local time.
+  EXPECT_EQ(log.find(" ", 0), 10u) << log;
+}
+
+TEST_F(UnattendedTest, TheSwitchesChooseTheTypeAndTheShortcuts) {
+  TForm1& f = StartWith({"/silent", "/d=C:\\Q", "/type=1", "/shortcuts=desktop", "/log=C:\\Temp\\run.log"});
+  EXPECT_EQ(f.State().ExitCode, 0);
+  EXPECT_TRUE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));
+  EXPECT_FALSE(Exists("C:\\Q\\Tool\\Bin\\b.txt"));
+  EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
+  EXPECT_TRUE(Exists(platform_.SpecialFolderPath(csidl::DesktopDirectory) + "\\Desk.lnk"));
+}
+
+TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> switches;
+    int exitCode;
+    std::function<void(HostSwitches&)> arrange;
+  };
+  const Case cases[] = {
+      {"no room", {"/S", "/D=C:\\Q"}, 112, [](HostSwitches& h) { h.freeSpace['C'] = 1000; }},
+      {"no rights", {"/S", "/D=C:\\Q"}, 740, [](HostSwitches& h) { h.administrator = false; }},
+      {"no such type", {"/S", "/D=C:\\Q", "/TYPE=7"}, 87, nullptr},
+      {"unknown switch", {"/S", "/D=C:\\Q", "/QUIET"}, 87, nullptr},
+      {"folder refused", {"/S", "/D=C:\\Q.d"}, 1603, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.Switches() = HostSwitches{};
+    if (c.arrange) c.arrange(platform_.Switches());
+    TForm1& f = StartWith(c.switches);
+    EXPECT_EQ(f.State().ExitCode, c.exitCode);
+    EXPECT_TRUE(backend.ShownModals().empty());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(Exists("C:\\Q"));
+    Finish();
+    Application().Reset();
+  }
+  // Without /LOG= a silent run logs in the temporary folder, under the key name and the date.
+  platform_.SetLocalNow({2026, 12, 16, 9, 30, 0, 0});
+  StartWith({"/S", "/D=C:\\Q"});
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\Sample_20261216.log").find("2026-12-16 09:30:00.000 "), std::string::npos);
+}
+
+TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExitCode) {
+  ReleaseBuild build;
+  build.programPath = "C:\\Setup\\MakeInstaller.exe";
+  build.root = "C:\\Setup\\";
+  build.outputPath = "C:\\Setup\\Installer.exe";
+  build.magic = packformat::kMagicInstaller;
+  BuildInstaller(build, [](const std::string&) {});
+  platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
+  platform_.SetStartedExitCode(1603);
+  platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe", "/S", "/D=C:\\Program Files\\Q"});
+  TForm1& f = Start();
+  EXPECT_EQ(f.State().Mode, RunMode::Relaunch);
+  EXPECT_EQ(f.State().ExitCode, 1603);
+  ASSERT_EQ(platform_.ShellOpens().size(), 1u);
+  EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"C:\\Setup\\Installer.exe\" /S \"/D=C:\\Program Files\\Q\"");
+  Finish();
+  Application().Reset();
+
+  // Started interactively it does not wait: the copy shows the wizard, and this process is done.
+  platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe", "/LOG=C:\\Temp\\w.log"});
+  TForm1& g = Start();
+  EXPECT_EQ(g.State().ExitCode, 0);
+  ASSERT_EQ(platform_.ShellOpens().size(), 2u);
+  EXPECT_EQ(platform_.ShellOpens()[1].parameters, "-remote \"C:\\Setup\\Installer.exe\" /LOG=C:\\Temp\\w.log");
+}
+
+}  // namespace
