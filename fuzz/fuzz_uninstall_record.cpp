@@ -135,6 +135,7 @@ class TMemoryMachine final : public IPlatform {
   void Sleep(std::uint32_t) override { Unexpected("Sleep"); }
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
+  void RandomBytes(void*, std::size_t) override { Unexpected("RandomBytes"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
   bool CreateShellLink(const std::string&, const ShellLinkData&) override { Unexpected("CreateShellLink"); }

@@ -7,6 +7,7 @@
 // with values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -227,6 +228,9 @@ class IPlatform {
   virtual bool SameTextLocale(const std::string& a, const std::string& b) = 0;
   // A new GUID in its 38-character text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
   virtual std::string NewGuid() = 0;
+  // Fills the buffer with bytes from the system's own source of secure random numbers. Throws
+  // EOSError when the system cannot give them.
+  virtual void RandomBytes(void* buffer, std::size_t count) = 0;
   // True when the process token lists the built-in group with this relative identifier (544:
   // Administrators), whatever the group's attribute flags. Throws EOSError when the token cannot
   // be read.

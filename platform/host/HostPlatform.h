@@ -129,6 +129,7 @@ class HostPlatform final : public IPlatform {
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
+  void RandomBytes(void* buffer, std::size_t count) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
 
