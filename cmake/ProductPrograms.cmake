@@ -28,11 +28,13 @@ endif()
 
 # The link of a shipped program: unused sections dropped, symbols stripped (the Windows presets
 # strip every Release program already; said here too so the product does not depend on it), and
-# the quiet terminate handler, which has to be one of the program's own objects to take the place
-# of the C++ library's (platform/win32/QuietTerminate.cpp).
+# two objects that have to be the program's own to take the place of the C++ library's: the quiet
+# terminate handler (platform/win32/QuietTerminate.cpp) and the few string functions of the
+# library's exception classes (platform/win32/ExceptionTextStrings.cpp).
 function(kit_product_program target)
   if(WIN32)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/QuietTerminate.cpp)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/QuietTerminate.cpp
+                                     ${PROJECT_SOURCE_DIR}/platform/win32/ExceptionTextStrings.cpp)
     target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release>:-s>)
   endif()
 endfunction()

@@ -24,17 +24,25 @@ void Collect(TControl& root, int dx, int dy, bool (*wanted)(const TControl&), st
   }
 }
 
+// Sorts by one edge, keeping controls with the same edge in the order they were collected. A form
+// has tens of controls, so the simple sort does; one copy of it serves both edges, where
+// std::stable_sort made a program carry its merge code once for each.
+void SortByEdge(std::vector<TPlaced>& placed, std::size_t begin, std::size_t end, int TRect::*edge) {
+  for (std::size_t i = begin + 1; i < end; ++i)
+    for (std::size_t k = i; k > begin && placed[k - 1].at.*edge > placed[k].at.*edge; --k)
+      std::swap(placed[k - 1], placed[k]);
+}
+
 // Rows from the top; a control joins the row of the first one when its middle lies inside that
 // one's height.
 std::vector<TControl*> ReadingOrder(std::vector<TPlaced> placed) {
-  std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) { return a.at.top < b.at.top; });
+  SortByEdge(placed, 0, placed.size(), &TRect::top);
   std::vector<TControl*> order;
   for (std::size_t i = 0; i < placed.size();) {
     const TRect first = placed[i].at;
     std::size_t end = i + 1;
     while (end < placed.size() && (placed[end].at.top + placed[end].at.bottom) / 2 < first.bottom) ++end;
-    std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(i), placed.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const TPlaced& a, const TPlaced& b) { return a.at.left < b.at.left; });
+    SortByEdge(placed, i, end, &TRect::left);
     for (std::size_t k = i; k < end; ++k) order.push_back(placed[k].control);
     i = end;
   }

@@ -137,6 +137,7 @@ class TMemoryMachine final : public IPlatform {
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string&) override { Unexpected("HoldNamedLock"); }
+  void RandomBytes(void*, std::size_t) override { Unexpected("RandomBytes"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
   std::optional<int> StartAndWait(const std::string&, const std::string&, const std::string&) override {

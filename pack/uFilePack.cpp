@@ -1,8 +1,6 @@
 #include "pack/uFilePack.h"
 
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
@@ -55,10 +53,10 @@ TFilePack::~TFilePack() = default;
 void TFilePack::OpenWriter() {
   writing_ = true;
   // Only a writer needs a salt: a reader takes the one stored in the pack.
-  std::mt19937 generator(static_cast<std::uint32_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::random_device{}()));
-  std::uniform_int_distribution<int> byte(0, 254);
-  for (std::uint8_t& b : salt_) b = static_cast<std::uint8_t>(byte(generator));
+  // Salt bytes run 0..254: a 255 is drawn again, which leaves the others equally likely.
+  Platform().RandomBytes(salt_, sizeof salt_);
+  for (std::uint8_t& b : salt_)
+    while (b == 255) Platform().RandomBytes(&b, 1);
   headerKey_ = HeaderKeyOf(salt_);
   file_ = Platform().OpenFile(fileName_, regionStart_ != 0 ? FileMode::OpenReadWrite : FileMode::Create,
                               FileShare::DenyWrite);

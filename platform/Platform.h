@@ -7,6 +7,7 @@
 // with values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -245,6 +246,9 @@ class IPlatform {
   // Takes the lock every process of the machine knows by this name (no "\" in it); null when
   // another process, or another holder in this one, has it.
   virtual std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) = 0;
+  // Fills the buffer with bytes from the system's own source of secure random numbers. Throws
+  // EOSError when the system cannot give them.
+  virtual void RandomBytes(void* buffer, std::size_t count) = 0;
   // True when the process token lists the built-in group with this relative identifier (544:
   // Administrators), whatever the group's attribute flags. Throws EOSError when the token cannot
   // be read.

@@ -67,11 +67,12 @@ LRESULT CALLBACK TWin32Backend::TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, 
   if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wp, lp);
   auto* self = reinterpret_cast<TWin32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return 0;
-  auto it = self->timers_.find(static_cast<UINT_PTR>(wp));
-  if (it != self->timers_.end()) {
-    TTimer* timer = it->second;
-    Guarded([&] { timer->Fire(); });
-  }
+  // Found first and fired outside the loop: the handler may stop or restart timers, which changes
+  // the list.
+  TTimer* fired = nullptr;
+  for (const auto& [id, timer] : self->timers_)
+    if (id == static_cast<UINT_PTR>(wp)) fired = timer;
+  if (fired) Guarded([&] { fired->Fire(); });
   return 0;
 }
 
@@ -85,7 +86,7 @@ void TWin32Backend::TimerChanged(TTimer& timer, bool running) {
   }
   if (!running) return;
   const UINT_PTR id = nextTimerId_++;
-  if (SetTimer(timerWindow_, id, static_cast<UINT>(timer.Interval()), nullptr)) timers_[id] = &timer;
+  if (SetTimer(timerWindow_, id, static_cast<UINT>(timer.Interval()), nullptr)) timers_.emplace_back(id, &timer);
 }
 
 void TWin32Backend::Dispatch(MSG& msg) {

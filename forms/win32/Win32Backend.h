@@ -9,8 +9,9 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "forms/Backend.h"
 #include "forms/win32/FontCache.h"
@@ -60,7 +61,8 @@ class TWin32Backend : public IFormBackend {
   IFormBackend* previous_;
   TFontCache fonts_;
   HWND timerWindow_ = nullptr;
-  std::map<UINT_PTR, TTimer*> timers_;
+  // The running timers by their id; a form has a few, so a list searched from the front does.
+  std::vector<std::pair<UINT_PTR, TTimer*>> timers_;
   UINT_PTR nextTimerId_ = 1;
   bool comReady_ = false;
 };

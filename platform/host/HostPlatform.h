@@ -134,6 +134,7 @@ class HostPlatform final : public IPlatform {
   std::string NewGuid() override;
   // Locks are known to this process only: a test holds one to stand for another process.
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
+  void RandomBytes(void* buffer, std::size_t count) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
 

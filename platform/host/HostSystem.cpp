@@ -1,10 +1,14 @@
-// Drives, clock, version, rights, named locks and the registry object of the host platform.
+// Drives, clock, version, rights, random bytes, named locks and the registry object of the host
+// platform.
+#include <sys/random.h>
+
 #include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <mutex>
-#include <random>
 #include <set>
 
 #include "common/PathParts.h"
@@ -123,13 +127,23 @@ std::unique_ptr<INamedLock> HostPlatform::HoldNamedLock(const std::string& name)
   return std::make_unique<HostNamedLock>(name);
 }
 
-std::string HostPlatform::NewGuid() {
-  static std::mt19937_64 random{std::random_device{}()};
-  std::uint8_t b[16];
-  for (int i = 0; i < 16; i += 8) {
-    const std::uint64_t r = random();
-    for (int k = 0; k < 8; ++k) b[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+void HostPlatform::RandomBytes(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (count > 0) {
+    // getrandom gives at most 32 MiB a call and may be cut short by a signal.
+    const ssize_t got = getrandom(bytes, count, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EOSError(std::strerror(errno), static_cast<unsigned long>(errno));
+    }
+    bytes += got;
+    count -= static_cast<std::size_t>(got);
   }
+}
+
+std::string HostPlatform::NewGuid() {
+  std::uint8_t b[16];
+  RandomBytes(b, sizeof b);
   b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4: random
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // the standard variant
   char text[39];

@@ -41,6 +41,7 @@ class Win32Platform final : public IPlatform {
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
+  void RandomBytes(void* buffer, std::size_t count) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;  // Win32Registry.cpp
 

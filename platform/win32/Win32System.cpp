@@ -1,6 +1,7 @@
 // Drives, clock, version, texts and rights on Windows.
 #include <windows.h>
 
+#include <ntsecapi.h>
 #include <objbase.h>
 
 #include <memory>
@@ -102,6 +103,18 @@ std::string Win32Platform::NewGuid() {
   wchar_t text[39];
   StringFromGUID2(guid, text, 39);
   return FromWide(text);
+}
+
+void Win32Platform::RandomBytes(void* buffer, std::size_t count) {
+  // RtlGenRandom (advapi32's SystemFunction036): the generator behind CryptGenRandom, without a
+  // provider context to acquire and release, on every Windows the program runs on.
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (count > 0) {
+    const ULONG part = count > 0x10000 ? 0x10000 : static_cast<ULONG>(count);
+    if (!RtlGenRandom(bytes, part)) FailWith(ERROR_GEN_FAILURE);
+    bytes += part;
+    count -= part;
+  }
 }
 
 bool Win32Platform::TokenHasGroup(std::uint32_t groupRid) {

@@ -59,6 +59,16 @@ TEST_F(FilePackTest, SingleEntryLayoutIs1213Bytes) {
   EXPECT_EQ(std::string(marker.begin(), marker.end()), kPackMarker);
 }
 
+TEST_F(FilePackTest, EveryWriterDrawsItsOwnSalt) {
+  WritePack("a.pack", {{"a", {'x'}}}, false, false);
+  WritePack("b.pack", {{"a", {'x'}}}, false, false);
+  const Bytes a = ReadFile("a.pack"), b = ReadFile("b.pack");
+  ASSERT_EQ(a.size(), b.size());
+  // The salt: 256 bytes of the header block, which ends the file.
+  const std::size_t salt = a.size() - 1088 + 36;
+  EXPECT_NE(Bytes(a.begin() + salt, a.begin() + salt + 256), Bytes(b.begin() + salt, b.begin() + salt + 256));
+}
+
 TEST_F(FilePackTest, ReadsBackByIndexAndByNameInAnyCase) {
   const Bytes text = testdata::Text(30000, 1), picture = testdata::Picture(40, 30, 2);
   for (bool compress : {false, true}) {

@@ -186,6 +186,11 @@ void System(IPlatform& p) {
   Line("token.32767", p.TokenHasGroup(32767));
   Line("guid.1", p.NewGuid());
   Line("guid.2", p.NewGuid());
+  for (const char* name : {"random.1", "random.2"}) {
+    std::uint32_t words[4];
+    p.RandomBytes(words, sizeof words);
+    Line(name, Hex(words[0]) + Hex(words[1]) + Hex(words[2]) + Hex(words[3]));
+  }
 
   Line("same.ascii", p.SameTextLocale("Setup.EXE", "setup.exe"));
   Line("same.ascii.differ", p.SameTextLocale("setup.exe", "setup.ex"));

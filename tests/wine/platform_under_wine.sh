@@ -108,6 +108,8 @@ guid='^\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$'
 expect_match guid.1 "$guid"
 expect_match guid.2 "$guid"
 [ "$(value guid.1)" != "$(value guid.2)" ] || fail "two GUIDs are equal"
+expect_match random.1 '^(0x[0-9A-F]{8}){4}$'
+[ "$(value random.1)" != "$(value random.2)" ] || fail "two draws of 16 random bytes are equal"
 (( $(value drives) & 0x4 )) || fail "drive C: missing from the logical drives $(value drives)"
 (( $(value drives) & 0x2000000 )) || fail "drive Z: missing from the logical drives $(value drives)"
 (( $(value diskfree.c) > 0 )) || fail "no free space on C: ($(value diskfree.c))"
