@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Unattended runs under Wine, as a deployment tool starts them:
+#  1. `cmd /c start /wait Installer.exe /S /D=C:\Quiet /LOG=C:\logs\quiet.log /TYPE=2` installs the
+#     sample's complete type with no window ever shown, ends with 0, and its log (UTF-8 with a
+#     byte-order mark) names every file of the product; the time from the start to the exit code is printed beside the interactive road's;
+#  2. a medium whose settings need more room than the drive has ends with 112 and leaves nothing;
+#  3. an unknown switch ends with 87 and a log line, no window.
+# usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
+set -euo pipefail
+build=$(readlink -m "$1")
+packtool=$2
+export SHOTS_DIR=${3:-$build/screenshots}/unattended
+export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+program="$build/app/installer.exe"
+examples=$(readlink -f "$(dirname "$0")/../../examples")
+for f in "$UIDRIVER" "$program"; do
+  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
+done
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-300}
+source "$(dirname "$0")/harness.sh"
+wine_setup
+
+CAPTION="サンプル アプリ セットアップ"
+APP="サンプル アプリ インストーラー"
+drive_c="$WINEPREFIX/drive_c"
+
+# medium FOLDER [SETTINGS_SED]: Installer.exe of the sample (its settings edited by the sed
+# expression) and the product beside it.
+medium() {
+  local folder=$1 data="$WINE_WORK/data-$(basename "$1")"
+  mkdir -p "$folder" "$data"
+  cp -r "$examples/Data" "$data/Data"
+  [ -n "${2:-}" ] && sed -i "$2" "$data/Data/Share/MessageData.dat"
+  "$packtool" build --program "$program" --data "$data" -o "$folder/Installer.exe" >/dev/null || fail "packtool build"
+  cp -r "$examples/Product/SampleApp" "$folder/SampleApp"
+}
+
+# run_silent NAME MEDIUM SWITCHES...: starts the medium's Installer.exe through `start /wait` and,
+# while it runs, looks for any window of the installer; sets RUN_CODE (modulo 256) and RUN_MS.
+run_silent() {
+  local name=$1 folder=$2 started pid
+  shift 2
+  started=$(date +%s%N)
+  wine_start "$WINE_WORK/$name.out" cmd /c start /wait "" "$(winpath "$folder/Installer.exe")" "$@"
+  pid=$WINE_PID
+  while kill -0 "$pid" 2>/dev/null; do
+    for title in "$CAPTION" "$APP"; do
+      if ui exists --title "$title" >/dev/null 2>&1; then
+        wine_shot "$name-window"
+        fail "$name: a window titled $title was shown"
+      fi
+    done
+  done
+  RUN_CODE=0
+  wait "$pid" || RUN_CODE=$?
+  RUN_MS=$((($(date +%s%N) - started) / 1000000))
+}
+
+# --- 1. A silent installation ---------------------------------------------------------------
+medium "$WINE_WORK/medium"
+# The complete type: every file of the product but the medium's pack parts.
+run_silent quiet "$WINE_WORK/medium" /S '/D=C:\Quiet' '/LOG=C:\logs\quiet.log' /TYPE=2
+[ "$RUN_CODE" -eq 0 ] || fail "silent install ended with $RUN_CODE: $(cat "$drive_c/logs/quiet.log" 2>/dev/null)"
+echo "unattended install of the sample: $RUN_MS ms from the start to the exit code"
+log="$drive_c/logs/quiet.log"
+[ -f "$log" ] || fail "no log at C:\\logs\\quiet.log"
+[ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] || fail "the log has no UTF-8 byte-order mark"
+while IFS= read -r -d '' file; do
+  relative=${file#"$examples/Product/SampleApp/"}
+  [ -f "$drive_c/Quiet/$relative" ] || fail "not installed: $relative"
+  grep -qF "${relative//\//\\}" "$log" || fail "the log does not name $relative: $(cat "$log")"
+done < <(find "$examples/Product/SampleApp" -type f ! -name '*._pack' -print0)
+[ -f "$drive_c/Quiet/UnInstall.exe" ] || fail "no UnInstall.exe"
+grep -q "exit code 0" "$log" || fail "the log does not end with the exit code: $(tail -n 3 "$log")"
+wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' >/dev/null 2>&1 ||
+  fail "the uninstall key is missing"
+
+# --- 2. Too little room -----------------------------------------------------------------------
+medium "$WINE_WORK/huge" 's/^InstallTypeSize=.*/InstallTypeSize=9000000000000000,9000000000000000,9000000000000000\r/'
+run_silent huge "$WINE_WORK/huge" /S '/D=C:\Huge' '/LOG=C:\logs\huge.log'
+[ "$RUN_CODE" -eq 112 ] || fail "too little room ended with $RUN_CODE, not 112: $(cat "$drive_c/logs/huge.log" 2>/dev/null)"
+[ ! -e "$drive_c/Huge" ] || fail "too little room left C:\\Huge behind"
+
+# --- 3. An unknown switch ---------------------------------------------------------------------
+run_silent bad "$WINE_WORK/medium" /S '/LOG=C:\logs\bad.log' /QUIET
+[ "$RUN_CODE" -eq 87 ] || fail "an unknown switch ended with $RUN_CODE, not 87"
+grep -q "/QUIET" "$drive_c/logs/bad.log" || fail "the log does not name the unknown switch: $(cat "$drive_c/logs/bad.log")"
+echo "unattended_under_wine: ok"
