@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/PathParts.h"
+#include "common/uMisc.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -35,8 +36,10 @@ std::string JoinArguments(const std::vector<std::string>& args, std::size_t firs
   return text;
 }
 
+std::string HandoffSignalName(std::uint32_t processId) { return "InstallerKit.Handoff." + std::to_string(processId); }
+
 std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn,
-                                 std::optional<int>* exitCode) {
+                                 TRelaunchWait* wait) {
   try {
     const std::string folder = Platform().CreatePrivateFolder(Platform().TempFolder(), "ist");
     if (folder.empty()) return {};
@@ -53,10 +56,22 @@ std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image,
     if (!SameBytes(*guard, bytes)) return {};
     std::string parameters = "-remote \"" + Platform().FullPath(startedFile) + "\"";
     if (!passedOn.empty()) parameters += " " + passedOn;
-    if (exitCode) {
+    if (wait && wait->handoff) {
+      const TStartedWait ended = Platform().StartAndWaitOrSignal(copy, parameters, folder, *wait->handoff);
+      if (!ended.started) return {};
+      if (!ended.signalled) {
+        wait->exitCode = ended.exitCode;
+      } else {
+        const std::vector<std::uint8_t> text = ReadWholeFile(folder + kHandoffFileName);
+        const std::int64_t code = StrToInt64Def(std::string(text.begin(), text.end()), -1);
+        if (code >= 0 && code <= 0x7FFFFFFF) wait->exitCode = static_cast<int>(code);
+      }
+      return copy;
+    }
+    if (wait) {
       // The guard stays held while the copy runs: nothing swaps it under the running program.
-      *exitCode = Platform().StartAndWait(copy, parameters, folder);
-      return exitCode->has_value() ? copy : std::string();
+      wait->exitCode = Platform().StartAndWait(copy, parameters, folder);
+      return wait->exitCode.has_value() ? copy : std::string();
     }
     if (!Platform().ShellOpen(copy, parameters, folder, kShowNormal)) return {};
     return copy;

@@ -2,11 +2,13 @@
 // temporary folder, started with "-remote" and the started file's quoted path.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Stream.h"
+#include "platform/Platform.h"
 
 // Writes the copy and starts it. The program runs elevated, so the copy must not be swapped
 // between being written and being started: it is made in a new private folder inside the
@@ -17,10 +19,22 @@
 // (<folder>\<folder name>.exe) when it was started, the empty text when any step failed (nothing
 // is reported: the first process ends all the same).
 //
-// passedOn: the started file's switches, given to the copy after its own arguments. With exitCode,
-// the copy is waited for and its exit code put there (nothing when it could not be waited for).
+// passedOn: the started file's switches, given to the copy after its own arguments. With wait, the
+// copy is waited for and its exit code put there (nothing when it could not be waited for); with
+// its handoff signal as well, the wait also ends when the copy raises the signal, and the exit
+// code is then the one the copy wrote to the file kHandoffFileName in its folder.
+struct TRelaunchWait {
+  INamedSignal* handoff = nullptr;
+  std::optional<int> exitCode;
+};
 std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn = std::string(),
-                                 std::optional<int>* exitCode = nullptr);
+                                 TRelaunchWait* wait = nullptr);
+
+// Where the uninstaller copy of a silent removal writes its exit code (decimal) before it raises
+// the handoff signal.
+constexpr char kHandoffFileName[] = "exitcode.txt";
+// The handoff signal's name for the started process of this id.
+std::string HandoffSignalName(std::uint32_t processId);
 
 // Arguments as one command-line text again: each in double quotes when it holds a blank.
 std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);

@@ -52,6 +52,10 @@ RunModeDecision DecideRunMode(const OwnFileFacts& file, const std::vector<std::s
         d.runMode = RunMode::Uninstaller;
         d.removeCopyOnExit = true;
         d.firstSwitch = IsSwitch(args, 3, "-noselfkill") ? 4 : 3;
+        if (IsSwitch(args, d.firstSwitch, "-handoff") && args.size() > d.firstSwitch + 1) {
+          d.handoffProcess = static_cast<std::uint32_t>(StrToInt64Def(args[d.firstSwitch + 1], 0));
+          d.firstSwitch += 2;
+        }
         d.packStart = file.packStart;
         d.targetDir = FolderPart(UnquoteArgument(args[2]));
       }

@@ -33,6 +33,9 @@ struct RunModeDecision {
   std::string installerFolder;
   std::string targetDir;  // the uninstaller's installed folder (mode 5 only)
   bool removeCopyOnExit = false;
+  // The uninstaller copy of a silent removal: the started process that waits for its exit code
+  // ("-handoff <id>" after the "-remote" path); 0 otherwise.
+  std::uint32_t handoffProcess = 0;
   // Where the switches of an unattended run begin: after a copy's "-remote" path (and its
   // "-noselfkill"), after the program otherwise. The packager takes none.
   std::size_t firstSwitch = 1;

@@ -2,7 +2,10 @@
 // and the whole installation without a window.
 #include <exception>
 
+#include "app/Relaunch.h"
 #include "app/Unit1.h"
+#include "common/PathParts.h"
+#include "engine/UninstallRecord.h"
 #include "engine/uAdminiCheck.h"
 #include "engine/uInstallThread.h"
 #include "platform/Platform.h"
@@ -127,4 +130,78 @@ void TForm1::RunUnattendedInstall() {
   }
   // The completion page's offer to start the product is never taken.
   end(s.ExitCode);
+}
+
+void TForm1::RunUnattendedUninstall() {
+  WizardState& s = State();
+  WizardServices& services = Context.Services;
+  TRunLog& log = services.Log;
+  services.Prompts =
+      std::make_unique<TUnattendedPrompts>([this](const std::string& key) { return Context.Setting(key); }, log);
+  const auto end = [&](int code) {
+    s.ExitCode = code;
+    log.Line("exit code " + std::to_string(code));
+    EndProgram();
+  };
+
+  switch (ProbeInstallState(Context.Setting("KeyName"))) {
+    case kProbeNoRights:
+      log.Line("administrator rights are needed");
+      return end(exitcode::kAdminNeeded);
+    case kProbeMayInstall:
+      // The product's key is gone: what the record names is removed all the same.
+      services.Prompts->Confirm(question::kNoRegistryRemoveAnyway);
+      break;
+    default: break;
+  }
+  services.Prompts->Confirm(question::kConfirmRemoval);
+  std::unique_ptr<TMemoryStream> data = Context.LoadDataFile("UnInstallData.dat");
+  if (!data) {
+    services.Prompts->Notice(Context.Setting("ErrorNoUnInstallList"), Context.Setting("ErrorOk"));
+    return end(exitcode::kFailed);
+  }
+  const std::vector<std::string> lines = record::SplitRecord(std::string(data->Bytes().begin(), data->Bytes().end()));
+  TInstall& engine = *services.Engine;
+  engine.OnProgress = nullptr;
+  engine.OnUndoDone = nullptr;
+  const bool handoff = s.HandoffProcess != 0 && !s.StartedFile.empty();
+  if (handoff) engine.LeaveInPlace = s.StartedFile;
+  log.Line("remove: " + s.TargetDir);
+  engine.StartUninstall(s.TargetDir, lines, Context.Setting("KeyName"));
+  s.Progress = ProgressState::Running;
+  while (engine.State == TInstall::Undoing) {
+    engine.RunFor(kUnattendedBatchMs);
+    if (!engine.DisplayName.empty()) log.Line("undone: " + engine.DisplayName);
+  }
+  s.Progress = ProgressState::Finished;
+  int code = engine.RemovalAwaitsRestart() ? exitcode::kRestartNeeded : exitcode::kDone;
+  if (handoff) {
+    // The started UnInstall.exe waits for the code; its own file goes once it has ended.
+    const std::string codeFile = FolderPart(Platform().ExecutablePath()) + kHandoffFileName;
+    std::unique_ptr<INamedSignal> signal = Platform().OpenNamedSignal(HandoffSignalName(s.HandoffProcess));
+    try {
+      const std::string text = std::to_string(code);
+      Platform().OpenFile(codeFile, FileMode::Create, FileShare::Exclusive)->Write(text.data(), text.size());
+    } catch (const EStreamError& e) {
+      log.Line(std::string("failed: ") + e.what());
+    }
+    log.Line("exit code " + std::to_string(code) + " handed to process " + std::to_string(s.HandoffProcess));
+    if (signal) signal->Raise();
+    const bool gone = Platform().WaitForProcessEnd(s.HandoffProcess, 60000);
+    engine.LeaveInPlace.clear();
+    if (gone && Platform().RemoveFile(s.StartedFile)) {
+      log.Line("done: removed " + s.StartedFile);
+    } else if (Platform().FileExists(s.StartedFile) && Platform().DelayDeleteFile(s.StartedFile)) {
+      log.Line("removed at the next start: " + s.StartedFile);
+    }
+    // The product folder and the levels the installation made for it, now that they are empty.
+    for (const std::string& line : lines) {
+      const record::Line parsed = record::ParseRecordLine(line);
+      if (parsed.kind == record::Kind::Sub && parsed.fields.size() >= 2) engine.RemoveSubFolders(parsed.fields[1]);
+    }
+    Platform().RemoveFolder(WithoutTrailingBackslash(s.TargetDir));
+    end(code);
+    return;
+  }
+  end(code);
 }

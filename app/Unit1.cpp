@@ -12,6 +12,7 @@
 #include "common/PathParts.h"
 #include "engine/uInstallThread.h"
 #include "forms/Application.h"
+#include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
@@ -72,13 +73,24 @@ void TForm1::DetectRunMode() {
   if (s.Mode == RunMode::Uninstaller) s.TargetDir = d.targetDir;
   if (s.Mode == RunMode::Relaunch && s.Switches.refused.empty()) {
     // The copy gets the switches; a silent run waits for it and ends with its exit code, which is
-    // what a deployment tool reads.
-    std::optional<int> copyExit;
-    const std::string passedOn = JoinArguments(args, d.firstSwitch);
-    const bool started = !RelaunchFromTempCopy(facts.path, *ownImage_->Stream(), passedOn,
-                                               s.Switches.silent ? &copyExit : nullptr).empty();
-    s.ExitCode = !started ? exitcode::kFailed : copyExit.value_or(exitcode::kDone);
+    // what a deployment tool reads. A silent removal's copy hands the code over before it removes
+    // this process's own file, which it can do only once this process has ended.
+    std::string passedOn = JoinArguments(args, d.firstSwitch);
+    TRelaunchWait wait;
+    std::unique_ptr<INamedSignal> handoff;
+    if (s.Switches.silent && facts.magic == packformat::kMagicUninstaller) {
+      handoff = Platform().OpenNamedSignal(HandoffSignalName(Platform().ProcessId()));
+      if (handoff) {
+        wait.handoff = handoff.get();
+        passedOn = "-handoff " + std::to_string(Platform().ProcessId()) + (passedOn.empty() ? "" : " " + passedOn);
+      }
+    }
+    const bool started =
+        !RelaunchFromTempCopy(facts.path, *ownImage_->Stream(), passedOn, s.Switches.silent ? &wait : nullptr).empty();
+    s.ExitCode = !started ? exitcode::kFailed : wait.exitCode.value_or(s.Switches.silent ? exitcode::kFailed : exitcode::kDone);
   }
+  s.HandoffProcess = d.handoffProcess;
+  if (d.runMode == RunMode::Uninstaller && args.size() > 2) s.StartedFile = UnquoteArgument(args[2]);
 }
 
 void TForm1::StartUpDuties() {
@@ -110,6 +122,10 @@ void TForm1::StartUpDuties() {
   }
   if (installer && s.Switches.silent) {
     RunUnattendedInstall();
+    return;
+  }
+  if (s.Mode == RunMode::Uninstaller && s.Switches.silent) {
+    RunUnattendedUninstall();
     return;
   }
   Context.Services.Bmpmanager =

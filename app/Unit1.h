@@ -78,6 +78,9 @@ class TForm1 : public TForm {
   // The whole installation with no window, as the switches say; the exit code tells how it ended
   // (app/Unattended.cpp).
   void RunUnattendedInstall();
+  // The whole removal with no window; with a handoff process, its exit code goes to that process
+  // before the started UnInstall.exe and its folder are removed (app/Unattended.cpp).
+  void RunUnattendedUninstall();
   // Opens the log the switches ask for (or, unattended, the default one) and writes the command
   // line to it.
   void OpenRunLog();

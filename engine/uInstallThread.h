@@ -189,6 +189,9 @@ class TInstall {
   std::string TargetRoot;
   std::string SourceRoot;
   bool RemoveAll = false;  // undo removes files marked to keep as well
+  // A removal passes over this file (full path, letter case ignored): the started UnInstall.exe,
+  // still running while a silent removal hands it its exit code, which goes afterwards.
+  std::string LeaveInPlace;
   // True when this removal left files (and so folders) that the system deletes at its next start.
   bool RemovalAwaitsRestart() const { return !delayedFiles_.empty(); }
   // Why the state became Failed: the file or list line and the cause. Empty in any other state.

@@ -176,6 +176,7 @@ void TInstall::RemoveEmptyFolder(const std::string& path) {
 }
 
 void TInstall::RemoveInstalledFile(const std::string& path) {
+  if (!LeaveInPlace.empty() && SameTextNoCase(path, LeaveInPlace)) return;
   if (Platform().RemoveFile(path) || !uninstalling_ || !Platform().FileExists(path)) return;
   // In use: the user cannot retry once the uninstall key is gone, so the system removes it at the
   // next start, as Windows installers do.

@@ -137,11 +137,17 @@ class TMemoryMachine final : public IPlatform {
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string&) override { Unexpected("HoldNamedLock"); }
+  std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string&) override { Unexpected("OpenNamedSignal"); }
+  std::uint32_t ProcessId() override { Unexpected("ProcessId"); }
+  bool WaitForProcessEnd(std::uint32_t, std::uint32_t) override { Unexpected("WaitForProcessEnd"); }
   void RandomBytes(void*, std::size_t) override { Unexpected("RandomBytes"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
   std::optional<int> StartAndWait(const std::string&, const std::string&, const std::string&) override {
     Unexpected("StartAndWait");
+  }
+  TStartedWait StartAndWaitOrSignal(const std::string&, const std::string&, const std::string&, INamedSignal&) override {
+    Unexpected("StartAndWaitOrSignal");
   }
   bool CreateShellLink(const std::string&, const ShellLinkData&) override { Unexpected("CreateShellLink"); }
   bool ReadShellLink(const std::string&, ShellLinkData&) override { Unexpected("ReadShellLink"); }

@@ -158,6 +158,20 @@ class INamedLock {
   virtual ~INamedLock() = default;
 };
 
+// A signal between processes, known by name: one raises it, another waits for it.
+class INamedSignal {
+ public:
+  virtual ~INamedSignal() = default;
+  virtual void Raise() = 0;
+};
+
+// How a program started and waited for ended the wait.
+struct TStartedWait {
+  bool started = false;      // false: it could not be started
+  bool signalled = false;    // the signal came before the program's end
+  int exitCode = 0;          // the program's exit code when it ended first
+};
+
 class IPlatform {
  public:
   virtual ~IPlatform() = default;
@@ -246,6 +260,13 @@ class IPlatform {
   // Takes the lock every process of the machine knows by this name (no "\" in it); null when
   // another process, or another holder in this one, has it.
   virtual std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) = 0;
+  // Makes, or opens, the signal of this name (no "\\" in it); null when the system gives none.
+  virtual std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) = 0;
+  // This process's id.
+  virtual std::uint32_t ProcessId() = 0;
+  // Waits until the process with this id has ended, at most timeoutMs; true when it has (or was
+  // gone already).
+  virtual bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) = 0;
   // Fills the buffer with bytes from the system's own source of secure random numbers. Throws
   // EOSError when the system cannot give them.
   virtual void RandomBytes(void* buffer, std::size_t count) = 0;
@@ -270,6 +291,9 @@ class IPlatform {
   // nothing when it could not be started.
   virtual std::optional<int> StartAndWait(const std::string& file, const std::string& parameters,
                                           const std::string& folder) = 0;
+  // The same, but the wait also ends when the signal is raised (the program then goes on).
+  virtual TStartedWait StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
+                                            const std::string& folder, INamedSignal& signal) = 0;
   // Writes a shell link (.lnk) through the shell's link object, on the calling thread. Only the
   // non-empty fields of link are set (the show command always). False only when the link object
   // or one of its interfaces cannot be had: whether the file could be saved is not reported, and

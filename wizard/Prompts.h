@@ -27,6 +27,10 @@ constexpr TQuestion kMakeDirectory{"MakeDirectoryDialogText", "MakeDirectoryDial
 // The product folder exists already: install over it.
 constexpr TQuestion kExistingDirectory{"ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO", true};
 // Cancel the running installation.
+// The product's uninstall key is gone: remove what the record names all the same.
+constexpr TQuestion kNoRegistryRemoveAnyway{"NoRegistryDialogText", "NoRegistryDialogYes", "NoRegistryDialogNo", true};
+// Remove the product now.
+constexpr TQuestion kConfirmRemoval{"UnInstallDialogText", "UnInstallDialogYes", "UnInstallDialogNo", true};
 // Cancel the running installation (the one question asked under an empty caption).
 constexpr TQuestion kCancelInstall{"CancelDialogText", "CancelDialogYes", "CancelDialogNo", false, ""};
 }  // namespace question

@@ -75,6 +75,10 @@ struct WizardState {
 
   // --- The command line (start-up) ----------------------------------------------------------------
   TSwitches Switches;
+  // The uninstaller copy of a silent removal: the started UnInstall.exe and its process, which
+  // waits for the exit code and whose file goes once it has ended.
+  std::string StartedFile;
+  std::uint32_t HandoffProcess = 0;
 
   // --- The end -------------------------------------------------------------------------------------
   // The process's exit code (see wizard/ExitCodes.h). An installation or removal that ends before

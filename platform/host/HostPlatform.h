@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,6 +135,13 @@ class HostPlatform final : public IPlatform {
   std::string NewGuid() override;
   // Locks are known to this process only: a test holds one to stand for another process.
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
+  // Signals are known to this process: RaisedSignals names those raised, in order.
+  std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) override;
+  const std::vector<std::string>& RaisedSignals() const { return raisedSignals_; }
+  std::uint32_t ProcessId() override { return 4242; }
+  // Records the id waited for and answers that it has ended.
+  bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) override;
+  const std::vector<std::uint32_t>& ProcessesWaitedFor() const { return processesWaitedFor_; }
   void RandomBytes(void* buffer, std::size_t count) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
@@ -143,6 +151,13 @@ class HostPlatform final : public IPlatform {
   // Recorded among the ShellOpens (show command 1); answers StartedExitCode when the file exists.
   std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
   void SetStartedExitCode(int code) { startedExitCode_ = code; }
+  // Recorded among the ShellOpens; when the file exists, the program "raises the signal" first
+  // if SetStartedSignals(true), else ends with StartedExitCode. startedRun, when set, runs as the
+  // program (writing what the real one would) before the answer.
+  TStartedWait StartAndWaitOrSignal(const std::string& file, const std::string& parameters, const std::string& folder,
+                                    INamedSignal& signal) override;
+  void SetStartedSignals(bool signals) { startedSignals_ = signals; }
+  std::function<void()> startedRun;
   bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                  int showCommand) override;
   bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
@@ -221,6 +236,9 @@ class HostPlatform final : public IPlatform {
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
   std::vector<std::string> privateFolders_;
+  bool startedSignals_ = false;
+  std::vector<std::string> raisedSignals_;
+  std::vector<std::uint32_t> processesWaitedFor_;
   int startedExitCode_ = 0;
   TLocalTime localNow_;
   bool hasLocalNow_ = false;

@@ -27,6 +27,18 @@ std::optional<int> HostPlatform::StartAndWait(const std::string& file, const std
   return startedExitCode_;
 }
 
+TStartedWait HostPlatform::StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
+                                                const std::string& folder, INamedSignal& signal) {
+  shellOpens_.push_back(HostShellOpen{file, parameters, folder, 1});
+  if (!FileExists(file)) return {};
+  if (startedRun) startedRun();
+  if (startedSignals_) {
+    signal.Raise();
+    return {true, true, 0};
+  }
+  return {true, false, startedExitCode_};
+}
+
 bool HostPlatform::CreateShellLink(const std::string& linkPath, const ShellLinkData& link) {
   if (switches_.shellLinksFail) return false;
   const std::string host = MapPath(linkPath);

@@ -127,6 +127,29 @@ std::unique_ptr<INamedLock> HostPlatform::HoldNamedLock(const std::string& name)
   return std::make_unique<HostNamedLock>(name);
 }
 
+namespace {
+
+class HostNamedSignal final : public INamedSignal {
+ public:
+  HostNamedSignal(std::string name, std::vector<std::string>& raised) : name_(std::move(name)), raised_(raised) {}
+  void Raise() override { raised_.push_back(name_); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& raised_;
+};
+
+}  // namespace
+
+std::unique_ptr<INamedSignal> HostPlatform::OpenNamedSignal(const std::string& name) {
+  return std::make_unique<HostNamedSignal>(name, raisedSignals_);
+}
+
+bool HostPlatform::WaitForProcessEnd(std::uint32_t processId, std::uint32_t) {
+  processesWaitedFor_.push_back(processId);
+  return true;
+}
+
 void HostPlatform::RandomBytes(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (count > 0) {

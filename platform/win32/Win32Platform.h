@@ -3,6 +3,9 @@
 
 #include "platform/Platform.h"
 
+// The event under a signal this platform made (Win32System.cpp).
+void* SignalHandleOf(INamedSignal& signal);
+
 class Win32Platform final : public IPlatform {
  public:
   // --- Files and folders (Win32Platform.cpp) ---------------------------------------------------
@@ -41,6 +44,9 @@ class Win32Platform final : public IPlatform {
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
   std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
+  std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) override;
+  std::uint32_t ProcessId() override;
+  bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) override;
   void RandomBytes(void* buffer, std::size_t count) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;  // Win32Registry.cpp
@@ -52,6 +58,8 @@ class Win32Platform final : public IPlatform {
   bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
   bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) override;
   std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  TStartedWait StartAndWaitOrSignal(const std::string& file, const std::string& parameters, const std::string& folder,
+                                    INamedSignal& signal) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
 };
 

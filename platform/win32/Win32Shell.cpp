@@ -65,6 +65,27 @@ std::optional<int> Win32Platform::StartAndWait(const std::string& file, const st
   return static_cast<int>(code);
 }
 
+TStartedWait Win32Platform::StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
+                                                 const std::string& folder, INamedSignal& signal) {
+  const std::wstring wFile = ToWide(file), wParameters = ToWide(parameters), wFolder = ToWide(folder);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpFile = wFile.c_str();
+  info.lpParameters = OrNull(wParameters);
+  info.lpDirectory = OrNull(wFolder);
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info) || !info.hProcess) return {};
+  const THandle process(info.hProcess);
+  const HANDLE both[] = {process.Get(), SignalHandleOf(signal)};
+  const DWORD which = WaitForMultipleObjects(2, both, FALSE, INFINITE);
+  if (which == WAIT_OBJECT_0 + 1) return {true, true, 0};
+  DWORD code = 0;
+  if (which != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code)) return {true, false, static_cast<int>(ERROR_GEN_FAILURE)};
+  return {true, false, static_cast<int>(code)};
+}
+
 bool Win32Platform::CreateShellLink(const std::string& linkPath, const ShellLinkData& data) {
   const TComInit com;  // declared first, so the interfaces are released before COM is left
   TShellLink shell;

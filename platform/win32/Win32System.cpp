@@ -96,6 +96,37 @@ std::unique_ptr<INamedLock> Win32Platform::HoldNamedLock(const std::string& name
   return std::make_unique<Win32NamedLock>(std::move(mutex));
 }
 
+namespace {
+
+class Win32NamedSignal final : public INamedSignal {
+ public:
+  explicit Win32NamedSignal(THandle event) : event_(std::move(event)) {}
+  void Raise() override { SetEvent(event_.Get()); }
+  HANDLE Handle() const { return event_.Get(); }
+
+ private:
+  THandle event_;
+};
+
+}  // namespace
+
+std::unique_ptr<INamedSignal> Win32Platform::OpenNamedSignal(const std::string& name) {
+  // Manual reset: once raised it stays raised, whoever looks later.
+  THandle event(CreateEventW(nullptr, TRUE, FALSE, (L"Local\\" + ToWide(name)).c_str()));
+  if (!event.Valid()) return nullptr;
+  return std::make_unique<Win32NamedSignal>(std::move(event));
+}
+
+void* SignalHandleOf(INamedSignal& signal) { return static_cast<Win32NamedSignal&>(signal).Handle(); }
+
+std::uint32_t Win32Platform::ProcessId() { return GetCurrentProcessId(); }
+
+bool Win32Platform::WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) {
+  const THandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  if (!process.Valid()) return true;  // gone already (or never there)
+  return WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
 std::string Win32Platform::NewGuid() {
   GUID guid;
   const HRESULT hr = CoCreateGuid(&guid);

@@ -144,4 +144,52 @@ TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExit
   EXPECT_EQ(platform_.ShellOpens()[1].parameters, "-remote \"C:\\Setup\\Installer.exe\" /LOG=C:\\Temp\\w.log");
 }
 
+TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesThatFile) {
+  TForm1& installer = StartWith({"/S", "/D=C:\\Q"});
+  ASSERT_EQ(installer.State().ExitCode, 0);
+  Finish();
+  Application().Reset();
+  const std::string started = "C:\\Q\\Tool\\UnInstall.exe";
+  ASSERT_TRUE(Exists(started));
+
+  // The copy, as the started UnInstall.exe (process 77) starts it and waits for the handoff.
+  const std::vector<std::uint8_t> image = ReadWholeFile(started);
+  Platform().CreateFolders("C:\\Temp\\ist1");
+  Platform().OpenFile("C:\\Temp\\ist1\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(image.data(), image.size());
+  platform_.SetExecutablePath("C:\\Temp\\ist1\\ist1.exe");
+  platform_.SetCommandLineArguments(
+      {"C:\\Temp\\ist1\\ist1.exe", "-remote", started, "-handoff", "77", "/S", "/LOG=C:\\Temp\\remove.log"});
+  TForm1& copy = Start();
+  EXPECT_EQ(copy.State().Mode, RunMode::Uninstaller);
+  EXPECT_EQ(copy.State().ExitCode, 0);
+  EXPECT_TRUE(backend.ShownModals().empty());
+  EXPECT_FALSE(copy.Visible());
+  EXPECT_EQ(platform_.RaisedSignals(), std::vector<std::string>{"InstallerKit.Handoff.77"});
+  EXPECT_EQ(platform_.ProcessesWaitedFor(), std::vector<std::uint32_t>{77});
+  const std::vector<std::uint8_t> code = ReadWholeFile("C:\\Temp\\ist1\\exitcode.txt");
+  EXPECT_EQ(std::string(code.begin(), code.end()), "0");
+  EXPECT_FALSE(Exists("C:\\Q\\Tool"));  // the started file went last, and its folder with it
+  EXPECT_TRUE(Exists("C:\\Q"));          // the folder the user chose stays
+  EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine,
+                                                   "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample"));
+  EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
+  Finish();
+  Application().Reset();
+
+  // The started side: it waits for the copy's signal and ends with the code the copy wrote.
+  WriteFile("C/Q/Tool/UnInstall.exe", std::string(image.begin(), image.end()));
+  platform_.SetExecutablePath(started);
+  platform_.SetCommandLineArguments({started, "/S"});
+  platform_.SetStartedSignals(true);
+  platform_.startedRun = [this] {
+    Platform().OpenFile(platform_.ShellOpens().back().folder + "exitcode.txt", FileMode::Create, FileShare::Exclusive)
+        ->Write("3010", 4);
+  };
+  TForm1& first = Start();
+  EXPECT_EQ(first.State().Mode, RunMode::Relaunch);
+  EXPECT_EQ(first.State().ExitCode, 3010);
+  EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" -handoff 4242 /S");
+  platform_.startedRun = nullptr;
+}
+
 }  // namespace
