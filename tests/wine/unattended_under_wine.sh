@@ -4,7 +4,9 @@
 #     sample's complete type with no window ever shown, ends with 0, and its log (UTF-8 with a
 #     byte-order mark) names every file of the product; the time from the start to the exit code is printed beside the interactive road's;
 #  2. a medium whose settings need more room than the drive has ends with 112 and leaves nothing;
-#  3. an unknown switch ends with 87 and a log line, no window.
+#  3. an unknown switch ends with 87 and a log line, no window;
+#  4. `start /wait C:\Quiet\UnInstall.exe /S` ends with 0 only once the product's files (but the one
+#     marked to keep), UnInstall.exe itself, the uninstall key and the links are gone.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 build=$(readlink -m "$1")
@@ -86,4 +88,28 @@ run_silent huge "$WINE_WORK/huge" /S '/D=C:\Huge' '/LOG=C:\logs\huge.log'
 run_silent bad "$WINE_WORK/medium" /S '/LOG=C:\logs\bad.log' /QUIET
 [ "$RUN_CODE" -eq 87 ] || fail "an unknown switch ended with $RUN_CODE, not 87"
 grep -q "/QUIET" "$drive_c/logs/bad.log" || fail "the log does not name the unknown switch: $(cat "$drive_c/logs/bad.log")"
+
+# --- 4. A silent removal ----------------------------------------------------------------------
+links() { find "$WINEPREFIX/drive_c" -iname '*.lnk' -path '*サンプル*' 2>/dev/null; }
+[ -n "$(links)" ] || fail "the silent install made no links"
+started=$(date +%s%N)
+wine_start "$WINE_WORK/remove.out" cmd /c start /wait "" 'C:\Quiet\UnInstall.exe' /S '/LOG=C:\logs\remove.log'
+remove_pid=$WINE_PID
+code=0
+wine_wait_exit "$remove_pid" 120 || code=$?
+[ "$code" -ne 124 ] || fail "the silent removal did not end"
+[ "$code" -eq 0 ] || fail "the silent removal ended with $code: $(cat "$drive_c/logs/remove.log" 2>/dev/null)"
+echo "unattended removal of the sample: $((($(date +%s%N) - started) / 1000000)) ms from the start to the exit code"
+# The copy removes the started file once that process has ended: give it a moment.
+for _ in $(seq 1 50); do
+  [ ! -e "$drive_c/Quiet/UnInstall.exe" ] && break
+  sleep 0.2
+done
+[ ! -e "$drive_c/Quiet/UnInstall.exe" ] || fail "UnInstall.exe is still there: $(cat "$drive_c/logs/remove.log")"
+left=$(cd "$drive_c/Quiet" && find . -type f | sort | tr '\n' ' ')
+[ "$left" = "./Settings.ini " ] || fail "the removal left more than the file marked to keep: $left"
+! wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' >/dev/null 2>&1 ||
+  fail "the uninstall key is still there"
+[ -z "$(links)" ] || fail "links are left: $(links)"
+grep -q "exit code 0" "$drive_c/logs/remove.log" || fail "the removal log does not end with its exit code"
 echo "unattended_under_wine: ok"
