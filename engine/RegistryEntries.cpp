@@ -1,13 +1,10 @@
 #include "engine/RegistryEntries.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
-#include "engine/uAdminiCheck.h"
+#include "common/DecimalNumber.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/UninstallRecord.h"
+#include "engine/uAdminiCheck.h"
 #include "settings/MessageTable.h"
 
 namespace {
@@ -49,8 +46,8 @@ double DecimalFraction(const std::string& text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;
-  // Checked by hand first: strtod alone would also take "inf", "nan" and hexadecimal forms and
-  // skip leading white space of any kind.
+  // The form is checked here first: a sign, then the digits, point and exponent the conversion
+  // takes.
   std::size_t i = begin;
   if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
   const std::size_t mantissa = i;
@@ -68,12 +65,12 @@ double DecimalFraction(const std::string& text) {
     while (i < end && IsDigit(text[i])) ++i;
   }
   if (i != end) return 0;
-  // strtod rounds correctly (as std::from_chars would, whose tables would double the program's
-  // conversion code); a number too large, or so small that it becomes zero, gives 0 (not -0).
-  const std::string digitsOnly = text.substr(mantissa, end - mantissa);
-  errno = 0;
-  const double value = std::strtod(digitsOnly.c_str(), nullptr);
-  if (!std::isfinite(value) || (value == 0 && errno == ERANGE)) return 0;
+  // The nearest double, rounded half to even; a number too large gives 0, as does one so small
+  // that it becomes zero (not -0).
+  double value = 0;
+  if (!DecimalToDouble(text.substr(mantissa, end - mantissa), value)) return 0;
+  const bool underflow = value == 0 && text.find_first_of("123456789", mantissa) < text.find_first_of("eE", mantissa);
+  if (underflow) return 0;
   return text[begin] == '-' ? -value : value;
 }
 

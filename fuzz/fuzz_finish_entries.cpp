@@ -1,9 +1,13 @@
 // Reads the input as the value of a registry entry and of a shortcut entry of the settings, and
 // as a decimal fraction. Whatever the bytes, the readers stay inside them, no "%%%dir" is left
 // on character boundaries (inside a double-byte character its bytes are no placeholder), the
-// link file lies in its folder and the trimmed fields hold no blank at either end.
+// link file lies in its folder and the trimmed fields hold no blank at either end; a plain decimal
+// reads as the very double the host's correctly rounding strtod gives.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
+#include "common/DecimalNumber.h"
 #include "common/uAnsiLowerCase.h"
 #include "engine/RegistryEntries.h"
 #include "engine/uShortcut.h"
@@ -20,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folder = "C:\\Program Files\\\x95\x5C";  // 表: a trail byte "\" at the end
 
   FUZZ_CHECK(std::isfinite(DecimalFraction(value)));
+  double decimal = 0;
+  if (value.size() < 4096 && value.find('\0') == std::string::npos && DecimalToDouble(value, decimal)) {
+    const double reference = std::strtod(value.c_str(), nullptr);
+    FUZZ_CHECK(std::memcmp(&decimal, &reference, sizeof decimal) == 0);
+  }
 
   if (const auto entry = ParseRegistryEntry(value, folder)) {
     FUZZ_CHECK(!HoldsPlaceholder(entry->text));

@@ -1,6 +1,5 @@
 #include "wizard/RunLog.h"
 
-#include <cstdio>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -25,13 +24,19 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+// value in at least width decimal digits, zeros in front (the C library's formatting would bring
+// its whole printf into the program).
+std::string Digits(int value, std::size_t width) {
+  std::string text = std::to_string(value < 0 ? 0 : value);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
 }  // namespace
 
 std::string LogTimeText(const TLocalTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, t.millisecond);
-  return text;
+  return Digits(t.year, 4) + "-" + Digits(t.month, 2) + "-" + Digits(t.day, 2) + " " + Digits(t.hour, 2) + ":" +
+         Digits(t.minute, 2) + ":" + Digits(t.second, 2) + "." + Digits(t.millisecond, 3);
 }
 
 std::string LogText(const std::string& sjis) {
@@ -45,11 +50,8 @@ std::string LogText(const std::string& sjis) {
     } else if (Platform().ToUtf16(one, wide) && !wide.empty()) {
       for (char16_t c : wide) AppendUtf8(c, out);  // code page 932 holds no surrogate pairs
     } else {
-      for (unsigned char b : one) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", b);
-        out += hex;
-      }
+      static const char kHex[] = "0123456789ABCDEF";
+      for (unsigned char b : one) out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
     }
     i += len;
   }
@@ -91,7 +93,5 @@ std::string DefaultLogPath(const std::string& tempFolder, const std::string& key
     }
     i += len;
   }
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", now.year, now.month, now.day);
-  return tempFolder + name + "_" + date + ".log";
+  return tempFolder + name + "_" + Digits(now.year, 4) + Digits(now.month, 2) + Digits(now.day, 2) + ".log";
 }
