@@ -13,6 +13,7 @@
 #include "ui/uDialog1Button.h"
 #include "wizard/DestinationCheck.h"
 #include "wizard/InstallSession.h"
+#include "wizard/MediumPrompts.h"
 #include "wizard/Prompts.h"
 #include "wizard/RunLog.h"
 
@@ -98,30 +99,29 @@ void TForm1::RunUnattendedInstall() {
   }
   if (const std::optional<int> stop = CheckDestination(Context, *services.Prompts)) return end(*stop);
 
-  // Files come from the folder beside the started file only: a request for another disk fails.
+  // Files come from the folder beside the started file only: a request for another disk is
+  // answered by the prompts, which give it up; the engine then rolls back, and the run has failed.
   TInstall& engine = *services.Engine;
   engine.OnProgress = nullptr;
   engine.OnInstallDone = nullptr;
   engine.OnUndoDone = nullptr;
-  engine.OnDiskRequest = [&log](const std::string& request) {
-    log.Line("disk request refused: " + request);
-    return 0;
+  engine.OnDiskRequest = [this, &s, &log](const std::string& request) {
+    const int again = AskForDisk(Context, request);
+    if (!again) {
+      log.Line("failed: another disk is needed: " + request);
+      s.ExitCode = exitcode::kFailed;
+    }
+    return again;
   };
   TInstallSession& session = Context.Session();
   if (!session.Start()) return end(s.ExitCode);
   while (engine.State == TInstall::Installing || engine.State == TInstall::Undoing) {
-    std::string error;
     try {
-      engine.RunFor(kUnattendedBatchMs);
+      session.RunBatch(kUnattendedBatchMs, [&session](const std::string& detail) { session.Failed(detail); });
     } catch (const std::exception& e) {
-      if (engine.State != TInstall::Failed) {
-        log.Line(std::string("failed: ") + e.what());
-        return end(exitcode::kFailed);
-      }
-      error = e.what();
+      log.Line(std::string("failed: ") + e.what());
+      return end(exitcode::kFailed);
     }
-    session.LogProgress();
-    if (engine.State == TInstall::Failed && s.Progress == ProgressState::Running) session.Failed(error);
   }
   if (engine.State == TInstall::InstallDone) {
     session.Finish(nullptr);

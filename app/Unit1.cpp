@@ -17,9 +17,9 @@
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
-#include "ui/uDialog1Button.h"
-#include "ui/uDialog2Button.h"
+#include "wizard/InstallSession.h"
 #include "wizard/MediumPrompts.h"
+#include "wizard/Prompts.h"
 #include "wizard/RunLock.h"
 
 namespace {
@@ -190,13 +190,11 @@ void TForm1::CreateEngine() {
 }
 
 void TForm1::FormClose(TControl&, TCloseAction& action) {
-  const auto refuseUnlessYes = [&](const char* text, const char* yes, const char* no) {
-    if (ShowConfirmDialog("%%%app", Context.Setting(text), Context.Setting(yes), Context.Setting(no), this) == 0) {
-      action = TCloseAction::None;
-    }
+  const auto refuseUnlessYes = [&](const TQuestion& q) {
+    if (!Context.Prompts().Confirm(q)) action = TCloseAction::None;
   };
   const auto refuseWithNotice = [&](const char* text) {
-    ShowNoticeDialog("%%%app", Context.Setting(text), Context.Setting("ErrorOK"), this);
+    Context.Prompts().Notice(Context.Setting(text));
     action = TCloseAction::None;
   };
 
@@ -207,43 +205,32 @@ void TForm1::FormClose(TControl&, TCloseAction& action) {
     return;
   }
   if (IsInstallerMode(s.Mode)) {
-    if (s.Progress == ProgressState::Nothing) refuseUnlessYes("ExitDialogText", "ExitDialogYes", "ExitDialogNo");
+    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitSetup);
     if (s.Progress == ProgressState::Running) {
       installPage.CloseRequested();
       action = TCloseAction::None;
     }
     // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
     if (s.Progress == ProgressState::Cancelled) refuseWithNotice("ErrorNowCancel");
-    if (s.Progress == ProgressState::Finished) {
-      refuseUnlessYes("CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo");
-    }
+    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
     return;
   }
   if (s.Mode == RunMode::Uninstaller) {
-    if (s.Progress == ProgressState::Nothing) {
-      refuseUnlessYes("UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo");
-    }
+    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitRemoval);
     if (s.Progress == ProgressState::Running) refuseWithNotice("ErrorNowUnInstall");
-    if (s.Progress == ProgressState::Finished) {
-      refuseUnlessYes("CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo");
-    }
+    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
   }
 }
 
 void TForm1::RunEngineStep() {
   TInstall* engine = Context.Services.Engine.get();
   if (!engine) return;
-  std::string error;
-  try {
+  if (!IsInstallerMode(State().Mode)) {
     engine->RunFor(kStepBatchMs);
-  } catch (const std::exception& e) {
-    // A failed installing step has put the engine in Failed; the install page takes it from here.
-    if (engine->State != TInstall::Failed) throw;
-    error = e.what();
+    return;
   }
-  if (engine->State == TInstall::Failed && State().Progress == ProgressState::Running && IsInstallerMode(State().Mode)) {
-    installPage.InstallFailed(error);
-  }
+  // The installation's session runs the batch; a failure goes to the install page, which words it.
+  Context.Session().RunBatch(kStepBatchMs, [this](const std::string& detail) { installPage.InstallFailed(detail); });
 }
 
 void TForm1::FormDestroy(TControl&) {

@@ -26,6 +26,7 @@ bool TInstall::MoveAside(const std::string& path) {
     const std::string aside = folder + "~ist" + HexText((start + attempt) & 0xFFFF) + ".tmp";
     if (Platform().Attributes(aside) != attr::Invalid) continue;
     if (Platform().RenameFile(path, aside)) {
+      Report("moved aside", path + " -> " + aside);
       // A product file may bear the name an earlier file was moved to: that earlier file moves on
       // and keeps its pair, and the product file takes the name with nothing to put back there.
       for (TMovedAside& earlier : movedAside_) {
@@ -49,6 +50,7 @@ void TInstall::RestoreMovedAside(std::int32_t index) {
     // The file that took the name has just been removed; if it could not be, the old one stays
     // aside rather than be lost.
     if (Platform().Attributes(it->original) == attr::Invalid && Platform().RenameFile(it->aside, it->original)) {
+      Report("restored", it->original);
       movedAside_.erase(std::next(it).base());
     }
     return;

@@ -277,6 +277,7 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   BytesDone += static_cast<std::int64_t>(chunk.size());
   WritePos = TargetStream->Position();
   if (CurrentSource.empty()) {  // the source finished with this chunk
+    Report("copied", TargetRoot + CurrentTarget, WritePos);
     CloseTarget();
     CurrentTarget.clear();
   }
@@ -376,7 +377,10 @@ bool TInstall::EnsureFolders(const std::string& targetPath) {
   std::string prefix;
   for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
     prefix += levels[i] + "\\";
-    if (!Platform().FolderExists(prefix) && !Platform().CreateFolders(prefix)) return false;
+    if (!Platform().FolderExists(prefix)) {
+      if (!Platform().CreateFolders(prefix)) return false;
+      Report("folder made", prefix);
+    }
     if (prefix.size() > TargetRoot.size()) {
       RecordLines.push_back(record::FolderLine(ReplaceAllNoCase(prefix, TargetRoot, "")));
     }

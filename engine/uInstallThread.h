@@ -163,6 +163,10 @@ class TInstall {
   TNotify OnProgress;
   TNotify OnInstallDone;
   TDiskRequest OnDiskRequest;
+  // What an installation does, for its log: "copied" (the target, its bytes) when a file is
+  // written to its end, "moved aside" (the file, then " -> " and its new name) before a file
+  // replaces it, "restored" when the rollback puts it back, "folder made" for a folder created.
+  std::function<void(const char* what, const std::string& path, std::int64_t bytes)> OnAction;
 
   std::string LastFolder;  // target folder (with "\") whose chain was last made sure of
   std::unique_ptr<TStream> SourceStream;
@@ -202,6 +206,9 @@ class TInstall {
   void CloseTarget();
   // One step of Installing or Undoing with the end it reaches; false when it reached the end.
   bool StepOnce();
+  void Report(const char* what, const std::string& path, std::int64_t bytes = 0) {
+    if (OnAction) OnAction(what, path, bytes);
+  }
   void InstallStep();
   void UndoStep();
   void Fail(std::string reason);

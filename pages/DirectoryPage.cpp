@@ -11,11 +11,10 @@
 #include "platform/Platform.h"
 #include "settings/Placeholders.h"
 #include "ui/TargetFolderChecks.h"
-#include "ui/uDialog1Button.h"
-#include "ui/uDialog2Button.h"
 #include "ui/uDirectoryDialog.h"
 #include "wizard/DestinationCheck.h"
 #include "wizard/MediumPrompts.h"
+#include "wizard/Prompts.h"
 
 namespace {
 
@@ -84,8 +83,7 @@ void TDirectoryPage::Button4Click(TControl&) {
 }
 
 void TDirectoryPage::Button10Click(TControl&) {
-  if (ShowConfirmDialog("%%%app", ctx_.Setting("initDialogText"), ctx_.Setting("initDialogYes"),
-                        ctx_.Setting("initDialogNo"), &ctx_.Window()) == 1) {
+  if (ctx_.Prompts().Confirm(question::kResetDestination)) {
     pathEdit.SetText(DefaultDestination(ctx_));
   }
 }

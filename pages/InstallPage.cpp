@@ -18,8 +18,6 @@
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
-#include "ui/uDialog1Button.h"
-#include "ui/uDialog2Button.h"
 #include "wizard/MediumPrompts.h"
 
 

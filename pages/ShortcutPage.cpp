@@ -3,8 +3,8 @@
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
-#include "ui/uDialog1Button.h"
 #include "wizard/MediumPrompts.h"
+#include "wizard/Prompts.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool TShortcutPage::LeavePage() {
   s.ShortcutStartupOn = startupBox.Checked();
   s.ShortcutAllUsersOn = allUsersBox.Checked();
   if (!IsMediumPresent(ctx_)) {
-    ShowNoticeDialog("%%%app", ctx_.Setting("CDError"), ctx_.Setting("ErrorOK"), &ctx_.Window());
+    ctx_.Prompts().Notice(ctx_.Setting("CDError"));
     return false;
   }
   return true;

@@ -3,7 +3,7 @@
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "settings/Placeholders.h"
-#include "ui/uDialog2Button.h"
+#include "wizard/Prompts.h"
 
 TUnInstallCheckPage::TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -26,8 +26,7 @@ void TUnInstallCheckPage::UnInstallCheckTabShow(TControl&) {
 }
 
 void TUnInstallCheckPage::Button25Click(TControl&) {
-  if (ShowConfirmDialog("%%%app", ctx_.Setting("UnInstallDialogText"), ctx_.Setting("UnInstallDialogYes"),
-                        ctx_.Setting("UnInstallDialogNo"), &ctx_.Window()) == 1) {
+  if (ctx_.Prompts().Confirm(question::kConfirmRemoval)) {
     ctx_.ShowPage(kUnInstallTab);
   }
 }

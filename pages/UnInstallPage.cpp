@@ -9,7 +9,7 @@
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
 #include "ui/BmpManager.h"
-#include "ui/uDialog1Button.h"
+#include "wizard/Prompts.h"
 
 std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
   const std::int64_t n = recordLines <= 1 ? 1 : static_cast<std::int64_t>(recordLines);
@@ -36,7 +36,7 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
   ctx_.ShowPictures("UnInstallImage", "UnInstallImageTime", "Data\\UnInstall\\", pictureBox);
   std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile("UnInstallData.dat");
   if (!record) {
-    ShowNoticeDialog("%%%app", ctx_.Setting("ErrorNoUnInstallList"), ctx_.Setting("ErrorOk"), &ctx_.Window());
+    ctx_.Prompts().Notice(ctx_.Setting("ErrorNoUnInstallList"), ctx_.Setting("ErrorOk"));
     ctx_.State.ExitCode = exitcode::kFailed;
     ctx_.EndProgram();
     return;

@@ -4,7 +4,7 @@
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "settings/Placeholders.h"
-#include "ui/uDialog2Button.h"
+#include "wizard/Prompts.h"
 
 TUnInstallTopPage::TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -34,10 +34,7 @@ void TUnInstallTopPage::Button18Click(TControl&) {
       return;
     case kProbeMayInstall:
       // The product's key is gone: the user decides whether to remove the files all the same.
-      if (ShowConfirmDialog("%%%app", ctx_.Setting("NoRegistryDialogText"), ctx_.Setting("NoRegistryDialogYes"),
-                            ctx_.Setting("NoRegistryDialogNo"), &ctx_.Window()) == 0) {
-        return;
-      }
+      if (!ctx_.Prompts().Confirm(question::kNoRegistryRemoveAnyway)) return;
       ctx_.ShowPage(kUnInstallCheckTab);
       return;
     default: ctx_.ShowPage(kUnInstallCheckTab); return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
@@ -45,6 +46,10 @@ std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::i
 TInstallSession::TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log)
     : state_(state), services_(services), prompts_(prompts), log_(log) {}
 
+TInstallSession::~TInstallSession() {
+  if (services_.Engine) services_.Engine->OnAction = nullptr;  // it would log through this session
+}
+
 std::string TInstallSession::Setting(const std::string& key) const {
   return services_.MessageTable ? services_.MessageTable->Value(key) : std::string();
 }
@@ -61,16 +66,33 @@ bool TInstallSession::Start() {
   log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
             state_.TargetDir + Setting("DestDirectory"));
   loggedRecordLines_ = 0;
+  services_.Engine->OnAction = [this](const char* what, const std::string& path, std::int64_t bytes) {
+    log_.Line(std::string(what) + ": " + path + (std::string(what) == "copied" ? " (" + std::to_string(bytes) + " bytes)" : ""));
+  };
   services_.Engine->StartInstall(source, state_.TargetDir, *list, Setting("DestDirectory"));
   state_.Progress = ProgressState::Running;
   return true;
+}
+
+void TInstallSession::RunBatch(std::uint32_t budgetMs, const std::function<void(const std::string&)>& failed) {
+  TInstall& engine = *services_.Engine;
+  std::string error;
+  try {
+    engine.RunFor(budgetMs);
+  } catch (const std::exception& e) {
+    // A failed step has put the engine in Failed; anything else is no failure of the installation.
+    if (engine.State != TInstall::Failed) throw;
+    error = e.what();
+  }
+  LogProgress();
+  if (engine.State == TInstall::Failed && state_.Progress == ProgressState::Running) failed(error);
 }
 
 void TInstallSession::LogProgress() {
   const std::vector<std::string>& lines = services_.Engine->RecordLines;
   // The record only grows while installing; a rollback undoes it from the end.
   if (services_.Engine->State == TInstall::Undoing) return;
-  for (; loggedRecordLines_ < lines.size(); ++loggedRecordLines_) log_.Line("done: " + lines[loggedRecordLines_]);
+  for (; loggedRecordLines_ < lines.size(); ++loggedRecordLines_) log_.Line("recorded: " + lines[loggedRecordLines_]);
 }
 
 void TInstallSession::BeginRollback() {
@@ -127,7 +149,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   begin("InstallSetShortcut");
   CreateShortcuts(finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
                   record);
-  for (std::size_t i = before; i < record.size(); ++i) log_.Line("done: " + record[i]);
+  for (std::size_t i = before; i < record.size(); ++i) log_.Line("recorded: " + record[i]);
   begin("InstallSetUnInstall");
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);
   const TUninstallerSource source{Platform().ExecutablePath(), state_.PackStart, &dataFiles, services_.OwnImage};
@@ -135,7 +157,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
-  log_.Line("done: uninstaller placed in " + engine.TargetRoot);
+  log_.Line("uninstaller placed in " + engine.TargetRoot);
   state_.ExitCode = exitcode::kDone;
   return true;
 }

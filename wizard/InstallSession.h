@@ -17,6 +17,9 @@
 class TInstallSession {
  public:
   TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log);
+  ~TInstallSession();
+  TInstallSession(const TInstallSession&) = delete;
+  TInstallSession& operator=(const TInstallSession&) = delete;
 
   // Reads the package block of the chosen type and starts the engine on it. False after the
   // notice when the settings hold no list for that type: the run ends, failed.
@@ -31,6 +34,10 @@ class TInstallSession {
   // notice has said so): the product is in place without a way to remove it and the run ends,
   // failed. True: done.
   bool Finish(const std::function<void(const char* key)>& phase);
+  // One batch of the engine's steps (see TInstall::RunFor), then what it recorded is logged. A step
+  // that fails while the installation runs is handed to failed with the error it raised (empty
+  // when none); the caller then words it, through Failed, at its own moment.
+  void RunBatch(std::uint32_t budgetMs, const std::function<void(const std::string& detail)>& failed);
   // After a batch of steps: what the engine recorded since is logged.
   void LogProgress();
 

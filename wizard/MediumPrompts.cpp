@@ -8,7 +8,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "platform/Platform.h"
-#include "ui/uDialog2Button.h"
+#include "wizard/Prompts.h"
 
 namespace {
 
@@ -40,9 +40,8 @@ bool WaitForMedium(PageContext& ctx) {
   while (!IsMediumPresent(ctx)) {
     const std::string text =
         ReplaceAllNoCase(OrBuiltIn(ctx.Setting("CDErrorDialogText"), kMediumMissingText), "%%%drive", DrivePart(ctx.State.InstallerPath));
-    if (ShowConfirmDialog("%%%app", text, ctx.Setting("CDErrorDialogYes"), ctx.Setting("CDErrorDialogNo"), &ctx.Window()) == 1) continue;
-    if (ShowConfirmDialog("%%%app", ctx.Setting("CDErrorCancelDialogText"), ctx.Setting("CDErrorCancelDialogYes"),
-                          ctx.Setting("CDErrorCancelDialogNo"), &ctx.Window()) == 1) {
+    if (ctx.Prompts().Confirm(question::kMediumMissing, text)) continue;
+    if (ctx.Prompts().Confirm(question::kQuitWithoutMedium)) {
       ctx.EndProgram();
       return false;
     }
@@ -61,9 +60,8 @@ int AskForDisk(PageContext& ctx, const std::string& request) {
   text = ReplaceAllNoCase(text, "%%%drive", fields[1]);
   text = ReplaceAllNoCase(text, "%%%cdname", name);
   for (;;) {
-    if (ShowConfirmDialog("%%%app", text, ctx.Setting("CDChangeDialogYes"), ctx.Setting("CDChangeDialogNo"), &ctx.Window()) == 1) return 1;
-    if (ShowConfirmDialog("%%%app", ctx.Setting("CDChangeCancelDialogText"), ctx.Setting("CDChangeCancelDialogYes"),
-                          ctx.Setting("CDChangeCancelDialogNo"), &ctx.Window()) == 1) {
+    if (ctx.Prompts().Confirm(question::kInsertDisk, text)) return 1;
+    if (ctx.Prompts().Confirm(question::kGiveUpDisk)) {
       return 0;
     }
   }

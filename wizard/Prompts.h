@@ -20,6 +20,24 @@ struct TQuestion {
 };
 
 namespace question {
+// --- Before the pages move: the install medium -----------------------------------------------------
+// The medium is missing: check again (no: the next question).
+constexpr TQuestion kMediumMissing{"CDErrorDialogText", "CDErrorDialogYes", "CDErrorDialogNo", false};
+// Quit the installation, the medium being missing.
+constexpr TQuestion kQuitWithoutMedium{"CDErrorCancelDialogText", "CDErrorCancelDialogYes", "CDErrorCancelDialogNo", true};
+// --- While copying: another disk ------------------------------------------------------------------
+// Insert the disk the engine asks for, then check again (an unattended run takes no other disk).
+constexpr TQuestion kInsertDisk{"CDChangeDialogText", "CDChangeDialogYes", "CDChangeDialogNo", false};
+// Give the installation up, the disk not being inserted.
+constexpr TQuestion kGiveUpDisk{"CDChangeCancelDialogText", "CDChangeCancelDialogYes", "CDChangeCancelDialogNo", true};
+// --- The pages ------------------------------------------------------------------------------------
+// Put the default destination back.
+constexpr TQuestion kResetDestination{"initDialogText", "initDialogYes", "initDialogNo", false};
+// --- Closing the window -----------------------------------------------------------------------------
+constexpr TQuestion kQuitSetup{"ExitDialogText", "ExitDialogYes", "ExitDialogNo", true};
+constexpr TQuestion kCloseCompleted{"CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo", true};
+constexpr TQuestion kQuitRemoval{"UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo", true};
+// --- The destination and the installation ---------------------------------------------------------
 // Less free space than is comfortable (but enough): go on.
 constexpr TQuestion kDiskSpaceTight{"DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO", true};
 // The destination folder does not exist yet: make it.
@@ -40,6 +58,8 @@ class IPrompts {
   virtual ~IPrompts() = default;
   // True for yes.
   virtual bool Confirm(const TQuestion& q) = 0;
+  // The same with its text already worded (placeholders of the moment filled in).
+  virtual bool Confirm(const TQuestion& q, const std::string& text) = 0;
   // A notice with its final text (settings texts already looked up) and the caption of its one
   // button (empty: the settings' ErrorOK).
   virtual void Notice(const std::string& text, const std::string& button = std::string()) = 0;
@@ -50,6 +70,7 @@ class TDialogPrompts final : public IPrompts {
  public:
   explicit TDialogPrompts(PageContext& ctx) : ctx_(ctx) {}
   bool Confirm(const TQuestion& q) override;
+  bool Confirm(const TQuestion& q, const std::string& text) override;
   void Notice(const std::string& text, const std::string& button) override;
 
  private:
@@ -61,7 +82,8 @@ class TUnattendedPrompts final : public IPrompts {
  public:
   TUnattendedPrompts(std::function<std::string(const std::string&)> setting, TRunLog& log)
       : setting_(std::move(setting)), log_(log) {}
-  bool Confirm(const TQuestion& q) override;
+  bool Confirm(const TQuestion& q) override { return Confirm(q, setting_(q.textKey)); }
+  bool Confirm(const TQuestion& q, const std::string& text) override;
   void Notice(const std::string& text, const std::string& button) override;
 
  private:

@@ -28,7 +28,10 @@ const char kProductSettings[] =
     "ShortcutDesktop0=Desk,%%%dir\\Bin\\a.txt\r\n"
     "ShortcutProgramsChecked=true\r\n"
     "package0=\r\n{\r\n0,Bin\\,0\r\n}\r\n"
-    "package1=\r\n{\r\n0,Bin\\a.txt,0\r\n}\r\n";
+    "package1=\r\n{\r\n0,Bin\\a.txt,0\r\n}\r\n"
+    "package2=\r\n{\r\n0,Bin\\a.txt,0\r\n1,Disk2\\c.txt,0\r\n}\r\n"
+    "DiskName=First,Second\r\n"
+    "CDChangeDialogText=Insert %%%cdname\r\n";
 
 class UnattendedTest : public MainFormTest {
  protected:
@@ -69,7 +72,10 @@ TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
   Finish();
   const std::string log = Log("C:\\Temp\\run.log");
   for (const char* expected : {"command line: C:\\Setup\\MakeInstaller.exe /S /D=C:\\Quiet Place", "Make it? -> yes",
-                               "Bin\\a.txt", "Bin\\b.txt", "DisplayName", "App.lnk", "exit code 0\r\n"}) {
+                               "folder made: C:\\Quiet Place\\Tool\\Bin\\",
+                               "copied: C:\\Quiet Place\\Tool\\Bin\\a.txt (4 bytes)",
+                               "copied: C:\\Quiet Place\\Tool\\Bin\\b.txt (6 bytes)", "recorded: file,Bin\\b.txt,0",
+                               "DisplayName", "App.lnk", "exit code 0\r\n"}) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
   }
   // Every line starts with the local time.
@@ -77,12 +83,15 @@ TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
 }
 
 TEST_F(UnattendedTest, TheSwitchesChooseTheTypeAndTheShortcuts) {
+  WriteFile("C/Q/Tool/Bin/a.txt", std::string("an older a"));  // replaced, and the log says so
   TForm1& f = StartWith({"/silent", "/d=C:\\Q", "/type=1", "/shortcuts=desktop", "/log=C:\\Temp\\run.log"});
   EXPECT_EQ(f.State().ExitCode, 0);
-  EXPECT_TRUE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));
+  EXPECT_EQ(ReadWholeFile("C:\\Q\\Tool\\Bin\\a.txt"), std::vector<std::uint8_t>({'a', 'a', 'a', 'a'}));
   EXPECT_FALSE(Exists("C:\\Q\\Tool\\Bin\\b.txt"));
   EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
   EXPECT_TRUE(Exists(platform_.SpecialFolderPath(csidl::DesktopDirectory) + "\\Desk.lnk"));
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\run.log").find("moved aside: C:\\Q\\Tool\\Bin\\a.txt -> C:\\Q\\Tool\\Bin\\~ist"), std::string::npos);
 }
 
 TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
@@ -116,6 +125,18 @@ TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
   StartWith({"/S", "/D=C:\\Q"});
   Finish();
   EXPECT_NE(Log("C:\\Temp\\Sample_20261216.log").find("2026-12-16 09:30:00.000 "), std::string::npos);
+}
+
+TEST_F(UnattendedTest, ARequestForAnotherDiskFailsTheRunAndRollsItBack) {
+  TForm1& f = StartWith({"/S", "/D=C:\\Q", "/TYPE=2", "/LOG=C:\\Temp\\disk.log"});
+  EXPECT_EQ(f.State().ExitCode, 1603);
+  EXPECT_TRUE(backend.ShownModals().empty());
+  EXPECT_FALSE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));  // rolled back
+  Finish();
+  const std::string log = Log("C:\\Temp\\disk.log");
+  for (const char* expected : {"Insert Second -> no", "another disk is needed", "exit code 1603"}) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+  }
 }
 
 TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExitCode) {
