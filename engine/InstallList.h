@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TInstallListLine {
   std::int32_t disk = 0;
@@ -20,6 +21,12 @@ struct TInstallListLine {
 };
 
 TInstallListLine ParseInstallListLine(const std::string& line);
+
+// The files a line's path names below sourceRoot (ending with "\"), relative to it: for a folder
+// every file below it, depth first in the system's order; for a file name or a pattern every
+// match, or the path itself when nothing matches (it then names a file that is not there). The
+// engine installs these names; lint checks them.
+std::vector<std::string> ExpandInstallPath(const std::string& sourceRoot, const std::string& path);
 
 // A number field of an install list line: optional sign and decimal digits, nothing else (a blank
 // or a hexadecimal form makes it unreadable); 0 when unreadable or outside 32 bits.

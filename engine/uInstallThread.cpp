@@ -34,8 +34,6 @@ std::string ExtensionOf(const std::string& path) {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 }  // namespace
 
 TInstall::TInstall() { Reset(); }
@@ -332,38 +330,10 @@ void TInstall::NextName() {
 }
 
 void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
-  if (EndsWithBackslash(path)) {
-    AddTree(SourceRoot + path, keep);
-  } else {
-    AddMatches(SourceRoot + path, keep);
+  for (std::string& name : ExpandInstallPath(SourceRoot, path)) {
+    Names.push_back(std::move(name));
+    Keeps.push_back(std::to_string(keep));
   }
-}
-
-void TInstall::AddMatches(const std::string& pattern, std::int32_t keep) {
-  const std::string folder = FolderPart(pattern);
-  bool matched = false;
-  for (const FindEntry& e : Platform().FindFiles(pattern)) {
-    if (IsDotEntry(e.name) || (e.attributes & attr::Directory)) continue;
-    AddName(folder + e.name, keep);
-    matched = true;
-  }
-  if (!matched) AddName(pattern, keep);
-}
-
-void TInstall::AddTree(const std::string& folder, std::int32_t keep) {
-  for (const FindEntry& e : Platform().FindFiles(folder + "*.*")) {
-    if (IsDotEntry(e.name)) continue;
-    if (e.attributes & attr::Directory) {
-      AddTree(folder + e.name + "\\", keep);
-    } else {
-      AddName(folder + e.name, keep);
-    }
-  }
-}
-
-void TInstall::AddName(const std::string& fullName, std::int32_t keep) {
-  Names.push_back(ReplaceAllNoCase(fullName, SourceRoot, ""));
-  Keeps.push_back(std::to_string(keep));
 }
 
 // --- Folders and media -----------------------------------------------------------------------

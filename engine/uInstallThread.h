@@ -132,12 +132,8 @@ class TInstall {
   bool WriteChunk(const std::vector<std::uint8_t>& chunk);
   // Takes the next name, expanding the next list line (with its disk check) when needed.
   void NextName();
+  // Appends the names of a list line's path (engine/InstallList.h) with its keep flag.
   void ExpandInstallLine(const std::string& path, std::int32_t keep);
-  // Every file matching the path's pattern, or the path itself when none matches.
-  void AddMatches(const std::string& pattern, std::int32_t keep);
-  // Every file below folder (ending with "\"), depth first in the system's order.
-  void AddTree(const std::string& folder, std::int32_t keep);
-  void AddName(const std::string& fullName, std::int32_t keep);
   // Makes sure of the folder chain of targetPath and records the levels below TargetRoot; false
   // when a level could not be made.
   bool EnsureFolders(const std::string& targetPath);

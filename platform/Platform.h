@@ -68,6 +68,9 @@ struct FindEntry {
   std::int64_t size = 0;
 };
 
+// "." and "..", which find-first and find-next return in every folder but the root.
+inline bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
 // The registry roots a registry object can be set to.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, PerformanceData, CurrentConfig, DynData };
 

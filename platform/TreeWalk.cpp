@@ -17,7 +17,7 @@ void Walk(const std::string& root, const std::string& folder, std::vector<std::s
   std::map<std::string, const FindEntry*> byFoldedName;
   const std::vector<FindEntry> entries = Platform().FindFiles(root + folder + "*.*");
   for (const FindEntry& entry : entries) {
-    if (entry.name == "." || entry.name == "..") continue;
+    if (IsDotEntry(entry.name)) continue;
     if (dotNames == DotNames::Skip && BeginsWithItsOnlyDot(entry.name)) continue;
     if (entry.attributes & ~kPackableAttributes) continue;
     const bool isFolder = entry.attributes & attr::Directory;

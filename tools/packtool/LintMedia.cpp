@@ -5,7 +5,7 @@
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
-#include "engine/uInstallThread.h"
+#include "engine/InstallList.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
 #include "tools/packtool/LintChecks.h"
@@ -84,19 +84,16 @@ void LintMedia(TLintContext& c, const std::string& media) {
     for (const TListItem& item : block.items) {
       const std::string& path = item.parsed.path;
       if (path.empty() || !StaysInsideFolder(path)) continue;
-      TInstall engine;
-      engine.SourceRoot = sourceRoot;
-      engine.ExpandInstallLine(path, item.parsed.keep);
+      const std::vector<std::string> names = ExpandInstallPath(sourceRoot, path);
       // A pattern that matches nothing still yields itself, as one name that does not exist.
-      const bool matched = !engine.Names.empty() &&
-                           !(engine.Names.size() == 1 && !EndsWithBackslash(path) &&
-                             !Platform().FileExists(sourceRoot + engine.Names[0]));
+      const bool matched = !names.empty() && !(names.size() == 1 && !EndsWithBackslash(path) &&
+                                               !Platform().FileExists(sourceRoot + names[0]));
       if (!matched) {
         c.Add(LintSeverity::Error, item.line, path,
               "matches no file in " + sourceRoot + "; the installer would install nothing for this line");
         continue;
       }
-      for (const std::string& name : engine.Names) {
+      for (const std::string& name : names) {
         if (IsPackPart(name)) continue;
         if (const std::string bad = UnconvertiblePart(unconvertible, name); !bad.empty()) {
           if (reported.insert(FoldCase(bad)).second) {
