@@ -98,20 +98,14 @@ bool PageContext::TypePageSkipped() const {
 
 void PageContext::NextPage() {
   const int from = ActivePage();
-  const int to = NextPageAfter(from);
-  if (to == from) return;
-  // A skipped type page is still shown first: its set-up fills the install type state that the
-  // later pages read.
-  ShowPage(to);
-  if (to == kTypeTab && TypePageSkipped()) NextPage();
+  const int to = NextPageAfter(from, TypePageSkipped());
+  if (to != from) ShowPage(to);
 }
 
 void PageContext::PreviousPage() {
   const int from = ActivePage();
-  const int to = PreviousPageBefore(from);
-  if (to == from) return;
-  ShowPage(to);
-  if (to == kTypeTab && TypePageSkipped()) PreviousPage();
+  const int to = PreviousPageBefore(from, TypePageSkipped());
+  if (to != from) ShowPage(to);
 }
 
 void PageContext::EndProgram() {

@@ -48,16 +48,18 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
       {"InstallTypeEnable=\r\n", false},     {"", false},
   };
   for (const auto& [setting, skipped] : cases) {
-    TForm1& f = StartWith(setting);
+    TForm1& f = StartWith(setting + "InstallTypeSize=10,20\r\n");
     int typeShows = 0;
     f.typePage.sheet.OnShow = [&](TControl&) { ++typeShows; };
     driver.Click("Button1");
     EXPECT_EQ(Active(), skipped ? &f.directoryPage.sheet : &f.typePage.sheet) << setting;
-    EXPECT_EQ(typeShows, 1) << setting;  // the skipped page still runs its set-up
+    // A skipped page is never shown: the install type state it would show is read at start-up.
+    EXPECT_EQ(typeShows, skipped ? 0 : 1) << setting;
     if (skipped) {
+      EXPECT_EQ(f.State().InstallTypeSizes, (std::vector<std::int64_t>{10, 20}));
       driver.Click("Button3");
       EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
-      EXPECT_EQ(typeShows, 2) << setting;
+      EXPECT_EQ(typeShows, 0) << setting;
     } else {
       driver.Click("Button7");
       EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
