@@ -173,6 +173,7 @@ void TInstall::Reset() {
   Busy = false;
   FailureReason.clear();
   movedAside_.clear();
+  recordedFiles_.clear();
   executingIndex_ = -1;
   uninstallerLine_ = -1;
   uninstalling_ = false;
@@ -202,7 +203,7 @@ bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes
     if (!Platform().FileExists(path)) {
       // A missing file is recorded (its line then removes nothing) and passed over silently.
       EnsureFolders(TargetRoot + CurrentTarget);
-      RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
+      RecordFile();
       CloseSource();
       CloseTarget();
       CurrentSource.clear();
@@ -246,7 +247,7 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     EnsureFolders(path);
     const std::size_t movedBefore = movedAside_.size();
     // The line goes in first: the file it names may be half written when the rollback comes.
-    RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
+    RecordFile();
     if (Platform().Attributes(path) != attr::Invalid && !MoveAside(path)) {
       RecordLines.pop_back();  // the file there is untouched and not ours
       return false;
@@ -323,10 +324,24 @@ void TInstall::NextName() {
       Fail("The file name \"" + Names[i] + "\" cannot be recorded for the uninstaller (a comma, bracket or quote in it)");
       return;
     }
+    // A file listed again (by another line, say a folder and then one file in it) is installed
+    // and recorded once; it is kept when any of its listings keeps it.
+    if (const auto it = recordedFiles_.find(FoldCase(Names[i])); it != recordedFiles_.end()) {
+      if (keep && it->second < RecordLines.size()) {
+        const record::Line earlier = record::ParseRecordLine(RecordLines[it->second]);
+        if (earlier.fields.size() >= 2) RecordLines[it->second] = record::FileLine(earlier.fields[1], keep);
+      }
+      return;
+    }
     CurrentSource = Names[i];
     CurrentTarget = Names[i];
     CurrentKeep = keep;
   }
+}
+
+void TInstall::RecordFile() {
+  recordedFiles_[FoldCase(CurrentTarget)] = RecordLines.size();
+  RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
 }
 
 void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {

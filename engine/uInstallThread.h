@@ -46,8 +46,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,8 @@ class TInstall {
   void CloseTarget();
   // One step of Installing or Undoing with the end it reaches; false when it reached the end.
   bool StepOnce();
+  // Records CurrentTarget's file line, and where it is, for a later listing of the same file.
+  void RecordFile();
   void Report(const char* what, const std::string& path, std::int64_t bytes = 0) {
     if (OnAction) OnAction(what, path, bytes);
   }
@@ -229,6 +232,7 @@ class TInstall {
   std::int32_t uninstallerLine_ = -1;  // "file,UnInstall.exe" as StartInstall wrote it
   bool uninstalling_ = false;          // undoing a stored record (StartUninstall)
   std::string keyName_;                // the product key's name for "reg" lines
+  std::map<std::string, std::size_t> recordedFiles_;  // case-folded target -> its record line
   std::vector<std::string> delayedFiles_;  // files scheduled for deletion by this uninstall
 
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps

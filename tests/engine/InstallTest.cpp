@@ -2,7 +2,10 @@
 // files around the chunk size, the disk requests, and how steps keep from nesting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+
+#include "common/uAnsiLowerCase.h"
 
 #include "tests/engine/EngineFixture.h"
 
@@ -126,6 +129,42 @@ TEST_F(InstallTest, AnExistingTargetIsReplaced) {
   ASSERT_TRUE(RunToEnd(engine, 10));
   EXPECT_EQ(engine.State, TInstall::InstallDone);
   EXPECT_EQ(Read("C:\\Apps\\Tool\\f.txt"), Bytes({'n', 'e', 'w'}));
+}
+
+TEST_F(InstallTest, AFileListedTwiceIsRecordedOnceAndKeptWhenAnyListingKeepsIt) {
+  struct Case {
+    std::vector<std::string> list;
+  };
+  const Case cases[] = {
+      {{"0,Program\\,0", "0,Program\\user.ini,1"}},
+      {{"0,Program\\user.ini,1", "0,Program\\,0"}},
+      {{"0,Program\\*.ini,0", "0,PROGRAM\\USER.INI,1", "0,Program\\user.ini,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.front() + " / " + c.list[1]);
+    Put("D:\\Setup\\Program\\app.exe", "program");
+    Put("D:\\Setup\\Program\\user.ini", "defaults");
+    Start(c.list);
+    ASSERT_TRUE(RunToEnd(engine, 50));
+    ASSERT_EQ(engine.State, TInstall::InstallDone);
+    int lines = 0;
+    for (const std::string& line : engine.RecordLines) {
+      if (FoldCase(line).find("user.ini") != std::string::npos) {
+        ++lines;
+        EXPECT_EQ(line.back(), '1') << line;
+      }
+    }
+    EXPECT_EQ(lines, 1) << ::testing::PrintToString(engine.RecordLines);
+    // The user edits it; the removal keeps it and removes the rest.
+    const std::string edited = "edited by the user";
+    Put("C:\\Apps\\Tool\\Program\\user.ini", edited);
+    TInstall remover;
+    remover.StartUninstall("C:\\Apps\\Tool\\", engine.RecordLines);
+    ASSERT_TRUE(RunToEnd(remover, 50));
+    EXPECT_EQ(Read("C:\\Apps\\Tool\\Program\\user.ini"), Bytes(edited.begin(), edited.end()));
+    EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Program\\app.exe"));
+    std::filesystem::remove_all(HostPath("C:\\Apps"));
+  }
 }
 
 TEST_F(InstallTest, APackPartAsTheLastNameEndsTheInstallNormally) {

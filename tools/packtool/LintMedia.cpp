@@ -1,5 +1,6 @@
 // The list lines over the product's medium: what each line installs, whether the uninstall record
 // can name it, and how many bytes each install type copies beside what its InstallTypeSize says.
+#include <map>
 #include <set>
 
 #include "common/PathParts.h"
@@ -80,6 +81,7 @@ void LintMedia(TLintContext& c, const std::string& media) {
 
   for (const TListBlock& block : c.blocks) {
     std::set<std::string> counted;
+    std::map<std::string, std::int32_t> listedOn;  // case-folded name -> the first line listing it
     std::int64_t bytes = 0;
     for (const TListItem& item : block.items) {
       const std::string& path = item.parsed.path;
@@ -105,6 +107,13 @@ void LintMedia(TLintContext& c, const std::string& media) {
           continue;
         }
         if (counted.insert(FoldCase(name)).second) bytes += FileSize(sourceRoot + name);
+        const auto first = listedOn.emplace(FoldCase(name), item.line).first;
+        if (first->second != item.line && first->second > 0) {
+          c.Add(LintSeverity::Warning, item.line, name,
+                "is listed again (first on line " + std::to_string(first->second) +
+                    "); it is installed once, and kept at removal when any of its lines keeps it");
+          first->second = -first->second;  // said once per name
+        }
         const std::string part = UnrecordablePart(name);
         if (!part.empty() && reported.insert(FoldCase(part)).second) {
           c.AddUnsafe(item.line, part,

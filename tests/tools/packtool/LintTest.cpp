@@ -235,6 +235,16 @@ TEST_F(LintTest, Media) {
 
   EXPECT_EQ(Run({"lint", "--data", Path("tree"), "--media", Path("nowhere")}), 1);
   EXPECT_NE(out_.str().find("the media folder does not exist"), std::string::npos);
+
+  // A file listed by a folder line and again on its own: installed once, kept if either keeps it.
+  std::filesystem::remove(Path("media/Product/bin/lib/a,b.dll"));
+  WriteFile("media/Product/Readme.txt", std::string(7, 'r'));
+  MakeTree(Replaced(Replaced(kCleanSettings, "package1=", "SrcDirectory=Product\\\r\npackage1="), "  -1,Readme.txt,1\r\n",
+                    "  -1,Readme.txt,1\r\n  0,bin\\App.exe,1\r\n"));
+  EXPECT_EQ(Run(args), 0) << out_.str();
+  EXPECT_NE(out_.str().find(":21: warning: bin\\App.exe: is listed again (first on line 19); it is installed once"),
+            std::string::npos)
+      << out_.str();
 }
 
 TEST_F(LintTest, BuildRunsTheChecksFirst) {
