@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <string>
 
-// True for the Shift-JIS lead bytes 0x81-0x9F and 0xE0-0xFF.
-constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
+// True for the lead bytes of code page 932: 0x81-0x9F and 0xE0-0xFC. The system takes 0xFD-0xFF
+// as characters of their own, so a "\" after one of them separates path levels for it too.
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Length in bytes (1 or 2) of the character that starts at text[i]; a lead byte in the last
 // position counts as a character of its own.

@@ -16,7 +16,7 @@ const std::string kFullA = "\x82\x60";
 
 TEST(IsLeadByte, Ranges) {
   for (int b = 0; b < 256; ++b) {
-    const bool expected = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
+    const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);  // code page 932 ends at 0xFC
     EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(b)), expected) << b;
   }
 }
@@ -209,6 +209,10 @@ TEST(PathParts, StaysInsideFolder) {
       {"a\x93:stream", false},  // a lead byte does not hide the ":" that follows it
       // A trail byte 0x5C does not end a level: the level is 表.. (a name), not "..".
       {kHyou + "..", true},
+      // 0xFD-0xFF are no lead bytes: the "\" after one separates levels, as the system reads it.
+      {"\xFD\\..\\x", false},
+      {"\xFF\\..", false},
+      {"\xFC\\..", true},  // 0xFC is a lead byte: 0xFC 0x5C is one character of the level
   };
   for (const Case& c : cases) EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
 }
