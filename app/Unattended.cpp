@@ -49,7 +49,6 @@ void TForm1::StartUpNotice(const std::string& text) {
 
 void TForm1::RefuseSwitches() {
   WizardState& s = State();
-  s.ExitCode = exitcode::kBadSwitch;
   OpenRunLog();
   if (!Context.Services.Log.IsOpen()) {
     // Without /LOG= before the bad switch the line goes where a silent run logs.
@@ -57,7 +56,17 @@ void TForm1::RefuseSwitches() {
     OpenRunLog();
   }
   Context.Services.Log.Line("unknown switch or bad value: " + s.Switches.refused);
-  Context.Services.Log.Line("exit code " + std::to_string(s.ExitCode));
+  EndRun(exitcode::kBadSwitch);
+}
+
+void TForm1::BeginUnattended() {
+  Context.Services.Prompts = std::make_unique<TUnattendedPrompts>(
+      [this](const std::string& key) { return Context.Setting(key); }, Context.Services.Log);
+}
+
+void TForm1::EndRun(int code) {
+  State().ExitCode = code;
+  Context.Services.Log.Line("exit code " + std::to_string(code));
   EndProgram();
 }
 
@@ -65,13 +74,8 @@ void TForm1::RunUnattendedInstall() {
   WizardState& s = State();
   WizardServices& services = Context.Services;
   TRunLog& log = services.Log;
-  services.Prompts =
-      std::make_unique<TUnattendedPrompts>([this](const std::string& key) { return Context.Setting(key); }, log);
-  const auto end = [&](int code) {
-    s.ExitCode = code;
-    log.Line("exit code " + std::to_string(code));
-    EndProgram();
-  };
+  BeginUnattended();
+  const auto end = [this](int code) { EndRun(code); };
 
   // The choices the pages would take from the user.
   const TSwitches& switches = s.Switches;
@@ -136,13 +140,8 @@ void TForm1::RunUnattendedUninstall() {
   WizardState& s = State();
   WizardServices& services = Context.Services;
   TRunLog& log = services.Log;
-  services.Prompts =
-      std::make_unique<TUnattendedPrompts>([this](const std::string& key) { return Context.Setting(key); }, log);
-  const auto end = [&](int code) {
-    s.ExitCode = code;
-    log.Line("exit code " + std::to_string(code));
-    EndProgram();
-  };
+  BeginUnattended();
+  const auto end = [this](int code) { EndRun(code); };
 
   switch (ProbeInstallState(Context.Setting("KeyName"))) {
     case kProbeNoRights:

@@ -113,9 +113,7 @@ void TForm1::StartUpDuties() {
     Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting("KeyName")));
     if (!Context.Services.RunLock) {
       StartUpNotice(kAnotherRunNotice);
-      s.ExitCode = exitcode::kAnotherRunning;
-      Context.Services.Log.Line("exit code " + std::to_string(s.ExitCode));
-      EndProgram();
+      EndRun(exitcode::kAnotherRunning);
       return;
     }
     CreateEngine();

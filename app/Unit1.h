@@ -84,6 +84,11 @@ class TForm1 : public TForm {
   // Opens the log the switches ask for (or, unattended, the default one) and writes the command
   // line to it.
   void OpenRunLog();
+  // A silent run's prompts: the unattended answers, written to the log.
+  void BeginUnattended();
+  // The end of a run that stops in its start-up or runs unattended: the exit code set and, when
+  // there is a log, written to it; the program ended.
+  void EndRun(int code);
   // A notice of the start-up: its dialog, or in a silent run a line of the log.
   void StartUpNotice(const std::string& text);
   bool LoadSettings();

@@ -45,8 +45,11 @@ bool Win32Platform::ShellOpen(const std::string& file, const std::string& parame
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-std::optional<int> Win32Platform::StartAndWait(const std::string& file, const std::string& parameters,
-                                               const std::string& folder) {
+namespace {
+
+// Starts a program as ShellOpen does, keeping its process handle; an invalid handle when it did not
+// start (or the shell handed the start to a running program).
+THandle StartShown(const std::string& file, const std::string& parameters, const std::string& folder) {
   const std::wstring wFile = ToWide(file), wParameters = ToWide(parameters), wFolder = ToWide(folder);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
@@ -56,10 +59,18 @@ std::optional<int> Win32Platform::StartAndWait(const std::string& file, const st
   info.lpParameters = OrNull(wParameters);
   info.lpDirectory = OrNull(wFolder);
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info) || !info.hProcess) return std::nullopt;
-  const THandle process(info.hProcess);
+  if (!ShellExecuteExW(&info)) return THandle();
+  return THandle(info.hProcess);
+}
+
+}  // namespace
+
+std::optional<int> Win32Platform::StartAndWait(const std::string& file, const std::string& parameters,
+                                               const std::string& folder) {
+  const THandle process = StartShown(file, parameters, folder);
   DWORD code = 0;
-  if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code)) {
+  if (!process.Valid() || WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.Get(), &code)) {
     return std::nullopt;
   }
   return static_cast<int>(code);
@@ -67,17 +78,8 @@ std::optional<int> Win32Platform::StartAndWait(const std::string& file, const st
 
 TStartedWait Win32Platform::StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
                                                  const std::string& folder, INamedSignal& signal) {
-  const std::wstring wFile = ToWide(file), wParameters = ToWide(parameters), wFolder = ToWide(folder);
-  SHELLEXECUTEINFOW info{};
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  info.lpVerb = L"open";
-  info.lpFile = wFile.c_str();
-  info.lpParameters = OrNull(wParameters);
-  info.lpDirectory = OrNull(wFolder);
-  info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info) || !info.hProcess) return {};
-  const THandle process(info.hProcess);
+  const THandle process = StartShown(file, parameters, folder);
+  if (!process.Valid()) return {};
   const HANDLE both[] = {process.Get(), SignalHandleOf(signal)};
   const DWORD which = WaitForMultipleObjects(2, both, FALSE, INFINITE);
   if (which == WAIT_OBJECT_0 + 1) return {true, true, 0};
