@@ -119,15 +119,15 @@ void TForm1::RunUnattendedInstall() {
   };
   TInstallSession& session = Context.Session();
   if (!session.Start()) return end(s.ExitCode);
-  while (engine.State == TInstall::Installing || engine.State == TInstall::Undoing) {
+  while (engine.State() == TInstall::Installing || engine.State() == TInstall::Undoing) {
     try {
-      session.RunBatch(kUnattendedBatchMs, [&session](const std::string& detail) { session.Failed(detail); });
+      session.RunBatch(kUnattendedBatchMs, [&session] { session.Failed(); });
     } catch (const std::exception& e) {
       log.Line(std::string("failed: ") + e.what());
       return end(exitcode::kFailed);
     }
   }
-  if (engine.State == TInstall::InstallDone) {
+  if (engine.State() == TInstall::InstallDone) {
     session.Finish(nullptr);
   } else {
     log.Line("rolled back");
@@ -164,13 +164,13 @@ void TForm1::RunUnattendedUninstall() {
   engine.OnProgress = nullptr;
   engine.OnUndoDone = nullptr;
   const bool handoff = s.HandoffProcess != 0 && !s.StartedFile.empty();
-  if (handoff) engine.LeaveInPlace = s.StartedFile;
+  if (handoff) engine.LeaveInPlace(s.StartedFile);
   log.Line("remove: " + s.TargetDir);
   engine.StartUninstall(s.TargetDir, lines, Context.Setting("KeyName"));
   s.Progress = ProgressState::Running;
-  while (engine.State == TInstall::Undoing) {
+  while (engine.State() == TInstall::Undoing) {
     engine.RunFor(kUnattendedBatchMs);
-    if (!engine.DisplayName.empty()) log.Line("undone: " + engine.DisplayName);
+    if (!engine.DisplayName().empty()) log.Line("undone: " + engine.DisplayName());
   }
   s.Progress = ProgressState::Finished;
   int code = engine.RemovalAwaitsRestart() ? exitcode::kRestartNeeded : exitcode::kDone;
@@ -187,7 +187,7 @@ void TForm1::RunUnattendedUninstall() {
     log.Line("exit code " + std::to_string(code) + " handed to process " + std::to_string(s.HandoffProcess));
     if (signal) signal->Raise();
     const bool gone = Platform().WaitForProcessEnd(s.HandoffProcess, 60000);
-    engine.LeaveInPlace.clear();
+    engine.LeaveInPlace(std::string());
     if (gone && Platform().RemoveFile(s.StartedFile)) {
       log.Line("done: removed " + s.StartedFile);
     } else if (Platform().FileExists(s.StartedFile) && Platform().DelayDeleteFile(s.StartedFile)) {

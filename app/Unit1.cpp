@@ -140,7 +140,7 @@ bool TForm1::RunIdleBatch() {
   const TInstall* engine = Context.Services.Engine.get();
   const auto engineRuns = [&] {
     return engine && Timer1.TimerEnabled() && !State().InTimerTick &&
-           (engine->State == TInstall::Installing || engine->State == TInstall::Undoing);
+           (engine->State() == TInstall::Installing || engine->State() == TInstall::Undoing);
   };
   if (!engineRuns()) return false;
   Timer1Timer(Timer1);
@@ -228,7 +228,7 @@ void TForm1::RunEngineStep() {
     return;
   }
   // The installation's session runs the batch; a failure goes to the install page, which words it.
-  Context.Session().RunBatch(kStepBatchMs, [this](const std::string& detail) { installPage.InstallFailed(detail); });
+  Context.Session().RunBatch(kStepBatchMs, [this] { installPage.InstallFailed(); });
 }
 
 void TForm1::FormDestroy(TControl&) {

@@ -79,7 +79,7 @@ void BM_ChunkStep(benchmark::State& state) {
   TInstall engine;
   bool started = false;
   for (auto _ : state) {
-    if (!started || engine.State != TInstall::Installing || engine.CurrentSource.empty()) {
+    if (!started || engine.State() != TInstall::Installing || engine.CurrentSource().empty()) {
       state.PauseTiming();
       sandbox.ClearTarget();
       Start(engine, "0,big.bin,0");
@@ -89,7 +89,7 @@ void BM_ChunkStep(benchmark::State& state) {
     }
     engine.Step();
   }
-  if (engine.State == TInstall::Failed) state.SkipWithError("the copy failed");
+  if (engine.State() == TInstall::Failed) state.SkipWithError("the copy failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * TInstall::ChunkSize);
 }
 
@@ -103,12 +103,12 @@ void BM_InstallSmallFiles(benchmark::State& state) {
     sandbox.ClearTarget();
     state.ResumeTiming();
     Start(engine, "0,Many\\,0");
-    while (engine.State == TInstall::Installing) {
+    while (engine.State() == TInstall::Installing) {
       engine.Step();
       ++steps;
     }
   }
-  if (engine.State != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  if (engine.State() != TInstall::InstallDone) state.SkipWithError("the install did not complete");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallFiles);
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
@@ -122,15 +122,15 @@ void BM_RollbackSmallFiles(benchmark::State& state) {
     state.PauseTiming();
     sandbox.ClearTarget();
     Start(engine, "0,Many\\,0");
-    while (engine.State == TInstall::Installing) engine.Step();
+    while (engine.State() == TInstall::Installing) engine.Step();
     engine.Rollback();
     state.ResumeTiming();
-    while (engine.State == TInstall::Undoing) {
+    while (engine.State() == TInstall::Undoing) {
       engine.Step();
       ++steps;
     }
   }
-  if (engine.State != TInstall::UndoDone) state.SkipWithError("the rollback did not complete");
+  if (engine.State() != TInstall::UndoDone) state.SkipWithError("the rollback did not complete");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallFiles);
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
@@ -145,9 +145,9 @@ void BM_InstallLargeFile(benchmark::State& state) {
     sandbox.ClearTarget();
     state.ResumeTiming();
     Start(engine, "0,huge.bin,0");
-    while (engine.State == TInstall::Installing) engine.RunFor(40);
+    while (engine.State() == TInstall::Installing) engine.RunFor(40);
   }
-  if (engine.State != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  if (engine.State() != TInstall::InstallDone) state.SkipWithError("the install did not complete");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kHugeChunks * TInstall::ChunkSize);
 }
 

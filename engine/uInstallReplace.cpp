@@ -12,11 +12,11 @@
 bool TInstall::MoveAside(const std::string& path) {
   const std::uint32_t a = Platform().Attributes(path);
   if (a & attr::Directory) {
-    Fail("\"" + path + "\" is a folder; the file of that name cannot be installed");
+    Fail(TFailureKind::TargetIsFolder, path);
     return false;
   }
   if (a & attr::ReadOnly) {
-    Fail("\"" + path + "\" exists and is read-only; it is left as it is");
+    Fail(TFailureKind::TargetReadOnly, path);
     return false;
   }
   const std::string folder = FolderPartAtBackslash(path);
@@ -35,12 +35,12 @@ bool TInstall::MoveAside(const std::string& path) {
           return true;
         }
       }
-      movedAside_.push_back({RecordLines.size() - 1, path, aside});
+      movedAside_.push_back({recordLines_.size() - 1, path, aside});
       return true;
     }
     if (Platform().Attributes(aside) == attr::Invalid) break;  // the file itself refused
   }
-  Fail("\"" + path + "\" exists and cannot be replaced: it is in use by another program");
+  Fail(TFailureKind::TargetInUse, path);
   return false;
 }
 

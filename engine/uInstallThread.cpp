@@ -34,6 +34,12 @@ std::string ExtensionOf(const std::string& path) {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
+// The system's own words of a stream error: a file error keeps them apart, another gives its text.
+std::string SystemWords(const EStreamError& e) {
+  const auto* file = dynamic_cast<const EFileError*>(&e);
+  return file && !file->SystemMessage().empty() ? file->SystemMessage() : std::string(e.what());
+}
+
 }  // namespace
 
 TInstall::TInstall() { Reset(); }
@@ -44,76 +50,86 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
                             const std::vector<std::string>& list, const std::string& destDirectory) {
   if (list.empty()) return;
   Reset();
-  RemoveAll = false;
-  SourceRoot = sourceRoot;
-  TargetRoot = targetDir + destDirectory;
-  State = Installing;
-  InstallList = list;
-  RecordLines.push_back(record::SubLine(destDirectory));
-  RecordLines.push_back(record::UninstallerLine());
-  uninstallerLine_ = static_cast<std::int32_t>(RecordLines.size()) - 1;
+  removeAll_ = false;
+  sourceRoot_ = sourceRoot;
+  targetRoot_ = targetDir + destDirectory;
+  state_ = Installing;
+  installList_ = list;
+  recordLines_.push_back(record::SubLine(destDirectory));
+  recordLines_.push_back(record::UninstallerLine());
+  uninstallerLine_ = static_cast<std::int32_t>(recordLines_.size()) - 1;
   CheckListPaths(destDirectory);
 }
 
 bool TInstall::CheckListPaths(const std::string& destDirectory) {
   if (!StaysInsideFolder(destDirectory)) {
-    Fail("DestDirectory \"" + destDirectory + "\" leads outside the destination folder");
+    Fail(TFailureKind::PathOutside, "DestDirectory=" + destDirectory);
     return false;
   }
-  for (const std::string& text : InstallList) {
+  for (const std::string& text : installList_) {
     if (!StaysInsideFolder(ParseInstallListLine(text).path)) {
-      Fail("Install list line \"" + text + "\" names a path outside the installation folder");
+      Fail(TFailureKind::PathOutside, text);
       return false;
     }
   }
   return true;
 }
 
-void TInstall::Fail(std::string reason) {
-  State = Failed;
-  FailureReason = std::move(reason);
+void TInstall::Fail(TFailureKind kind, std::string path, std::string systemMessage) {
+  state_ = Failed;
+  failure_ = {kind, std::move(path), std::move(systemMessage)};
+}
+
+void TInstall::FailOnError(TFailureKind kind, std::string systemMessage) {
+  // The file the step was at: the target while it is written, else the source being read or
+  // looked for, else the list line whose medium was asked for.
+  std::string path;
+  if (!currentTarget_.empty() && openTargetName_ == currentTarget_) path = targetRoot_ + currentTarget_;
+  else if (!currentSource_.empty()) path = sourceRoot_ + currentSource_;
+  else if (listIndex_ < static_cast<std::int32_t>(installList_.size())) path = installList_[static_cast<std::size_t>(listIndex_)];
+  Fail(kind, std::move(path), std::move(systemMessage));
 }
 
 void TInstall::Tick() {
-  if (!Busy) Step();
+  if (!busy_) Step();
 }
 
 void TInstall::Step() { RunFor(0); }
 
 void TInstall::RunFor(std::uint32_t budgetMs) {
-  if (Busy) return;  // a callback of this very step asked for another
-  TBusyGuard busy(Busy);
+  if (busy_) return;  // a callback of this very step asked for another
+  TBusyGuard busy(busy_);
   const std::uint32_t started = Platform().TickCount();
   // At least one step; the clock is read after each, so a batch overruns its budget by one step
   // at most (one chunk, one name or one record line).
   bool more = true;
   do {
-    if (State != Installing && State != Undoing) return;
+    if (state_ != Installing && state_ != Undoing) return;
     more = StepOnce();
-  } while (more && (State == Installing || State == Undoing) && Platform().TickCount() - started < budgetMs);
+  } while (more && (state_ == Installing || state_ == Undoing) && Platform().TickCount() - started < budgetMs);
   // After an end, the callbacks have had the last word (and may have started something new).
-  if (more && (State == Installing || State == Undoing) && OnProgress) OnProgress(*this);
+  if (more && (state_ == Installing || state_ == Undoing) && OnProgress) OnProgress(*this);
 }
 
 bool TInstall::StepOnce() {
-  if (State == Installing) {
+  if (state_ == Installing) {
     InstallStep();
   } else {
     UndoStep();
   }
 
-  const bool undoEnds = State == Undoing && CurrentTarget.empty() && UndoIndex == -1;
-  const bool installEnds = State == Installing && CurrentSource.empty() && CurrentTarget.empty() &&
-                           ListIndex == static_cast<std::int32_t>(InstallList.size()) &&
-                           NameIndex == static_cast<std::int32_t>(Names.size());
+  const bool undoEnds = state_ == Undoing && currentTarget_.empty() && undoIndex_ == -1;
+  const bool installEnds = state_ == Installing && currentSource_.empty() && currentTarget_.empty() &&
+                           listIndex_ == static_cast<std::int32_t>(installList_.size()) &&
+                           nameIndex_ == static_cast<std::int32_t>(names_.size());
   // The pages see the last step's state before they are told of the end.
   if ((undoEnds || installEnds) && OnProgress) OnProgress(*this);
   if (undoEnds) {
-    State = UndoDone;
+    state_ = UndoDone;
     if (OnUndoDone) OnUndoDone(*this);
   }
   if (installEnds) {
-    State = InstallDone;
+    state_ = InstallDone;
     DiscardMovedAside();
     if (OnInstallDone) OnInstallDone(*this);
   }
@@ -123,55 +139,55 @@ bool TInstall::StepOnce() {
 void TInstall::InstallStep() {
   try {
     // After a failure the engine does nothing more, not even take the next name.
-    if (!CopyChunk() && State == Installing) NextName();
-  } catch (const std::exception& e) {
+    if (!CopyChunk() && state_ == Installing) NextName();
+  } catch (const EFileError& e) {
     // Repeating the step would only meet the same error at every tick: the installation ends
-    // here, and the caller of Tick reports the error.
-    if (State == Installing) Fail(e.what());
-    throw;
+    // here. Targets fail inside WriteChunk, so a file error that gets here is the medium's.
+    if (state_ == Installing) FailOnError(TFailureKind::SourceUnreadable, e.SystemMessage().empty() ? e.what() : e.SystemMessage());
+  } catch (const std::exception& e) {
+    if (state_ == Installing) FailOnError(TFailureKind::Other, e.what());
   } catch (...) {
-    if (State == Installing) Fail("An unknown error ended the installation at \"" + CurrentTarget + "\"");
-    throw;
+    if (state_ == Installing) FailOnError(TFailureKind::Other, std::string());
   }
 }
 
 void TInstall::Rollback() {
-  RemoveAll = true;
+  removeAll_ = true;
   BeginUndo();
 }
 
 void TInstall::CloseSource() {
-  SourceStream.reset();
-  ReadPos = 0;
-  OpenSourceName.clear();
+  sourceStream_.reset();
+  readPos_ = 0;
+  openSourceName_.clear();
 }
 
 void TInstall::CloseTarget() {
-  TargetStream.reset();
-  WritePos = 0;
-  OpenTargetName.clear();
+  targetStream_.reset();
+  writePos_ = 0;
+  openTargetName_.clear();
 }
 
 void TInstall::Reset() {
-  InstallList.clear();
-  Names.clear();
-  RecordLines.clear();
-  Keeps.clear();
-  BytesDone = 0;
-  ListIndex = 0;
-  NameIndex = 0;
-  UndoIndex = 0;
-  CurrentDisk = -1;
-  DisplayName.clear();
+  installList_.clear();
+  names_.clear();
+  recordLines_.clear();
+  keeps_.clear();
+  bytesDone_ = 0;
+  listIndex_ = 0;
+  nameIndex_ = 0;
+  undoIndex_ = 0;
+  currentDisk_ = -1;
+  displayName_.clear();
   CloseSource();
   CloseTarget();
-  CurrentSource.clear();
-  CurrentTarget.clear();
-  LastFolder.clear();
-  CurrentKeep = 0;
-  State = Idle;
-  Busy = false;
-  FailureReason.clear();
+  currentSource_.clear();
+  currentTarget_.clear();
+  lastFolder_.clear();
+  currentKeep_ = 0;
+  state_ = Idle;
+  busy_ = false;
+  failure_ = TInstallFailure();
   movedAside_.clear();
   recordedFiles_.clear();
   executingIndex_ = -1;
@@ -190,164 +206,165 @@ bool TInstall::CopyChunk() {
   for (std::int64_t copied = 0; copied < ChunkSize; copied += CopyBlockSize) {
     if (!ReadChunk(chunk_, CopyBlockSize)) return copied > 0;
     if (!WriteChunk(chunk_)) return false;
-    if (CurrentTarget.empty()) break;  // the file is complete
+    if (currentTarget_.empty()) break;  // the file is complete
   }
   return true;
 }
 
 bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes) {
-  if (CurrentSource.empty()) return false;
-  if (OpenSourceName != CurrentSource) {
+  if (currentSource_.empty()) return false;
+  if (openSourceName_ != currentSource_) {
     CloseSource();
-    const std::string path = SourceRoot + CurrentSource;
+    const std::string path = sourceRoot_ + currentSource_;
     if (!Platform().FileExists(path)) {
       // A missing file is recorded (its line then removes nothing) and passed over silently.
-      EnsureFolders(TargetRoot + CurrentTarget);
+      EnsureFolders(targetRoot_ + currentTarget_);
       RecordFile();
       CloseSource();
       CloseTarget();
-      CurrentSource.clear();
-      CurrentTarget.clear();
+      currentSource_.clear();
+      currentTarget_.clear();
       return false;
     }
     // Pack parts on the medium are neither copied nor recorded. Decided before the file is
     // opened, so that one that cannot be opened is not the end of the installation.
-    if (FoldCase(ExtensionOf(CurrentSource)) == "._pack") {
-      CurrentSource.clear();
-      CurrentTarget.clear();
+    if (FoldCase(ExtensionOf(currentSource_)) == "._pack") {
+      currentSource_.clear();
+      currentTarget_.clear();
       return false;
     }
-    SourceStream = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
-    OpenSourceName = CurrentSource;
+    sourceStream_ = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+    openSourceName_ = currentSource_;
   }
 
-  const std::int64_t size = SourceStream->Size();
-  const std::int64_t wanted = std::clamp<std::int64_t>(size - ReadPos, 0, std::min(maxBytes, ChunkSize));
+  const std::int64_t size = sourceStream_->Size();
+  const std::int64_t wanted = std::clamp<std::int64_t>(size - readPos_, 0, std::min(maxBytes, ChunkSize));
   chunk.resize(static_cast<std::size_t>(wanted));
   std::size_t got = 0;
   if (wanted > 0) {
-    SourceStream->Seek(ReadPos);
-    got = SourceStream->Read(chunk.data(), chunk.size());
+    sourceStream_->Seek(readPos_);
+    got = sourceStream_->Read(chunk.data(), chunk.size());
     chunk.resize(got);
   }
-  ReadPos += static_cast<std::int64_t>(got);
+  readPos_ += static_cast<std::int64_t>(got);
   // A file that shrank while it was copied ends with what could be read.
-  if (ReadPos >= size || static_cast<std::int64_t>(got) < wanted) {
+  if (readPos_ >= size || static_cast<std::int64_t>(got) < wanted) {
     CloseSource();
-    CurrentSource.clear();
+    currentSource_.clear();
   }
   return true;
 }
 
 bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
-  if (CurrentTarget.empty()) return false;
-  if (OpenTargetName != CurrentTarget) {
+  if (currentTarget_.empty()) return false;
+  if (openTargetName_ != currentTarget_) {
     CloseTarget();
-    const std::string path = TargetRoot + CurrentTarget;
+    const std::string path = targetRoot_ + currentTarget_;
     EnsureFolders(path);
     const std::size_t movedBefore = movedAside_.size();
     // The line goes in first: the file it names may be half written when the rollback comes.
     RecordFile();
     if (Platform().Attributes(path) != attr::Invalid && !MoveAside(path)) {
-      RecordLines.pop_back();  // the file there is untouched and not ours
+      recordLines_.pop_back();  // the file there is untouched and not ours
       return false;
     }
     try {
       // The name is free now; a file that appeared meanwhile is not ours to replace.
-      TargetStream = Platform().OpenFile(path, FileMode::CreateNew, FileShare::DenyWrite);
+      targetStream_ = Platform().OpenFile(path, FileMode::CreateNew, FileShare::DenyWrite);
     } catch (const EStreamError& e) {
       if (movedAside_.size() > movedBefore) {
         // Put back at once; should that fail, the rollback tries again through the line.
         if (Platform().RenameFile(movedAside_.back().aside, path)) movedAside_.pop_back();
       }
-      if (movedAside_.size() == movedBefore) RecordLines.pop_back();
-      Fail(e.what());
+      if (movedAside_.size() == movedBefore) recordLines_.pop_back();
+      Fail(TFailureKind::TargetUnwritable, path, SystemWords(e));
       return false;
     }
-    OpenTargetName = CurrentTarget;
+    openTargetName_ = currentTarget_;
   }
   try {
-    TargetStream->Seek(WritePos);
-    if (!chunk.empty()) TargetStream->Write(chunk.data(), chunk.size());
+    targetStream_->Seek(writePos_);
+    if (!chunk.empty()) targetStream_->Write(chunk.data(), chunk.size());
   } catch (const EStreamError& e) {
-    Fail(e.what());  // a full disk, say; the file stays as far as it was written
+    // A full disk, say; the file stays as far as it was written.
+    Fail(TFailureKind::TargetUnwritable, targetRoot_ + currentTarget_, SystemWords(e));
     return false;
   }
-  BytesDone += static_cast<std::int64_t>(chunk.size());
-  WritePos = TargetStream->Position();
-  if (CurrentSource.empty()) {  // the source finished with this chunk
-    Report("copied", TargetRoot + CurrentTarget, WritePos);
+  bytesDone_ += static_cast<std::int64_t>(chunk.size());
+  writePos_ = targetStream_->Position();
+  if (currentSource_.empty()) {  // the source finished with this chunk
+    Report("copied", targetRoot_ + currentTarget_, writePos_);
     CloseTarget();
-    CurrentTarget.clear();
+    currentTarget_.clear();
   }
   return true;
 }
 
-// --- Names -----------------------------------------------------------------------------------
+// --- Names -------------------------------------------------------------------------------------
 
 void TInstall::NextName() {
-  if (NameIndex == static_cast<std::int32_t>(Names.size())) {
-    if (ListIndex == static_cast<std::int32_t>(InstallList.size())) return;
-    const TInstallListLine line = ParseInstallListLine(InstallList[static_cast<std::size_t>(ListIndex)]);
+  if (nameIndex_ == static_cast<std::int32_t>(names_.size())) {
+    if (listIndex_ == static_cast<std::int32_t>(installList_.size())) return;
+    const TInstallListLine line = ParseInstallListLine(installList_[static_cast<std::size_t>(listIndex_)]);
     if (line.path.empty()) {
       // A line that names nothing is counted as expanded and not shown; it accepts no medium.
-      ++ListIndex;
+      ++listIndex_;
       return;
     }
-    if (line.disk != CurrentDisk && line.disk != -1) {
-      const std::string source = SourceRoot + line.path;
+    if (line.disk != currentDisk_ && line.disk != -1) {
+      const std::string source = sourceRoot_ + line.path;
       while (!PathPresent(source)) {
         if (!OnDiskRequest) {
           Rollback();
           break;
         }
         const std::string request = std::to_string(line.disk) + "," + DrivePart(source) + "," + source + "," +
-                                    TargetRoot + line.path;
+                                    targetRoot_ + line.path;
         if (OnDiskRequest(request) == 0) {
           Rollback();
           break;
         }
       }
     }
-    if (State == Undoing) return;
-    CurrentDisk = line.disk;
-    ++ListIndex;
+    if (state_ == Undoing) return;
+    currentDisk_ = line.disk;
+    ++listIndex_;
     ExpandInstallLine(line.path, line.keep);
   }
-  if (NameIndex < static_cast<std::int32_t>(Names.size())) {
-    const std::size_t i = static_cast<std::size_t>(NameIndex);
-    const std::int32_t keep = StrToIntDef(Keeps[i], 0);
-    ++NameIndex;
-    DisplayName = Names[i];
-    if (!StaysInsideFolder(Names[i]) || !record::RecordCanHold(Names[i], keep)) {
+  if (nameIndex_ < static_cast<std::int32_t>(names_.size())) {
+    const std::size_t i = static_cast<std::size_t>(nameIndex_);
+    const std::int32_t keep = keeps_[i];
+    ++nameIndex_;
+    displayName_ = names_[i];
+    if (!StaysInsideFolder(names_[i]) || !record::RecordCanHold(names_[i], keep)) {
       // Its record line would read back as another name, which the uninstaller would then delete.
-      Fail("The file name \"" + Names[i] + "\" cannot be recorded for the uninstaller (a comma, bracket or quote in it)");
+      Fail(TFailureKind::NameUnrecordable, names_[i]);
       return;
     }
     // A file listed again (by another line, say a folder and then one file in it) is installed
     // and recorded once; it is kept when any of its listings keeps it.
-    if (const auto it = recordedFiles_.find(FoldCase(Names[i])); it != recordedFiles_.end()) {
-      if (keep && it->second < RecordLines.size()) {
-        const record::Line earlier = record::ParseRecordLine(RecordLines[it->second]);
-        if (earlier.fields.size() >= 2) RecordLines[it->second] = record::FileLine(earlier.fields[1], keep);
+    if (const auto it = recordedFiles_.find(FoldCase(names_[i])); it != recordedFiles_.end()) {
+      if (keep && it->second < recordLines_.size()) {
+        const record::Line earlier = record::ParseRecordLine(recordLines_[it->second]);
+        if (earlier.fields.size() >= 2) recordLines_[it->second] = record::FileLine(earlier.fields[1], keep);
       }
       return;
     }
-    CurrentSource = Names[i];
-    CurrentTarget = Names[i];
-    CurrentKeep = keep;
+    currentSource_ = names_[i];
+    currentTarget_ = names_[i];
+    currentKeep_ = keep;
   }
 }
 
 void TInstall::RecordFile() {
-  recordedFiles_[FoldCase(CurrentTarget)] = RecordLines.size();
-  RecordLines.push_back(record::FileLine(CurrentTarget, CurrentKeep));
+  recordedFiles_[FoldCase(currentTarget_)] = recordLines_.size();
+  recordLines_.push_back(record::FileLine(currentTarget_, currentKeep_));
 }
 
 void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
-  for (std::string& name : ExpandInstallPath(SourceRoot, path)) {
-    Names.push_back(std::move(name));
-    Keeps.push_back(std::to_string(keep));
+  for (std::string& name : ExpandInstallPath(sourceRoot_, path)) {
+    names_.push_back(std::move(name));
+    keeps_.push_back(keep);
   }
 }
 
@@ -355,7 +372,7 @@ void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
 
 bool TInstall::EnsureFolders(const std::string& targetPath) {
   const std::string folder = FolderPartAtBackslash(targetPath);
-  if (Platform().SameTextLocale(folder, LastFolder)) return true;
+  if (Platform().SameTextLocale(folder, lastFolder_)) return true;
   // Cut at every backslash (not by the field splitter, which would join the levels after a
   // bracket left open in a folder name, and so leave them unrecorded).
   const std::vector<std::string> levels = PathLevels(folder);
@@ -366,11 +383,11 @@ bool TInstall::EnsureFolders(const std::string& targetPath) {
       if (!Platform().CreateFolders(prefix)) return false;
       Report("folder made", prefix);
     }
-    if (prefix.size() > TargetRoot.size()) {
-      RecordLines.push_back(record::FolderLine(ReplaceAllNoCase(prefix, TargetRoot, "")));
+    if (prefix.size() > targetRoot_.size()) {
+      recordLines_.push_back(record::FolderLine(ReplaceAllNoCase(prefix, targetRoot_, "")));
     }
   }
-  LastFolder = folder;
+  lastFolder_ = folder;
   return true;
 }
 

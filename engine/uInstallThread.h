@@ -1,8 +1,9 @@
 // TInstall: the stepwise engine that carries out an installation and the undoing of one. It has
 // no thread of its own: the main form runs batches of steps (RunFor) from its timer and whenever
 // its message queue is empty; each step does one small unit of work, and each batch tells the
-// form through the callbacks. The engine knows nothing of pages or dialogs;
-// pages read State, DisplayName, RecordLines and UndoIndex after each step.
+// form through the callbacks. The engine knows nothing of pages or dialogs; its state is its own,
+// and the session and the pages read it through the read-only view (State, DisplayName,
+// RecordLines, UndoIndex, Failure) after each batch.
 //
 // Installing (StartInstall): each step copies at most one chunk of ChunkSize bytes, or, when
 // nothing is being copied, takes the next name, expanding the next install list line when the
@@ -22,10 +23,10 @@
 // Failures. A target file that cannot be created or written puts the engine into Failed; the file
 // stays as far as it was written, and the page offers the way out (Rollback works from Failed).
 // Any other error that escapes the work of an installing step (a source file that cannot be opened
-// or read, an error thrown by OnDiskRequest) also ends the installation in Failed, and is then
-// thrown on to the caller of Tick, whose handler reports it: the next ticks would only meet it
-// again. Busy is cleared however a step ends. Undo steps throw nothing from the removals.
-// Whenever the state becomes Failed, FailureReason says why, naming the file or list line.
+// or read, an error thrown by OnDiskRequest) also ends the installation in Failed. Nothing is
+// thrown on: whenever the state becomes Failed, Failure says why (its kind, the file or list line,
+// the system's words), once, for the session to word and report. Busy is cleared however a step
+// ends. Undo steps throw nothing from the removals.
 //
 // Refused before anything of them is written (Failed): an install list line or a DestDirectory
 // whose path is rooted, has a drive, a ":" or a ".." level; a file name that the record cannot
@@ -53,6 +54,7 @@
 #include <vector>
 
 #include "common/Stream.h"
+#include "engine/InstallFailure.h"
 
 // The engine's states; the numbers are the ones the pages have always compared.
 enum class TInstallState : std::int32_t {
@@ -101,9 +103,9 @@ class TInstall {
   void StartInstall(const std::string& sourceRoot, const std::string& targetDir, const std::vector<std::string>& list,
                     const std::string& destDirectory);
   // Undoes lines (a stored record) from the last to the first, relative paths against folder.
-  // RemoveAll is left as it is (false in a new engine). "reg" lines are carried out only for the
-  // product key "\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + keyName under
-  // HKEY_LOCAL_MACHINE; without a keyName none is.
+  // Files marked to keep stay. "reg" lines are carried out only for the product key
+  // "\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + keyName under HKEY_LOCAL_MACHINE;
+  // without a keyName none is.
   void StartUninstall(const std::string& folder, const std::vector<std::string>& lines,
                       const std::string& keyName = std::string());
   // One step unless a step is running (a dialog inside a step runs the message loop).
@@ -113,47 +115,43 @@ class TInstall {
   // A batch: steps until budgetMs have passed on the platform's clock (at least one step) or the
   // engine leaves Installing and Undoing, then OnProgress once. Nothing while a step is running.
   // A step is still at most one chunk, one name or one record line, so whoever drives the batches
-  // answers a click, a close request or a prompt after budgetMs and one step at most.
+  // answers a click, a close request or a prompt after budgetMs and one step at most. Nothing is
+  // thrown from a step: whatever ends an installation is kept as Failure.
   void RunFor(std::uint32_t budgetMs);
   // Undoes everything recorded so far, files to keep included.
   void Rollback();
-  void BeginUndo();
   void Reset();
-  std::int64_t BytesWritten() const { return BytesDone; }
-
-  // --- Installing ------------------------------------------------------------------------------
-  // One chunk of the current file (at most ChunkSize bytes, in blocks of CopyBlockSize): true when
-  // a chunk was written, false when there was nothing to copy, the name was passed over or
-  // recorded as missing, or the engine failed.
-  bool CopyChunk();
-  // The next block of CurrentSource, at most maxBytes, into chunk (resized to the bytes read);
-  // false when there is none to give.
-  bool ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes = ChunkSize);
-  // Writes chunk to CurrentTarget at WritePos, creating the target at its first chunk.
-  bool WriteChunk(const std::vector<std::uint8_t>& chunk);
-  // Takes the next name, expanding the next list line (with its disk check) when needed.
-  void NextName();
-  // Appends the names of a list line's path (engine/InstallList.h) with its keep flag.
-  void ExpandInstallLine(const std::string& path, std::int32_t keep);
-  // Makes sure of the folder chain of targetPath and records the levels below TargetRoot; false
-  // when a level could not be made.
-  bool EnsureFolders(const std::string& targetPath);
-  // Whether the files of a list line are there (no system box for an empty drive): a folder path
-  // when the folder exists, a pattern when a file matches it, a name when the file exists.
-  bool PathPresent(const std::string& path);
-
-  // --- Undoing ---------------------------------------------------------------------------------
-  // Carries out CurrentTarget and clears it; always false.
-  bool ExecuteRecord();
-  // Moves the line at UndoIndex into CurrentTarget and sets DisplayName for it.
-  void PrepareNext();
-  // Removes each level of the DestDirectory chain that has become empty, deepest first, as long as
-  // the chain matches the end of TargetRoot (ignoring ASCII case).
+  // A removal passes over this file (full path, letter case ignored): the started UnInstall.exe,
+  // still running while a silent removal hands it its exit code, which goes afterwards.
+  void LeaveInPlace(const std::string& path) { leaveInPlace_ = path; }
+  // Removes each level of the DestDirectory chain below the folder of a finished removal that has
+  // become empty, deepest first, as long as the chain matches the end of the folder (ignoring ASCII
+  // case): the last word of a removal that left a file in place.
   void RemoveSubFolders(const std::string& chain);
-  void RemoveRegistryRecord(const std::string& line);
-  void RemoveEmptyFolder(const std::string& path);
 
-  // --- Fields: written only by the engine, read by the pages and the tests --------------------
+  // --- The read-only view: what the pages, the session and the tests see -------------------------
+  TInstallState State() const { return state_; }
+  // The file, folder, link or registry entry the engine is at, as the progress page shows it.
+  const std::string& DisplayName() const { return displayName_; }
+  std::int64_t BytesWritten() const { return bytesDone_; }
+  // The next record line to undo; -1 when none is left.
+  std::int32_t UndoIndex() const { return undoIndex_; }
+  // Installing: everything made so far (format in engine/UninstallRecord.h); undoing: the lines.
+  const std::vector<std::string>& RecordLines() const { return recordLines_; }
+  // The product folder: the destination folder and DestDirectory, ending with "\".
+  const std::string& TargetRoot() const { return targetRoot_; }
+  // Why the state became Failed; kind None in any other state.
+  const TInstallFailure& Failure() const { return failure_; }
+  // True while a step runs.
+  bool Busy() const { return busy_; }
+  // Undoing removes files marked to keep as well (a rollback).
+  bool RemovesAll() const { return removeAll_; }
+  // The file being copied, relative to the source; empty between files.
+  const std::string& CurrentSource() const { return currentSource_; }
+  // True when this removal left files (and so folders) that the system deletes at its next start.
+  bool RemovalAwaitsRestart() const { return !delayedFiles_.empty(); }
+
+  // --- Callbacks ---------------------------------------------------------------------------------
   TNotify OnUndoDone;
   // After every batch that leaves the engine Installing or Undoing, and after the last step before
   // InstallDone or UndoDone, so that the pages draw the state the end is reached from.
@@ -165,40 +163,37 @@ class TInstall {
   // replaces it, "restored" when the rollback puts it back, "folder made" for a folder created.
   std::function<void(const char* what, const std::string& path, std::int64_t bytes)> OnAction;
 
-  std::string LastFolder;  // target folder (with "\") whose chain was last made sure of
-  std::unique_ptr<TStream> SourceStream;
-  std::unique_ptr<TStream> TargetStream;
-  std::string OpenSourceName;
-  std::string OpenTargetName;
-  std::int32_t CurrentDisk = -1;  // disk number of the last accepted list line
-  std::int64_t BytesDone = 0;
-  std::string CurrentSource;  // relative to SourceRoot; empty between files
-  std::string CurrentTarget;  // installing: relative to TargetRoot; undoing: the line to carry out
-  std::int32_t CurrentKeep = 0;
-  std::int64_t ReadPos = 0;
-  std::int64_t WritePos = 0;
-  bool Busy = false;
-  std::vector<std::string> InstallList;
-  std::vector<std::string> Names;  // relative to SourceRoot
-  std::vector<std::string> RecordLines;
-  std::vector<std::string> Keeps;  // decimal KeepFlag of each name
-  std::int32_t ListIndex = 0;
-  std::int32_t NameIndex = 0;
-  std::int32_t UndoIndex = 0;  // next record line to prepare; -1 when none is left
-  std::string DisplayName;
-  TInstallState State = Idle;
-  std::string TargetRoot;
-  std::string SourceRoot;
-  bool RemoveAll = false;  // undo removes files marked to keep as well
-  // A removal passes over this file (full path, letter case ignored): the started UnInstall.exe,
-  // still running while a silent removal hands it its exit code, which goes afterwards.
-  std::string LeaveInPlace;
-  // True when this removal left files (and so folders) that the system deletes at its next start.
-  bool RemovalAwaitsRestart() const { return !delayedFiles_.empty(); }
-  // Why the state became Failed: the file or list line and the cause. Empty in any other state.
-  std::string FailureReason;
-
  private:
+  // --- Installing ------------------------------------------------------------------------------
+  // One chunk of the current file (at most ChunkSize bytes, in blocks of CopyBlockSize): true when
+  // a chunk was written, false when there was nothing to copy, the name was passed over or
+  // recorded as missing, or the engine failed.
+  bool CopyChunk();
+  // The next block of currentSource_, at most maxBytes, into chunk (resized to the bytes read);
+  // false when there is none to give.
+  bool ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes);
+  // Writes chunk to currentTarget_ at writePos_, creating the target at its first chunk.
+  bool WriteChunk(const std::vector<std::uint8_t>& chunk);
+  // Takes the next name, expanding the next list line (with its disk check) when needed.
+  void NextName();
+  // Appends the names of a list line's path (engine/InstallList.h) with its keep flag.
+  void ExpandInstallLine(const std::string& path, std::int32_t keep);
+  // Makes sure of the folder chain of targetPath and records the levels below targetRoot_; false
+  // when a level could not be made.
+  bool EnsureFolders(const std::string& targetPath);
+  // Whether the files of a list line are there (no system box for an empty drive): a folder path
+  // when the folder exists, a pattern when a file matches it, a name when the file exists.
+  bool PathPresent(const std::string& path);
+
+  // --- Undoing ---------------------------------------------------------------------------------
+  void BeginUndo();
+  // Carries out currentTarget_ and clears it; always false.
+  bool ExecuteRecord();
+  // Moves the line at undoIndex_ into currentTarget_ and sets displayName_ for it.
+  void PrepareNext();
+  void RemoveRegistryRecord(const std::string& line);
+  void RemoveEmptyFolder(const std::string& path);
+
   void CloseSource();
   void CloseTarget();
   // One step of Installing or Undoing with the end it reaches; false when it reached the end.
@@ -210,7 +205,9 @@ class TInstall {
   }
   void InstallStep();
   void UndoStep();
-  void Fail(std::string reason);
+  void Fail(TFailureKind kind, std::string path, std::string systemMessage = std::string());
+  // Fail for an error that escaped a step, naming the file or list line the step was at.
+  void FailOnError(TFailureKind kind, std::string systemMessage);
   // Checks DestDirectory and every list line before anything is written; false after Fail.
   bool CheckListPaths(const std::string& destDirectory);
   // Installing: frees the name of an existing target by renaming the file aside; false after Fail.
@@ -236,4 +233,32 @@ class TInstall {
   std::vector<std::string> delayedFiles_;  // files scheduled for deletion by this uninstall
 
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
+
+  std::string lastFolder_;  // target folder (with "\") whose chain was last made sure of
+  std::unique_ptr<TStream> sourceStream_;
+  std::unique_ptr<TStream> targetStream_;
+  std::string openSourceName_;
+  std::string openTargetName_;
+  std::int32_t currentDisk_ = -1;  // disk number of the last accepted list line
+  std::int64_t bytesDone_ = 0;
+  std::string currentSource_;  // relative to sourceRoot_; empty between files
+  std::string currentTarget_;  // installing: relative to targetRoot_; undoing: the line to carry out
+  std::int32_t currentKeep_ = 0;
+  std::int64_t readPos_ = 0;
+  std::int64_t writePos_ = 0;
+  bool busy_ = false;
+  std::vector<std::string> installList_;
+  std::vector<std::string> names_;  // relative to sourceRoot_
+  std::vector<std::string> recordLines_;
+  std::vector<std::int32_t> keeps_;  // the keep flag of each name
+  std::int32_t listIndex_ = 0;
+  std::int32_t nameIndex_ = 0;
+  std::int32_t undoIndex_ = 0;
+  std::string displayName_;
+  TInstallState state_ = Idle;
+  std::string targetRoot_;
+  std::string sourceRoot_;
+  bool removeAll_ = false;
+  std::string leaveInPlace_;
+  TInstallFailure failure_;
 };

@@ -24,21 +24,21 @@ bool KeptByUninstall(const record::Line& line, bool removeAll) {
 void TInstall::StartUninstall(const std::string& folder, const std::vector<std::string>& lines,
                               const std::string& keyName) {
   Reset();
-  TargetRoot = folder;
-  RecordLines = lines;
+  targetRoot_ = folder;
+  recordLines_ = lines;
   uninstalling_ = true;
   keyName_ = keyName;
   BeginUndo();
 }
 
 void TInstall::BeginUndo() {
-  State = Undoing;
+  state_ = Undoing;
   CloseSource();
   CloseTarget();
-  UndoIndex = static_cast<std::int32_t>(RecordLines.size()) - 1;
-  // Installing, CurrentTarget holds a plain file name, not a record line: it must never be
+  undoIndex_ = static_cast<std::int32_t>(recordLines_.size()) - 1;
+  // Installing, currentTarget_ holds a plain file name, not a record line: it must never be
   // carried out as one (a name such as "file,x" would read as a line).
-  CurrentTarget.clear();
+  currentTarget_.clear();
   executingIndex_ = -1;
 }
 
@@ -48,9 +48,9 @@ void TInstall::UndoStep() {
 }
 
 bool TInstall::ExecuteRecord() {
-  if (CurrentTarget.empty()) return false;
+  if (currentTarget_.empty()) return false;
   try {
-    const record::Line line = record::ParseRecordLine(CurrentTarget);
+    const record::Line line = record::ParseRecordLine(currentTarget_);
     // A line with fewer than two fields names nothing (a damaged record).
     if (line.fields.size() >= 2) {
       const std::string& target = line.fields[1];
@@ -59,11 +59,11 @@ bool TInstall::ExecuteRecord() {
           RemoveSubFolders(target);
           break;
         case record::Kind::File: {
-          if (target.empty() || KeptByUninstall(line, RemoveAll)) break;
+          if (target.empty() || KeptByUninstall(line, removeAll_)) break;
           // An uninstaller that exists during a rollback is an earlier installation's.
           if (!uninstalling_ && executingIndex_ == uninstallerLine_) break;
-          if (!undoguard::ProductPathAllowed(TargetRoot, target)) break;
-          const std::string path = TargetRoot + target;
+          if (!undoguard::ProductPathAllowed(targetRoot_, target)) break;
+          const std::string path = targetRoot_ + target;
           if (EndsWithBackslash(target)) {
             if (Platform().FolderExists(path)) RemoveEmptyFolder(path);
           } else {
@@ -74,7 +74,7 @@ bool TInstall::ExecuteRecord() {
         }
         case record::Kind::Reg:
           if (line.fields.size() >= 3 && undoguard::RegistryKeyAllowed(line.fields[1], line.fields[2], keyName_)) {
-            RemoveRegistryRecord(CurrentTarget);
+            RemoveRegistryRecord(currentTarget_);
           }
           break;
         case record::Kind::Link:
@@ -92,46 +92,46 @@ bool TInstall::ExecuteRecord() {
   } catch (const std::exception&) {
     // A removal that failed in any way is passed over like one that answered false.
   }
-  CurrentTarget.clear();
+  currentTarget_.clear();
   executingIndex_ = -1;
   return false;
 }
 
 void TInstall::PrepareNext() {
-  if (UndoIndex < 0) return;
-  if (UndoIndex >= static_cast<std::int32_t>(RecordLines.size())) {
-    UndoIndex = static_cast<std::int32_t>(RecordLines.size()) - 1;  // the list was cut meanwhile
-    if (UndoIndex < 0) return;
+  if (undoIndex_ < 0) return;
+  if (undoIndex_ >= static_cast<std::int32_t>(recordLines_.size())) {
+    undoIndex_ = static_cast<std::int32_t>(recordLines_.size()) - 1;  // the list was cut meanwhile
+    if (undoIndex_ < 0) return;
   }
-  CurrentTarget = RecordLines[static_cast<std::size_t>(UndoIndex)];
-  executingIndex_ = UndoIndex;
-  const record::Line line = record::ParseRecordLine(CurrentTarget);
+  currentTarget_ = recordLines_[static_cast<std::size_t>(undoIndex_)];
+  executingIndex_ = undoIndex_;
+  const record::Line line = record::ParseRecordLine(currentTarget_);
   const std::vector<std::string>& f = line.fields;
   // Lines of an unknown kind, and lines too short for their kind (a damaged record), leave the
   // name shown for the line before.
   switch (line.kind) {
     case record::Kind::Sub:
     case record::Kind::Link:
-      if (f.size() >= 2) DisplayName = f[1];
+      if (f.size() >= 2) displayName_ = f[1];
       break;
     case record::Kind::File:
-      if (f.size() >= 2) DisplayName = KeptByUninstall(line, RemoveAll) ? std::string() : f[1];
+      if (f.size() >= 2) displayName_ = KeptByUninstall(line, removeAll_) ? std::string() : f[1];
       break;
     case record::Kind::Reg:
       // No separator: a value line shows the root name run together with the value name.
-      if (f.size() >= 4) DisplayName = f[1] + f[3];
-      else if (f.size() == 3) DisplayName = f[1] + f[2];
+      if (f.size() >= 4) displayName_ = f[1] + f[3];
+      else if (f.size() == 3) displayName_ = f[1] + f[2];
       break;
     case record::Kind::Other:
       break;
   }
-  --UndoIndex;
+  --undoIndex_;
 }
 
 void TInstall::RemoveSubFolders(const std::string& chain) {
   // Cut at every backslash, like the folder levels of the installation (EnsureFolders).
   const std::vector<std::string> s = PathLevels(chain);
-  const std::vector<std::string> b = PathLevels(TargetRoot);
+  const std::vector<std::string> b = PathLevels(targetRoot_);
   if (s.size() < 2 || b.size() < s.size()) return;
   std::string tailS, tailB;
   for (std::size_t n = 0; n + 2 <= s.size(); ++n) {
@@ -176,7 +176,7 @@ void TInstall::RemoveEmptyFolder(const std::string& path) {
 }
 
 void TInstall::RemoveInstalledFile(const std::string& path) {
-  if (!LeaveInPlace.empty() && SameTextNoCase(path, LeaveInPlace)) return;
+  if (!leaveInPlace_.empty() && SameTextNoCase(path, leaveInPlace_)) return;
   if (Platform().RemoveFile(path) || !uninstalling_ || !Platform().FileExists(path)) return;
   // In use: the user cannot retry once the uninstall key is gone, so the system removes it at the
   // next start, as Windows installers do.

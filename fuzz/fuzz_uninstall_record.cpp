@@ -263,32 +263,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
     engine.StartUninstall(root, lines, "Tool");
     if (rollback) engine.Rollback();
-    FUZZ_CHECK(engine.UndoIndex == static_cast<std::int32_t>(lines.size()) - 1);
+    FUZZ_CHECK(engine.UndoIndex() == static_cast<std::int32_t>(lines.size()) - 1);
 
     const int limit = static_cast<int>(lines.size()) + 1;
     int steps = 0;
-    while (engine.State == TInstall::Undoing) {
+    while (engine.State() == TInstall::Undoing) {
       FUZZ_CHECK(steps < limit);
-      const std::int32_t index = engine.UndoIndex;
-      const std::string shown = engine.DisplayName;
+      const std::int32_t index = engine.UndoIndex();
+      const std::string shown = engine.DisplayName();
       engine.Tick();
       ++steps;
-      FUZZ_CHECK(!engine.Busy);
+      FUZZ_CHECK(!engine.Busy());
       if (index >= 0) {
-        FUZZ_CHECK(engine.UndoIndex == index - 1);
+        FUZZ_CHECK(engine.UndoIndex() == index - 1);
         // A line of an unknown kind, or one too short for its kind, leaves the shown name.
         const record::Line line = record::ParseRecordLine(lines[static_cast<std::size_t>(index)]);
         const std::size_t needed = line.kind == record::Kind::Reg ? 3 : 2;
-        if (line.kind == record::Kind::Other || line.fields.size() < needed) FUZZ_CHECK(engine.DisplayName == shown);
+        if (line.kind == record::Kind::Other || line.fields.size() < needed) FUZZ_CHECK(engine.DisplayName() == shown);
       } else {
-        FUZZ_CHECK(engine.UndoIndex == -1);
+        FUZZ_CHECK(engine.UndoIndex() == -1);
       }
     }
-    FUZZ_CHECK(engine.State == TInstall::UndoDone);
+    FUZZ_CHECK(engine.State() == TInstall::UndoDone);
     FUZZ_CHECK(undone == 1);
     FUZZ_CHECK(progress == steps);
-    FUZZ_CHECK(engine.RecordLines == lines);
-    FUZZ_CHECK(engine.CurrentTarget.empty());
+    FUZZ_CHECK(engine.RecordLines() == lines);
 
     // Nothing outside the product was touched.
     for (const std::string& path : machine.RemovedFiles()) {

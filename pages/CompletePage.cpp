@@ -43,7 +43,7 @@ void TCompletePage::CompleteTabShow(TControl&) {
 
 void TCompletePage::Button14Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot : ctx_.State.TargetDir;
+  const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot() : ctx_.State.TargetDir;
   const std::string command = ReplaceAllNoCase(ctx_.Setting("CompleteLunch"), "%%%dir", WithoutTrailingBackslash(root));
   if (!Platform().FileExists(command)) return;
   Platform().ShellOpen(command, "", FolderPart(command), kShowNormal);

@@ -63,12 +63,12 @@ void TInstallPage::ShowPercent(std::int32_t percent, const char* textKey) {
 void TInstallPage::InstallProgress() {
   const TInstall& engine = *ctx_.Services.Engine;
   ctx_.Session().LogProgress();
-  if (engine.State == TInstall::Installing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallParam"), "%%%filename", engine.DisplayName));
+  if (engine.State() == TInstall::Installing) {
+    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallParam"), "%%%filename", engine.DisplayName()));
     ShowPercent(InstallPercent(engine.BytesWritten(), NeededBytes(ctx_.State)), "InstallParsent");
-  } else if (engine.State == TInstall::Undoing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallCancelParam"), "%%%filename", engine.DisplayName));
-    ShowPercent(UndoPercent(engine.UndoIndex, engine.RecordLines.size(), ctx_.Session().RollbackBase()), "InstallParsent");
+  } else if (engine.State() == TInstall::Undoing) {
+    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallCancelParam"), "%%%filename", engine.DisplayName()));
+    ShowPercent(UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), ctx_.Session().RollbackBase()), "InstallParsent");
   }
 }
 
@@ -96,10 +96,10 @@ void TInstallPage::InstallUndone() {
   ctx_.State.Progress = ProgressState::Nothing;
 }
 
-void TInstallPage::InstallFailed(const std::string& detail) {
+void TInstallPage::InstallFailed() {
   TTimer& timer = ctx_.StepTimer();
   timer.SetTimerEnabled(false);
-  ctx_.Session().Failed(detail);
+  ctx_.Session().Failed();
   cancelButton.SetEnabled(false);
   nextButton.SetEnabled(false);
   timer.SetTimerEnabled(true);
@@ -107,7 +107,7 @@ void TInstallPage::InstallFailed(const std::string& detail) {
 
 void TInstallPage::Button11Click(TControl&) {
   TInstall* engine = ctx_.Services.Engine.get();
-  if (!engine || engine->State != TInstall::Installing) return;
+  if (!engine || engine->State() != TInstall::Installing) return;
   TTimer& timer = ctx_.StepTimer();
   timer.SetTimerEnabled(false);
   if (!ctx_.Prompts().Confirm(question::kCancelInstall)) {

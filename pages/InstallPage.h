@@ -34,9 +34,8 @@ class TInstallPage {
   void InstallUndone();
   // The engine stopped in Failed (a target that cannot be made or written, a source that cannot
   // be read, a name that cannot be recorded): the user is told what and why, and the
-  // installation is rolled back as after a cancel. detail is the error that ended the step, if
-  // one was raised.
-  void InstallFailed(const std::string& detail);
+  // installation is rolled back as after a cancel.
+  void InstallFailed();
   // The cancel button; also what a close request does while the install runs.
   void Button11Click(TControl& sender);
   void CloseRequested() { Button11Click(cancelButton); }

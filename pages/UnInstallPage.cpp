@@ -48,8 +48,8 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
 
 void TUnInstallPage::UninstallProgress() {
   const TInstall& engine = *ctx_.Services.Engine;
-  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParam"), "%%%filename", engine.DisplayName));
-  const std::int32_t percent = RemovalPercent(engine.UndoIndex, engine.RecordLines.size());
+  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParam"), "%%%filename", engine.DisplayName()));
+  const std::int32_t percent = RemovalPercent(engine.UndoIndex(), engine.RecordLines().size());
   percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParsent"), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
   ctx_.PicturesFollow(percent);

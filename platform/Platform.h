@@ -24,7 +24,16 @@
 
 class EFileError : public EStreamError {
  public:
-  using EStreamError::EStreamError;
+  explicit EFileError(const std::string& message) : EStreamError(message) {}
+  // "<action> "<path>". <system message>", with the system's words kept apart for whoever words
+  // the failure anew (the installer's notice does, in Japanese).
+  EFileError(const std::string& action, const std::string& path, const std::string& systemMessage)
+      : EStreamError(action + " \"" + path + "\". " + systemMessage), systemMessage_(systemMessage) {}
+  // Empty when the error carried no words of the system.
+  const std::string& SystemMessage() const { return systemMessage_; }
+
+ private:
+  std::string systemMessage_;
 };
 
 enum class FileMode {

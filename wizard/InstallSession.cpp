@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
@@ -11,19 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
-
-namespace {
-
-// "インストールできませんでした。": the first line of the notice after a failed copy; the file and
-// the cause follow, then "インストールを取り消します。".
-const char kFailedHead[] =
-    "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
-    "\x82\xb5\x82\xbd\x81\x42";
-const char kFailedTail[] =
-    "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xf0\x8e\xe6\x82\xe8\x8f\xc1\x82\xb5\x82\xdc"
-    "\x82\xb7\x81\x42";
-
-}  // namespace
+#include "wizard/FailureNotice.h"
 
 std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
   if (neededBytes <= 0) return 0;
@@ -74,24 +61,17 @@ bool TInstallSession::Start() {
   return true;
 }
 
-void TInstallSession::RunBatch(std::uint32_t budgetMs, const std::function<void(const std::string&)>& failed) {
-  TInstall& engine = *services_.Engine;
-  std::string error;
-  try {
-    engine.RunFor(budgetMs);
-  } catch (const std::exception& e) {
-    // A failed step has put the engine in Failed; anything else is no failure of the installation.
-    if (engine.State != TInstall::Failed) throw;
-    error = e.what();
-  }
+void TInstallSession::RunBatch(std::uint32_t budgetMs, const std::function<void()>& failed) {
+  services_.Engine->RunFor(budgetMs);
   LogProgress();
-  if (engine.State == TInstall::Failed && state_.Progress == ProgressState::Running) failed(error);
+  // Reported once: the run stops Running as the failure is worded.
+  if (services_.Engine->State() == TInstall::Failed && state_.Progress == ProgressState::Running) failed();
 }
 
 void TInstallSession::LogProgress() {
-  const std::vector<std::string>& lines = services_.Engine->RecordLines;
+  const std::vector<std::string>& lines = services_.Engine->RecordLines();
   // The record only grows while installing; a rollback undoes it from the end.
-  if (services_.Engine->State == TInstall::Undoing) return;
+  if (services_.Engine->State() == TInstall::Undoing) return;
   for (; loggedRecordLines_ < lines.size(); ++loggedRecordLines_) log_.Line("recorded: " + lines[loggedRecordLines_]);
 }
 
@@ -100,25 +80,15 @@ void TInstallSession::BeginRollback() {
   LogProgress();
   state_.ShownPercent = ReachedPercent(engine.BytesWritten(), NeededBytes(state_));
   rollbackBase_ = state_.ShownPercent;
-  log_.Line("rollback: " + std::to_string(engine.RecordLines.size()) + " record lines to undo");
+  log_.Line("rollback: " + std::to_string(engine.RecordLines().size()) + " record lines to undo");
   engine.Rollback();
   state_.Progress = ProgressState::Cancelled;
 }
 
-void TInstallSession::Failed(const std::string& detail) {
-  const TInstall& engine = *services_.Engine;
-  std::string text = std::string(kFailedHead) + "%%%n";
-  // The source is let go once its last chunk is read, before that chunk is written: a write that
-  // fails (a full disk, a refused target) leaves only the target to name the file by.
-  const std::string file = !engine.CurrentTarget.empty() ? engine.TargetRoot + engine.CurrentTarget : engine.CurrentSource;
-  // The engine says what stopped it, naming the file or the list line; an error raised by the step
-  // adds the system's own words.
-  std::string reason = !engine.FailureReason.empty() ? engine.FailureReason : file;
-  if (!detail.empty() && reason.find(detail) == std::string::npos) reason += "%%%n" + detail;
-  if (!reason.empty()) text += reason + "%%%n";
-  text += std::string("%%%n") + kFailedTail;
-  log_.Line("failed: " + reason);
-  prompts_.Notice(text, Setting("ErrorOK"));
+void TInstallSession::Failed() {
+  const TInstallFailure& failure = services_.Engine->Failure();
+  log_.Line("failed: " + FailureLogText(failure));
+  prompts_.Notice(FailureNotice(failure), Setting("ErrorOK"));
   state_.ExitCode = exitcode::kFailed;
   BeginRollback();
 }
@@ -133,8 +103,8 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   TInstall& engine = *services_.Engine;
   LogProgress();
   state_.Progress = ProgressState::Finished;
-  std::vector<std::string> record = engine.RecordLines;
-  const TFinishContext finish{*services_.MessageTable, engine.TargetRoot,
+  std::vector<std::string> record = engine.RecordLines();
+  const TFinishContext finish{*services_.MessageTable, engine.TargetRoot(),
                               [this](const std::string& text, const std::string& button) {
                                 log_.Line("failed: " + text);
                                 prompts_.Notice(text, button);
@@ -157,7 +127,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
-  log_.Line("uninstaller placed in " + engine.TargetRoot);
+  log_.Line("uninstaller placed in " + engine.TargetRoot());
   state_.ExitCode = exitcode::kDone;
   return true;
 }

@@ -24,9 +24,10 @@ class TInstallSession {
   // Reads the package block of the chosen type and starts the engine on it. False after the
   // notice when the settings hold no list for that type: the run ends, failed.
   bool Start();
-  // The engine stopped in Failed (detail: the error that ended its step, if one was raised): the
-  // notice names the file and the cause, then the rollback begins. The run counts as failed.
-  void Failed(const std::string& detail);
+  // The engine stopped in Failed: the notice, worded from the engine's failure, says what went
+  // wrong and names the file and the system's words; then the rollback begins. The run counts as
+  // failed.
+  void Failed();
   // A cancel the user (or the run's rule) has confirmed: the rollback begins.
   void Cancel();
   // The three finishing phases in order (registry values, shortcuts, the uninstaller); phase gets
@@ -34,10 +35,10 @@ class TInstallSession {
   // notice has said so): the product is in place without a way to remove it and the run ends,
   // failed. True: done.
   bool Finish(const std::function<void(const char* key)>& phase);
-  // One batch of the engine's steps (see TInstall::RunFor), then what it recorded is logged. A step
-  // that fails while the installation runs is handed to failed with the error it raised (empty
-  // when none); the caller then words it, through Failed, at its own moment.
-  void RunBatch(std::uint32_t budgetMs, const std::function<void(const std::string& detail)>& failed);
+  // One batch of the engine's steps (see TInstall::RunFor), then what it recorded is logged. A
+  // failure met while the installation runs is handed to failed, once; the caller then has it
+  // worded, through Failed, at its own moment.
+  void RunBatch(std::uint32_t budgetMs, const std::function<void()>& failed);
   // After a batch of steps: what the engine recorded since is logged.
   void LogProgress();
 

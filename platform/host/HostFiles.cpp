@@ -78,7 +78,7 @@ class HostFileStream final : public TStream {
   std::int64_t Size() const override {
     if (fixedSize_ >= 0) return fixedSize_;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw EFileError("Cannot read the size of \"" + path_ + "\". " + SystemMessage(errno));
+    if (::fstat(fd_, &st) != 0) throw EFileError("Cannot read the size of", path_, SystemMessage(errno));
     return st.st_size;
   }
   std::int64_t Position() const override { return position_; }
@@ -94,7 +94,7 @@ class HostFileStream final : public TStream {
       const ssize_t n = ::pread(fd_, out + done, count - done, position_ + static_cast<off_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw EFileError("Stream read error on \"" + path_ + "\". " + SystemMessage(errno));
+        throw EFileError("Stream read error on", path_, SystemMessage(errno));
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
@@ -115,18 +115,18 @@ class HostFileStream final : public TStream {
       const ssize_t n = ::pwrite(fd_, in + done, allowed - done, position_ + static_cast<off_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw EFileError("Stream write error on \"" + path_ + "\". " + SystemMessage(errno));
+        throw EFileError("Stream write error on", path_, SystemMessage(errno));
       }
       done += static_cast<std::size_t>(n);
     }
     position_ += static_cast<std::int64_t>(done);
-    if (done < count) throw EFileError("Stream write error on \"" + path_ + "\". There is not enough space on the disk");
+    if (done < count) throw EFileError("Stream write error on", path_, "There is not enough space on the disk");
   }
   void SetSize(std::int64_t size) override {
     if (limit_ >= 0 && size > limit_) {
-      throw EFileError("Cannot set the size of \"" + path_ + "\". There is not enough space on the disk");
+      throw EFileError("Cannot set the size of", path_, "There is not enough space on the disk");
     }
-    if (::ftruncate(fd_, size) != 0) throw EFileError("Cannot set the size of \"" + path_ + "\". " + SystemMessage(errno));
+    if (::ftruncate(fd_, size) != 0) throw EFileError("Cannot set the size of", path_, SystemMessage(errno));
     if (position_ > size) position_ = size;
   }
 
@@ -181,18 +181,18 @@ bool IsOpenHere(const std::string& key) {
 
 std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
   const bool create = mode == FileMode::Create || mode == FileMode::CreateNew;
-  const std::string what = create ? "Cannot create file \"" : "Cannot open file \"";
+  const std::string what = create ? "Cannot create file" : "Cannot open file";
   const std::string host = MapPath(path);
-  if (host.empty()) throw EFileError(what + path + "\". The path is not available on this system");
+  if (host.empty()) throw EFileError(what, path, "The path is not available on this system");
 
   OpenRecord record{true, mode != FileMode::OpenRead, share};
   if (record.write && Listed(path, switches_.readOnly) && FileExists(path)) {
-    throw EFileError(what + path + "\". Access is denied");
+    throw EFileError(what, path, "Access is denied");
   }
   if (record.write && Listed(path, switches_.runningImages) && FileExists(path)) {
-    throw EFileError(what + path + "\". The process cannot access the file because it is being used by another process");
+    throw EFileError(what, path, "The process cannot access the file because it is being used by another process");
   }
-  const std::string busy = what + path + "\". The process cannot access the file because it is being used by another process";
+  const EFileError busy(what, path, "The process cannot access the file because it is being used by another process");
   const auto sharingConflicts = [&record](const std::string& key) {
     std::lock_guard<std::mutex> lock(shareMutex);
     auto range = openFiles.equal_range(key);
@@ -204,23 +204,23 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   // Creating truncates or makes the file, so its sharing is checked before; opening an existing
   // file changes nothing, so the open descriptor tells which file it is, with no stat of its own.
   if (create) {
-    if (const std::string key = hostfs::OpenKey(host); !key.empty() && sharingConflicts(key)) throw EFileError(busy);
+    if (const std::string key = hostfs::OpenKey(host); !key.empty() && sharingConflicts(key)) throw busy;
   }
   int flags = record.write ? O_RDWR : O_RDONLY;
   if (mode == FileMode::Create) flags |= O_CREAT | O_TRUNC;
   if (mode == FileMode::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) throw EFileError(what + path + "\". " + SystemMessage(errno));
+  if (fd < 0) throw EFileError(what, path, SystemMessage(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const int err = errno;
     const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    throw EFileError(what + path + "\". " + (folder ? std::string("Access is denied") : SystemMessage(err)));
+    throw EFileError(what, path, (folder ? std::string("Access is denied") : SystemMessage(err)));
   }
   if (!create && sharingConflicts(hostfs::IdentityOf(st))) {
     ::close(fd);
-    throw EFileError(busy);
+    throw busy;
   }
   if (create) links_.erase(ShareKey(host));  // the file is no longer the link written there
   return std::make_unique<HostFileStream>(fd, hostfs::IdentityOf(st), record, path, record.write ? WriteLimit(path) : -1,

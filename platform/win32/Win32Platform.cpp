@@ -64,7 +64,7 @@ class Win32FileStream final : public TStream {
     if (!SetFilePointerEx(handle_.Get(), to, nullptr, FILE_BEGIN)) Fail("Stream seek error on");
   }
   [[noreturn]] void Fail(const char* what) const {
-    throw EFileError(std::string(what) + " \"" + path_ + "\". " + SystemErrorMessage(GetLastError()));
+    throw EFileError(what, path_, SystemErrorMessage(GetLastError()));
   }
 
   THandle handle_;
@@ -110,8 +110,7 @@ std::unique_ptr<TStream> Win32Platform::OpenFile(const std::string& path, FileMo
   THandle h(CreateFileW(ToWide(path).c_str(), access, ShareFlags(share), nullptr, disposition, flags, nullptr));
   if (!h.Valid()) {
     const DWORD err = GetLastError();
-    throw EFileError(std::string(create ? "Cannot create file \"" : "Cannot open file \"") + path + "\". " +
-                     SystemErrorMessage(err));
+    throw EFileError(create ? "Cannot create file" : "Cannot open file", path, SystemErrorMessage(err));
   }
   return std::make_unique<Win32FileStream>(std::move(h), path);
 }

@@ -216,20 +216,20 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
 
   Answer({"no"});
   driver.CloseWindow();
-  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::Installing);
+  EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Installing);
   EXPECT_EQ(f.State().Progress, ProgressState::Running);
   EXPECT_TRUE(f.Timer1.TimerEnabled());
 
   Answer({"yes", "ok"});
   driver.CloseWindow();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
-  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::Undoing);
+  EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Undoing);
   EXPECT_EQ(f.State().Progress, ProgressState::Cancelled);
   EXPECT_FALSE(f.installPage.cancelButton.Enabled());
   EXPECT_FALSE(Application().Terminated());
   // The timer drives the undo to its end.
-  for (int i = 0; i < 20 && f.Context.Services.Engine->State == TInstall::Undoing; ++i) driver.Tick("Timer1");
-  EXPECT_EQ(f.Context.Services.Engine->State, TInstall::UndoDone);
+  for (int i = 0; i < 20 && f.Context.Services.Engine->State() == TInstall::Undoing; ++i) driver.Tick("Timer1");
+  EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::UndoDone);
   EXPECT_FALSE(std::filesystem::exists(root_ / "C" / "Apps" / "Product"));
 }
 
@@ -251,10 +251,10 @@ TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestio
   platform_.SetTickAdvance(10);
   EXPECT_TRUE(Application().Idle());  // one batch, and more to come
   EXPECT_GT(engine.BytesWritten(), 0);
-  EXPECT_EQ(engine.State, TInstall::Installing);
+  EXPECT_EQ(engine.State(), TInstall::Installing);
   for (int i = 0; i < 20 && Application().Idle(); ++i) {
   }
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(engine.BytesWritten(), 6);
   EXPECT_FALSE(Application().Idle());  // nothing left: the main loop may wait for a message
 }

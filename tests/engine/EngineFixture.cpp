@@ -52,12 +52,12 @@ Snapshot EngineTest::Take() const {
 
 bool EngineTest::RunToEnd(TInstall& engine, int maxSteps, int* steps) {
   int taken = 0;
-  while ((engine.State == TInstall::Installing || engine.State == TInstall::Undoing) && taken < maxSteps) {
+  while ((engine.State() == TInstall::Installing || engine.State() == TInstall::Undoing) && taken < maxSteps) {
     engine.Tick();
     ++taken;
   }
   if (steps) *steps = taken;
-  return engine.State != TInstall::Installing && engine.State != TInstall::Undoing;
+  return engine.State() != TInstall::Installing && engine.State() != TInstall::Undoing;
 }
 
 std::string Difference(const Snapshot& before, const Snapshot& after) {

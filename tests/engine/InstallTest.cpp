@@ -46,7 +46,7 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
   int steps = 0;
   ASSERT_TRUE(RunToEnd(engine, 100, &steps));
 
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(progress, steps);  // every step was taken while installing
   const std::vector<std::string> expected = {
@@ -71,7 +71,7 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
       "file,Missing\\",  // a missing source still has its folders made and recorded
       "file,Missing\\gone.txt,0",
   };
-  EXPECT_EQ(engine.RecordLines, expected);
+  EXPECT_EQ(engine.RecordLines(), expected);
 
   for (const char* name : {"Program\\a.exe", "Program\\b.dll", "Program\\sub\\c.dat", "Readme.txt", "Data\\x.dat",
                            "Data\\z.txt", "Other\\y.txt"}) {
@@ -81,11 +81,11 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
   EXPECT_TRUE(Exists("C:\\Apps\\Tool\\Missing\\"));
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Missing\\gone.txt"));
   EXPECT_EQ(engine.BytesWritten(), 100 + 50 + 10 + 7 + 30 + 20 + 40);
-  EXPECT_FALSE(engine.Busy);
+  EXPECT_FALSE(engine.Busy());
 
   // Final: more steps change nothing and notify nothing.
   engine.Tick();
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(progress, steps);
   EXPECT_EQ(done, 1);
 }
@@ -102,21 +102,18 @@ TEST_F(InstallTest, FilesAroundTheChunkSizeAreCopiedExactly) {
     Put("D:\\Setup\\f.bin", content);
     Start({"0,f.bin,0"});
     engine.Tick();  // takes the name
-    EXPECT_EQ(engine.CurrentSource, "f.bin");
-    EXPECT_EQ(engine.DisplayName, "f.bin");
+    EXPECT_EQ(engine.CurrentSource(), "f.bin");
+    EXPECT_EQ(engine.DisplayName(), "f.bin");
     for (int i = 1; i < c.copyingSteps; ++i) {
       engine.Tick();
-      // In the middle of the file: both streams stay open where the last chunk ended.
-      EXPECT_EQ(engine.ReadPos, i * TInstall::ChunkSize);
-      EXPECT_EQ(engine.WritePos, i * TInstall::ChunkSize);
-      EXPECT_NE(engine.SourceStream, nullptr);
-      EXPECT_NE(engine.TargetStream, nullptr);
-      EXPECT_EQ(engine.State, TInstall::Installing);
+      // In the middle of the file: one chunk per step, the same file still being copied.
+      EXPECT_EQ(engine.BytesWritten(), i * TInstall::ChunkSize);
+      EXPECT_EQ(Read("C:\\Apps\\Tool\\f.bin").size(), static_cast<std::size_t>(i * TInstall::ChunkSize));
+      EXPECT_EQ(engine.CurrentSource(), "f.bin");
+      EXPECT_EQ(engine.State(), TInstall::Installing);
     }
     engine.Tick();
-    EXPECT_EQ(engine.State, TInstall::InstallDone);
-    EXPECT_EQ(engine.SourceStream, nullptr);
-    EXPECT_EQ(engine.TargetStream, nullptr);
+    EXPECT_EQ(engine.State(), TInstall::InstallDone);
     EXPECT_EQ(engine.BytesWritten(), static_cast<std::int64_t>(c.size));
     EXPECT_EQ(Read("C:\\Apps\\Tool\\f.bin"), content);
   }
@@ -127,7 +124,7 @@ TEST_F(InstallTest, AnExistingTargetIsReplaced) {
   Put("C:\\Apps\\Tool\\f.txt", "a longer old content");
   Start({"0,f.txt,0"});
   ASSERT_TRUE(RunToEnd(engine, 10));
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(Read("C:\\Apps\\Tool\\f.txt"), Bytes({'n', 'e', 'w'}));
 }
 
@@ -146,20 +143,20 @@ TEST_F(InstallTest, AFileListedTwiceIsRecordedOnceAndKeptWhenAnyListingKeepsIt) 
     Put("D:\\Setup\\Program\\user.ini", "defaults");
     Start(c.list);
     ASSERT_TRUE(RunToEnd(engine, 50));
-    ASSERT_EQ(engine.State, TInstall::InstallDone);
+    ASSERT_EQ(engine.State(), TInstall::InstallDone);
     int lines = 0;
-    for (const std::string& line : engine.RecordLines) {
+    for (const std::string& line : engine.RecordLines()) {
       if (FoldCase(line).find("user.ini") != std::string::npos) {
         ++lines;
         EXPECT_EQ(line.back(), '1') << line;
       }
     }
-    EXPECT_EQ(lines, 1) << ::testing::PrintToString(engine.RecordLines);
+    EXPECT_EQ(lines, 1) << ::testing::PrintToString(engine.RecordLines());
     // The user edits it; the removal keeps it and removes the rest.
     const std::string edited = "edited by the user";
     Put("C:\\Apps\\Tool\\Program\\user.ini", edited);
     TInstall remover;
-    remover.StartUninstall("C:\\Apps\\Tool\\", engine.RecordLines);
+    remover.StartUninstall("C:\\Apps\\Tool\\", engine.RecordLines());
     ASSERT_TRUE(RunToEnd(remover, 50));
     EXPECT_EQ(Read("C:\\Apps\\Tool\\Program\\user.ini"), Bytes(edited.begin(), edited.end()));
     EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Program\\app.exe"));
@@ -172,27 +169,26 @@ TEST_F(InstallTest, APackPartAsTheLastNameEndsTheInstallNormally) {
   Put("D:\\Setup\\b._pack", "b");
   Start({"0,a.txt,0", "0,B._Pack,0"});
   ASSERT_TRUE(RunToEnd(engine, 10));
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
-  EXPECT_EQ(engine.RecordLines, (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,a.txt,0"}));
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
+  EXPECT_EQ(engine.RecordLines(), (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,a.txt,0"}));
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\b._pack"));
 }
 
 TEST_F(InstallTest, AnEmptyListStartsNothing) {
   Start({});
-  EXPECT_EQ(engine.State, TInstall::Idle);
-  EXPECT_TRUE(engine.RecordLines.empty());
+  EXPECT_EQ(engine.State(), TInstall::Idle);
+  EXPECT_TRUE(engine.RecordLines().empty());
   engine.Tick();
-  EXPECT_EQ(engine.State, TInstall::Idle);
+  EXPECT_EQ(engine.State(), TInstall::Idle);
 }
 
 TEST_F(InstallTest, OnlyEmptyPathLinesCompleteWithoutCopying) {
   Start({"0,,1", "3"});
   int steps = 0;
   ASSERT_TRUE(RunToEnd(engine, 10, &steps));
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(steps, 2);  // one per line: neither is returned to
-  EXPECT_EQ(engine.CurrentDisk, -1);
-  EXPECT_EQ(engine.RecordLines.size(), 2u);
+  EXPECT_EQ(engine.RecordLines().size(), 2u);
 }
 
 TEST_F(InstallTest, TheNameBeingCopiedIsNeverUndoneAsARecordLine) {
@@ -204,11 +200,11 @@ TEST_F(InstallTest, TheNameBeingCopiedIsNeverUndoneAsARecordLine) {
   // the installation stops in Failed at the name, before anything of it is written.
   Start({"0,*.txt,0"});
   engine.Tick();
-  ASSERT_EQ(engine.State, TInstall::Failed);
+  ASSERT_EQ(engine.State(), TInstall::Failed);
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\file,x.txt"));
   engine.Rollback();
   ASSERT_TRUE(RunToEnd(engine, 20));
-  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(engine.State(), TInstall::UndoDone);
   EXPECT_EQ(Read("C:\\Apps\\Tool\\x.txt"), Bytes({'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
 }
 
@@ -217,8 +213,8 @@ TEST_F(InstallTest, ABracketLeftOpenInTheDestinationHidesNoFolderLevel) {
   MakeFolder("C:\\Games (old\\");
   engine.StartInstall("D:\\Setup\\", "C:\\Games (old\\", {"0,Program\\,0"}, "Tool\\");
   ASSERT_TRUE(RunToEnd(engine, 10));
-  ASSERT_EQ(engine.State, TInstall::InstallDone);
-  EXPECT_EQ(engine.RecordLines, (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,Program\\",
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
+  EXPECT_EQ(engine.RecordLines(), (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,Program\\",
                                                           "file,Program\\sub\\", "file,Program\\sub\\c.dat,0"}));
   engine.Rollback();
   ASSERT_TRUE(RunToEnd(engine, 10));
@@ -274,11 +270,11 @@ TEST_F(InstallTest, DiskRequestsAskUntilThePathIsPresentOrTheUserGivesUp) {
     ASSERT_TRUE(RunToEnd(engine, 50));
     EXPECT_EQ(requests, c.requests);
     if (c.completes) {
-      EXPECT_EQ(engine.State, TInstall::InstallDone);
+      EXPECT_EQ(engine.State(), TInstall::InstallDone);
     } else {
       // Given up: everything recorded so far is undone, the product folder included.
-      EXPECT_EQ(engine.State, TInstall::UndoDone);
-      EXPECT_TRUE(engine.RemoveAll);
+      EXPECT_EQ(engine.State(), TInstall::UndoDone);
+      EXPECT_TRUE(engine.RemovesAll());
       EXPECT_FALSE(Exists("C:\\Apps\\Tool\\"));
     }
   }
@@ -290,7 +286,7 @@ TEST_F(InstallTest, WithoutADiskRequestAMissingDiskRollsBack) {
   int undone = 0;
   engine.OnUndoDone = [&](TInstall&) { ++undone; };
   ASSERT_TRUE(RunToEnd(engine, 20));
-  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(engine.State(), TInstall::UndoDone);
   EXPECT_EQ(undone, 1);
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\a.txt"));  // kept files go too in a rollback
 }
@@ -301,20 +297,20 @@ TEST_F(InstallTest, ATickDuringAStepDoesNothing) {
   int asked = 0;
   engine.OnDiskRequest = [&](const std::string&) {
     ++asked;
-    EXPECT_TRUE(engine.Busy);
-    const std::size_t lines = engine.RecordLines.size();
-    const std::int32_t listIndex = engine.ListIndex;
+    EXPECT_TRUE(engine.Busy());
+    const std::size_t lines = engine.RecordLines().size();
+    const std::string shown = engine.DisplayName();
     engine.Tick();  // the timer fires while the dialog is open
     engine.Step();
-    EXPECT_EQ(engine.RecordLines.size(), lines);
-    EXPECT_EQ(engine.ListIndex, listIndex);
+    EXPECT_EQ(engine.RecordLines().size(), lines);
+    EXPECT_EQ(engine.DisplayName(), shown);
     if (asked == 1) Put("D:\\Setup\\b.txt", "b");
     return 1;
   };
   ASSERT_TRUE(RunToEnd(engine, 20));
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(asked, 1);
-  EXPECT_FALSE(engine.Busy);
+  EXPECT_FALSE(engine.Busy());
 }
 
 TEST_F(InstallTest, AnErrorThrownInsideAStepEndsTheInstallWithBusyCleared) {
@@ -325,9 +321,13 @@ TEST_F(InstallTest, AnErrorThrownInsideAStepEndsTheInstallWithBusyCleared) {
   engine.OnProgress = [&](TInstall&) { ++progress; };
   engine.Tick();
   engine.Tick();
-  EXPECT_THROW(engine.Tick(), std::runtime_error);
-  EXPECT_FALSE(engine.Busy);
-  EXPECT_EQ(engine.State, TInstall::Failed);
+  // The error becomes the failure, kept once; nothing is thrown on.
+  EXPECT_NO_THROW(engine.Tick());
+  EXPECT_FALSE(engine.Busy());
+  EXPECT_EQ(engine.State(), TInstall::Failed);
+  EXPECT_EQ(engine.Failure().kind, TFailureKind::Other);
+  EXPECT_EQ(engine.Failure().path, "1,b.txt,0");
+  EXPECT_EQ(engine.Failure().systemMessage, "dialog failed");
   const int before = progress;
   EXPECT_NO_THROW(engine.Tick());  // final: the error is not met again
   EXPECT_EQ(progress, before);
@@ -351,7 +351,7 @@ TEST_F(InstallTest, ABatchStepsUntilItsTimeIsUpAndTellsItsProgressOnce) {
 
   platform_.SetTickAdvance(0);  // a clock that stands still: the batch goes to the end
   engine.RunFor(40);
-  EXPECT_EQ(engine.State, TInstall::InstallDone);
+  EXPECT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(told, (std::vector<std::int64_t>{20, 20, 60}));  // the end's state, before the end
   engine.RunFor(40);
@@ -361,7 +361,7 @@ TEST_F(InstallTest, ABatchStepsUntilItsTimeIsUpAndTellsItsProgressOnce) {
   engine.OnUndoDone = [&](TInstall&) { ++undone; };
   engine.Rollback();
   engine.RunFor(40);
-  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(engine.State(), TInstall::UndoDone);
   EXPECT_EQ(undone, 1);
   EXPECT_EQ(told.size(), 4u);
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(Exists("C:\\Apps\\Tool\\f" + std::to_string(i) + ".txt"));

@@ -27,7 +27,7 @@ TEST_F(RefusedListTest, PathsThatLeaveTheirFolderFailBeforeAnythingIsWritten) {
   struct Case {
     std::vector<std::string> list;
     std::string destDirectory;
-    std::string named;  // what FailureReason must quote
+    std::string named;  // what the failure must name
   };
   const std::vector<Case> cases = {
       {{"0,app.exe,0", "0,..\\payload.dll,0"}, "Tool\\", "0,..\\payload.dll,0"},
@@ -43,11 +43,12 @@ TEST_F(RefusedListTest, PathsThatLeaveTheirFolderFailBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
     engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", c.list, c.destDirectory);
-    EXPECT_EQ(engine.State, TInstall::Failed);
-    EXPECT_NE(engine.FailureReason.find(c.named), std::string::npos) << engine.FailureReason;
+    EXPECT_EQ(engine.State(), TInstall::Failed);
+    EXPECT_EQ(engine.Failure().kind, TFailureKind::PathOutside);
+    EXPECT_NE(engine.Failure().path.find(c.named), std::string::npos) << engine.Failure().path;
     engine.Tick();
     EXPECT_EQ(Difference(before, Take()), "");
-    EXPECT_EQ(engine.RecordLines.size(), 2u);  // "sub," and "file,UnInstall.exe" only
+    EXPECT_EQ(engine.RecordLines().size(), 2u);  // "sub," and "file,UnInstall.exe" only
   }
 }
 
@@ -74,15 +75,16 @@ TEST_F(RefusedListTest, NamesTheRecordCannotHoldAreRefusedWithTheirName) {
     fresh.StartInstall("D:\\Media\\", "C:\\Apps\\", {"0,first.txt,0", "0,p\\,0"}, "");
     ASSERT_TRUE(RunToEnd(fresh, 100));
     if (!c.refused) {
-      EXPECT_EQ(fresh.State, TInstall::InstallDone);
+      EXPECT_EQ(fresh.State(), TInstall::InstallDone);
       EXPECT_TRUE(Exists(std::string("C:\\Apps\\p\\") + c.name));
       continue;
     }
-    EXPECT_EQ(fresh.State, TInstall::Failed);
-    EXPECT_NE(fresh.FailureReason.find(c.name), std::string::npos) << fresh.FailureReason;
+    EXPECT_EQ(fresh.State(), TInstall::Failed);
+    EXPECT_EQ(fresh.Failure().kind, TFailureKind::NameUnrecordable);
+    EXPECT_EQ(fresh.Failure().path, std::string("p\\") + c.name);
     EXPECT_FALSE(Exists(std::string("C:\\Apps\\p\\") + c.name));
     EXPECT_FALSE(Exists("C:\\Apps\\p\\d,e"));
-    for (const std::string& line : fresh.RecordLines) EXPECT_EQ(line.find(c.name), std::string::npos) << line;
+    for (const std::string& line : fresh.RecordLines()) EXPECT_EQ(line.find(c.name), std::string::npos) << line;
     // The way out of Failed removes what was installed before the refused name, and nothing else.
     fresh.Rollback();
     ASSERT_TRUE(RunToEnd(fresh, 100));

@@ -54,14 +54,14 @@ TEST_F(ReplaceTest, ACancelAfterAnyStepPutsTheEarlierFilesBackByteForByte) {
   Start();
   int lastStep = 0;
   ASSERT_TRUE(RunToEnd(engine, 100, &lastStep));
-  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
 
   for (int k = 1; k < lastStep; ++k) {
     SCOPED_TRACE("cancel after step " + std::to_string(k));
     Arrange();
     Start();
     for (int i = 0; i < k; ++i) engine.Tick();
-    ASSERT_EQ(engine.State, TInstall::Installing);
+    ASSERT_EQ(engine.State(), TInstall::Installing);
     engine.Rollback();
     ASSERT_TRUE(RunToEnd(engine, 1000));
     EXPECT_EQ(Difference(before, Take()), "");
@@ -71,14 +71,14 @@ TEST_F(ReplaceTest, ACancelAfterAnyStepPutsTheEarlierFilesBackByteForByte) {
 TEST_F(ReplaceTest, AFinishedInstallationLeavesTheNewFilesAndNoOldCopy) {
   Start();
   ASSERT_TRUE(RunToEnd(engine, 100));
-  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
   EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
   EXPECT_EQ(Read(kRoot + "Program\\big.bin"), Content(TInstall::ChunkSize + 5, 2));
   EXPECT_EQ(Read(kRoot + "user.cfg"), Bytes({'s', 'h', 'i', 'p', 'p', 'e', 'd', ' ', 'd', 'e', 'f', 'a', 'u', 'l',
                                             't', ' ', 's', 'e', 't', 't', 'i', 'n', 'g', 's'}));
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(platform_.DelayedDeletes().empty());
-  EXPECT_EQ(engine.FailureReason, "");
+  EXPECT_EQ(engine.Failure().kind, TFailureKind::None);
 }
 
 TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
@@ -87,16 +87,18 @@ TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
     std::function<void()> arrange;
     TInstallState state;          // where the installation ends
     bool oldKeptAside;            // the old app.exe is left aside, scheduled for the next start
+    TFailureKind failure = TFailureKind::None;
   };
   std::unique_ptr<TStream> lock;
   const std::vector<Case> cases = {
       {"a running program is renamed aside and removed at the next start",
        [&] { platform_.Switches().runningImages = {kRoot + "Program\\app.exe"}; }, TInstall::InstallDone, true},
       {"a read-only file stays as it is",
-       [&] { platform_.Switches().readOnly = {kRoot + "Program\\app.exe"}; }, TInstall::Failed, false},
+       [&] { platform_.Switches().readOnly = {kRoot + "Program\\app.exe"}; }, TInstall::Failed, false,
+       TFailureKind::TargetReadOnly},
       {"a file held open by another program stays as it is",
        [&] { lock = Platform().OpenFile(kRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive); },
-       TInstall::Failed, false},
+       TInstall::Failed, false, TFailureKind::TargetInUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,9 +110,10 @@ TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
     const std::size_t scheduledBefore = platform_.DelayedDeletes().size();
     fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\");
     ASSERT_TRUE(RunToEnd(fresh, 100));
-    EXPECT_EQ(fresh.State, c.state);
+    EXPECT_EQ(fresh.State(), c.state);
     if (c.state == TInstall::Failed) {
-      EXPECT_NE(fresh.FailureReason.find("Program\\app.exe"), std::string::npos) << fresh.FailureReason;
+      EXPECT_EQ(fresh.Failure().kind, c.failure);
+      EXPECT_EQ(fresh.Failure().path, kRoot + "Program\\app.exe");
       EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(2000, 11));
       lock.reset();
       fresh.Rollback();
@@ -144,7 +147,7 @@ TEST_F(ReplaceTest, AProductFileNamedLikeAMovedFileKeepsBothApart) {
     fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", list, "Tool\\");
     if (!cancel) {
       ASSERT_TRUE(RunToEnd(fresh, 100, &lastStep));
-      ASSERT_EQ(fresh.State, TInstall::InstallDone);
+      ASSERT_EQ(fresh.State(), TInstall::InstallDone);
       EXPECT_EQ(Read(kRoot + "Program\\~ist1000.tmp"), Bytes({'a', ' ', 'p', 'r', 'o', 'd', 'u', 'c', 't', ' ', 'f',
                                                                'i', 'l', 'e'}));
       EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
@@ -152,7 +155,7 @@ TEST_F(ReplaceTest, AProductFileNamedLikeAMovedFileKeepsBothApart) {
       continue;
     }
     for (int i = 0; i + 1 < lastStep; ++i) fresh.Tick();
-    ASSERT_EQ(fresh.State, TInstall::Installing);
+    ASSERT_EQ(fresh.State(), TInstall::Installing);
     fresh.Rollback();
     ASSERT_TRUE(RunToEnd(fresh, 100));
     EXPECT_EQ(Difference(before, Take()), "");

@@ -44,16 +44,9 @@ class RollbackTest : public EngineTest {
   }
 
   // Steps while installing; true when an EFileError came out of a step.
-  bool InstallUntilItStops() {
-    bool threw = false;
-    for (int i = 0; i < 200 && engine.State == TInstall::Installing; ++i) {
-      try {
-        engine.Tick();
-      } catch (const EFileError&) {
-        threw = true;
-      }
-    }
-    return threw;
+  // Steps until the installation stops; nothing a step meets is thrown on to the caller.
+  void InstallUntilItStops() {
+    for (int i = 0; i < 200 && engine.State() == TInstall::Installing; ++i) engine.Tick();
   }
 
   const std::vector<std::string> kList = {"0,Program\\,0",        "-1,Readme.txt,1",       "0,Data\\*.dat,0",
@@ -67,7 +60,7 @@ TEST_F(RollbackTest, ARollbackAfterAnyStepLeavesNoResidue) {
   Start();
   int lastStep = 0;
   ASSERT_TRUE(RunToEnd(engine, 200, &lastStep));
-  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
   ASSERT_GT(lastStep, 10);
 
   for (int k = 1; k <= lastStep; ++k) {
@@ -75,12 +68,12 @@ TEST_F(RollbackTest, ARollbackAfterAnyStepLeavesNoResidue) {
     std::filesystem::remove_all(root_ / "C" / "Apps");
     Start();
     for (int i = 0; i < k; ++i) engine.Tick();
-    ASSERT_EQ(engine.State, k < lastStep ? TInstall::Installing : TInstall::InstallDone);
+    ASSERT_EQ(engine.State(), k < lastStep ? TInstall::Installing : TInstall::InstallDone);
     engine.Rollback();
     int steps = 0;
     ASSERT_TRUE(RunToEnd(engine, 1000, &steps));
-    EXPECT_EQ(engine.State, TInstall::UndoDone);
-    EXPECT_EQ(steps, static_cast<int>(engine.RecordLines.size()) + 1);
+    EXPECT_EQ(engine.State(), TInstall::UndoDone);
+    EXPECT_EQ(steps, static_cast<int>(engine.RecordLines().size()) + 1);
     EXPECT_EQ(Difference(before, AfterUndo(before)), "");
   }
 }
@@ -89,13 +82,13 @@ TEST_F(RollbackTest, AnUninstallLeavesOnlyTheFilesToKeep) {
   const Snapshot before = Take();
   Start();
   ASSERT_TRUE(RunToEnd(engine, 200));
-  ASSERT_EQ(engine.State, TInstall::InstallDone);
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
   Put(kTargetRoot + "UnInstall.exe", "the uninstaller");
 
   TInstall uninstaller;
-  uninstaller.StartUninstall(kTargetRoot, engine.RecordLines);
+  uninstaller.StartUninstall(kTargetRoot, engine.RecordLines());
   ASSERT_TRUE(RunToEnd(uninstaller, 1000));
-  EXPECT_EQ(uninstaller.State, TInstall::UndoDone);
+  EXPECT_EQ(uninstaller.State(), TInstall::UndoDone);
 
   Snapshot expected = before;
   expected["C/Apps/Vendor/"] = std::nullopt;
@@ -110,27 +103,31 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
   struct Fault {
     const char* name;
     std::function<void()> arrange;  // before the snapshot
-    bool thrown;                    // the error reaches the caller of Tick
+    TFailureKind failure;           // as the engine reports it
+    std::string path;               // the file it names
+    std::string systemMessage;      // the system's words; none where the engine judged
   };
   std::unique_ptr<TStream> lock;
   const std::vector<Fault> faults = {
       {"disk fills during a write",
-       [&] { platform_.Switches().writeLimits[kTargetRoot + "Program\\big.bin"] = 3 * kMiB; }, false},
+       [&] { platform_.Switches().writeLimits[kTargetRoot + "Program\\big.bin"] = 3 * kMiB; },
+       TFailureKind::TargetUnwritable, kTargetRoot + "Program\\big.bin", "There is not enough space on the disk"},
       {"read-only target",
        [&] {
          Put(kTargetRoot + "Readme.txt", "an older readme");
          platform_.Switches().readOnly = {kTargetRoot + "Readme.txt"};
        },
-       false},
+       TFailureKind::TargetReadOnly, kTargetRoot + "Readme.txt"},
       {"locked target",
        [&] {
          Put(kTargetRoot + "Program\\app.exe", "in use");
          lock = Platform().OpenFile(kTargetRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive);
        },
-       false},
+       TFailureKind::TargetInUse, kTargetRoot + "Program\\app.exe"},
       {"locked source",
        [&] { lock = Platform().OpenFile("D:\\Setup\\Program\\lib\\a.dll", FileMode::OpenRead, FileShare::Exclusive); },
-       true},
+       TFailureKind::SourceUnreadable, "D:\\Setup\\Program\\lib\\a.dll",
+       "The process cannot access the file because it is being used by another process"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -142,20 +139,24 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
     engine.OnProgress = [&](TInstall&) { ++progress; };
 
     Start();
-    EXPECT_EQ(InstallUntilItStops(), f.thrown);
-    EXPECT_EQ(engine.State, TInstall::Failed);
-    EXPECT_FALSE(engine.Busy);
+    InstallUntilItStops();
+    EXPECT_EQ(engine.State(), TInstall::Failed);
+    EXPECT_EQ(engine.Failure().kind, f.failure);
+    EXPECT_EQ(engine.Failure().path, f.path);
+    // The system's words alone: the path is named once, by the failure.
+    EXPECT_EQ(engine.Failure().systemMessage, f.systemMessage);
+    EXPECT_FALSE(engine.Busy());
     // Failed is final: nothing more is done or told.
-    const std::vector<std::string> lines = engine.RecordLines;
+    const std::vector<std::string> lines = engine.RecordLines();
     const int told = progress;
     engine.Tick();
-    EXPECT_EQ(engine.RecordLines, lines);
+    EXPECT_EQ(engine.RecordLines(), lines);
     EXPECT_EQ(progress, told);
 
     lock.reset();  // the other program lets go before the rollback
     engine.Rollback();
     ASSERT_TRUE(RunToEnd(engine, 1000));
-    EXPECT_EQ(engine.State, TInstall::UndoDone);
+    EXPECT_EQ(engine.State(), TInstall::UndoDone);
     EXPECT_EQ(Difference(before, AfterUndo(before)), "");
   }
 }
@@ -164,14 +165,14 @@ TEST_F(RollbackTest, AFullDiskKeepsWhatWasWrittenUntilTheRollback) {
   platform_.Switches().writeLimits[kTargetRoot + "Program\\big.bin"] = 3 * kMiB;
   Start();
   InstallUntilItStops();
-  ASSERT_EQ(engine.State, TInstall::Failed);
+  ASSERT_EQ(engine.State(), TInstall::Failed);
   const Bytes partial = Read(kTargetRoot + "Program\\big.bin");
   const Bytes source = Read("D:\\Setup\\Program\\big.bin");
   ASSERT_EQ(partial.size(), static_cast<std::size_t>(3 * kMiB));
   EXPECT_TRUE(std::equal(partial.begin(), partial.end(), source.begin()));
   // Counted up to the block that failed: what is on the disk.
   EXPECT_EQ(engine.BytesWritten(), 3000 + 3 * kMiB);
-  EXPECT_EQ(engine.RecordLines.back(), "file,Program\\big.bin,0");
+  EXPECT_EQ(engine.RecordLines().back(), "file,Program\\big.bin,0");
 }
 
 }  // namespace

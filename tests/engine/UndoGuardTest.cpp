@@ -84,7 +84,7 @@ TEST_F(UndoGuardTest, LinesThatReachOutsideTheProductTakeTheirStepAndTouchNothin
       int steps = 0;
       ASSERT_TRUE(RunToEnd(engine, 10, &steps));
       EXPECT_EQ(steps, 2);
-      EXPECT_EQ(engine.State, TInstall::UndoDone);
+      EXPECT_EQ(engine.State(), TInstall::UndoDone);
       EXPECT_EQ(Difference(before, Take()), "");
       EXPECT_EQ(Registry(), registry);
     }
@@ -168,9 +168,11 @@ TEST_F(UndoGuardTest, AFileInUseGoesAtTheNextStartWithItsFolders) {
     if (c.uninstall) {
       fresh.StartUninstall(kRoot, record, "Tool");
     } else {
-      fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", {"0,nothing.txt,0"}, "Tool\\");
-      fresh.RecordLines = record;
-      fresh.Rollback();
+      // The same files installed by this run, then rolled back when its second disk is missing.
+      std::filesystem::remove_all(root_ / "C" / "Apps");
+      Put("D:\\Setup\\bin\\agent.exe", "running");
+      Put("D:\\Setup\\bin\\a.dll", "dll");
+      fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", {"0,bin\\,0", "1,Disk2\\none.txt,0"}, "Tool\\");
     }
     const std::size_t scheduledBefore = platform_.DelayedDeletes().size();
     ASSERT_TRUE(RunToEnd(fresh, 20));

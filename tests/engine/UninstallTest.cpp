@@ -82,20 +82,20 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
     engine.StartUninstall("C:\\Apps\\Tool\\", NineLines(), "Tool");
     if (rollback) engine.Rollback();
-    EXPECT_EQ(engine.UndoIndex, 8);
+    EXPECT_EQ(engine.UndoIndex(), 8);
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(i + 1);
-      EXPECT_EQ(engine.State, TInstall::Undoing);
+      EXPECT_EQ(engine.State(), TInstall::Undoing);
       engine.Tick();
-      EXPECT_EQ(engine.DisplayName,
+      EXPECT_EQ(engine.DisplayName(),
                 rollback && steps[i].rollbackName ? steps[i].rollbackName : steps[i].displayName);
       EXPECT_EQ(items(), rollback ? steps[i].rollback : steps[i].uninstall);
-      EXPECT_EQ(engine.UndoIndex, std::max<int>(7 - static_cast<int>(i), -1));
+      EXPECT_EQ(engine.UndoIndex(), std::max<int>(7 - static_cast<int>(i), -1));
     }
-    EXPECT_EQ(engine.State, TInstall::UndoDone);
+    EXPECT_EQ(engine.State(), TInstall::UndoDone);
     EXPECT_EQ(progress, 10);
     EXPECT_EQ(undone, 1);
-    EXPECT_EQ(engine.RecordLines, NineLines());  // the record itself is left as it was
+    EXPECT_EQ(engine.RecordLines(), NineLines());  // the record itself is left as it was
     // What no line names stays.
     EXPECT_TRUE(Exists(kPrograms));
     EXPECT_TRUE(Exists("C:\\Apps\\"));
@@ -169,12 +169,12 @@ TEST_F(UninstallTest, SingleLinesByKindWordFieldsAndRoot) {
     Put(kMenu + "y.lnk", "link");
     Put(kMenu + "full\\f.lnk", "f");
     MakeFolder(kMenu + "empty\\");
-    engine.StartUninstall("C:\\T\\", {c.line});
-    engine.DisplayName = "before";
+    // The last line is undone first: it names "before", which the case's line may leave shown.
+    engine.StartUninstall("C:\\T\\", {c.line, "file,before,0"});
     int steps = 0;
     ASSERT_TRUE(RunToEnd(engine, 5, &steps));
-    EXPECT_EQ(steps, 2);
-    EXPECT_EQ(engine.DisplayName, c.displayName);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(engine.DisplayName(), c.displayName);
     for (const std::string& f : c.gone) EXPECT_FALSE(Exists(f)) << f;
     for (const std::string& f : c.kept) EXPECT_TRUE(Exists(f)) << f;
   }
@@ -208,7 +208,7 @@ TEST_F(UninstallTest, RegistryLinesDeleteOnlyTheProductKeyAndItsValues) {
     }
     engine.StartUninstall("C:\\T\\", {c.line}, "Tool");
     ASSERT_TRUE(RunToEnd(engine, 5));
-    EXPECT_EQ(engine.DisplayName, c.displayName);
+    EXPECT_EQ(engine.DisplayName(), c.displayName);
     for (RegRoot r : roots) {
       const bool here = r == c.root;
       EXPECT_EQ(Registry().KeyExists(r, kKey), !(here && c.keyGone));
@@ -226,7 +226,7 @@ TEST_F(UninstallTest, RegistryLinesDeleteOnlyTheProductKeyAndItsValues) {
   platform_.Switches().registryAvailable = false;
   engine.StartUninstall("C:\\T\\", {"reg,HKEY_LOCAL_MACHINE," + kKey}, "Tool");
   ASSERT_TRUE(RunToEnd(engine, 5));
-  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(engine.State(), TInstall::UndoDone);
   EXPECT_TRUE(Registry().KeyExists(RegRoot::LocalMachine, kKey));
 }
 
@@ -240,15 +240,13 @@ TEST_F(UninstallTest, DamagedLinesNeitherStopTheUndoNorChangeTheName) {
     Put("C:\\T\\y.txt", "y");
     Registry().CreateKey(RegRoot::LocalMachine, "\\Software\\Kit");
     engine.StartUninstall("C:\\T\\", {line, "file,x.txt,0", line});
-    engine.DisplayName = "before";
     int steps = 0, undone = 0;
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
     ASSERT_TRUE(RunToEnd(engine, 10, &steps));
-    EXPECT_EQ(engine.State, TInstall::UndoDone);
+    EXPECT_EQ(engine.State(), TInstall::UndoDone);
     EXPECT_EQ(undone, 1);
     EXPECT_LE(steps, 4);
-    EXPECT_EQ(engine.DisplayName, "x.txt");  // the damaged first line did not replace it
-    EXPECT_TRUE(engine.CurrentTarget.empty());
+    EXPECT_EQ(engine.DisplayName(), "x.txt");  // the damaged first line did not replace it
     EXPECT_FALSE(Exists("C:\\T\\x.txt"));
     EXPECT_TRUE(Exists("C:\\T\\y.txt"));
     EXPECT_TRUE(Exists("C:\\T\\"));
@@ -260,9 +258,9 @@ TEST_F(UninstallTest, AnEmptyRecordIsDoneInTheFirstStep) {
   int undone = 0;
   engine.OnUndoDone = [&](TInstall&) { ++undone; };
   engine.StartUninstall("C:\\T\\", {});
-  EXPECT_EQ(engine.UndoIndex, -1);
+  EXPECT_EQ(engine.UndoIndex(), -1);
   engine.Tick();
-  EXPECT_EQ(engine.State, TInstall::UndoDone);
+  EXPECT_EQ(engine.State(), TInstall::UndoDone);
   EXPECT_EQ(undone, 1);
 }
 

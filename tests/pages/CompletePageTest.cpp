@@ -20,7 +20,10 @@ class CompletePageTest : public PageFixture {
     platform_.Switches().version = vistaOrLater ? OsVersion{6, 1, 2} : OsVersion{5, 1, 2};
     ctx->State.IsVistaOrLater = vistaOrLater;
     LoadSettings(settings);
-    AddEngine().TargetRoot = "C:\\Apps\\Tool\\";
+    // An engine whose product folder is C:\Apps\Tool\, done with nothing to do.
+    TInstall& engine = AddEngine();
+    engine.StartUninstall("C:\\Apps\\Tool\\", {});
+    engine.Step();
     TCompletePage& page = Build<TCompletePage>(kCompleteTab);
     Show(kCompleteTab);
     return page;

@@ -93,14 +93,8 @@ class InstallPageTest : public PageFixture {
   void Step() {
     ASSERT_TRUE(timer->TimerEnabled());
     TInstall& engine = *ctx->Services.Engine;
-    std::string error;
-    try {
-      engine.Tick();
-    } catch (const std::exception& e) {
-      if (engine.State != TInstall::Failed) throw;
-      error = e.what();
-    }
-    if (engine.State == TInstall::Failed && ctx->State.Progress == ProgressState::Running) page->InstallFailed(error);
+    engine.Tick();
+    if (engine.State() == TInstall::Failed && ctx->State.Progress == ProgressState::Running) page->InstallFailed();
   }
   void StepWhile(const std::function<bool()>& more) {
     for (int i = 0; i < 50 && more(); ++i) Step();
@@ -182,11 +176,11 @@ TEST_F(InstallPageTest, CancelNoGoesOnAndCancelYesRollsBackToTheShortcutPage) {
   Step();
   Step();
   Step();
-  ASSERT_EQ(ctx->Services.Engine->State, TInstall::Installing);
+  ASSERT_EQ(ctx->Services.Engine->State(), TInstall::Installing);
 
   Answer({"no"});
   driver.Click("Button11");
-  EXPECT_EQ(ctx->Services.Engine->State, TInstall::Installing);
+  EXPECT_EQ(ctx->Services.Engine->State(), TInstall::Installing);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Running);
   EXPECT_TRUE(timer->TimerEnabled());
 
@@ -220,7 +214,15 @@ TEST_F(InstallPageTest, ARefusedCopyIsNamedAndRolledBackToTheShortcutPage) {
   Start(kSettings);
   StepWhile([&] { return backend.ShownModals().empty(); });
   ASSERT_EQ(DialogTexts().size(), 1u);
-  EXPECT_NE(DialogTexts()[0].find("C:\\Apps\\Tool\\Bin\\b.txt"), std::string::npos) << ::testing::PrintToString(DialogTexts()[0]);
+  // Worded in Japanese from the engine's failure: what went wrong ("ファイルを書き込めません。"),
+  // the file once, the system's words.
+  const std::string notice = DialogTexts()[0];
+  const std::string file = "C:\\Apps\\Tool\\Bin\\b.txt";
+  EXPECT_NE(notice.find("\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1"),
+            std::string::npos) << ::testing::PrintToString(notice);
+  ASSERT_NE(notice.find(file), std::string::npos) << ::testing::PrintToString(notice);
+  EXPECT_EQ(notice.find(file, notice.find(file) + 1), std::string::npos) << ::testing::PrintToString(notice);
+  EXPECT_NE(notice.find("There is not enough space on the disk"), std::string::npos) << ::testing::PrintToString(notice);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Cancelled);
   StepWhile([&] { return Active() == kInstallTab; });
   EXPECT_EQ(Active(), kShortcutTab);
@@ -237,7 +239,7 @@ TEST_F(InstallPageTest, ATypeWithoutAListEndsTheProgramAfterTheNotice) {
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(ctx->State.ExitCode, 1603);
   EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
-  EXPECT_EQ(ctx->Services.Engine->State, TInstall::Idle);
+  EXPECT_EQ(ctx->Services.Engine->State(), TInstall::Idle);
 }
 
 }  // namespace

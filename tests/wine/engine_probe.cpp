@@ -96,12 +96,12 @@ int Install(const std::string& targetDir, const std::string& mark) {
   engine.StartInstall(source, WithTrailingBackslash(targetDir), {"-1,App.exe,0", "-1,Docs\\,0", "-1," + mark + ".txt,0"},
                       dest);
   int steps = 0;
-  while (engine.State == TInstall::Installing && steps < 1000) {
+  while (engine.State() == TInstall::Installing && steps < 1000) {
     engine.Tick();
     ++steps;
   }
-  Line("copied", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
-  std::vector<std::string> record = engine.RecordLines;
+  Line("copied", std::to_string(static_cast<int>(engine.State())) + "|" + std::to_string(steps));
+  std::vector<std::string> record = engine.RecordLines();
 
   const TFinishContext context{messages, targetRoot, [](const std::string& text, const std::string& button) {
                                  Line("notice", text + "|" + button);
@@ -143,19 +143,18 @@ int Cancel(const std::string& targetDir, const std::string& mark) {
   engine.StartInstall(source, WithTrailingBackslash(targetDir), list, messages.Value("DestDirectory"));
   int steps = 0;
   // The last name is taken and about to be copied: the user cancels.
-  while (engine.State == TInstall::Installing && steps < 1000 &&
-         !(engine.ListIndex == static_cast<std::int32_t>(list.size()) &&
-           engine.NameIndex == static_cast<std::int32_t>(engine.Names.size()) && !engine.CurrentSource.empty())) {
+  while (engine.State() == TInstall::Installing && steps < 1000 &&
+         !(engine.DisplayName() == mark + ".txt" && !engine.CurrentSource().empty())) {
     engine.Tick();
     ++steps;
   }
-  Line("cancelled", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
+  Line("cancelled", std::to_string(static_cast<int>(engine.State())) + "|" + std::to_string(steps));
   engine.Rollback();
-  while (engine.State == TInstall::Undoing && steps < 2000) {
+  while (engine.State() == TInstall::Undoing && steps < 2000) {
     engine.Tick();
     ++steps;
   }
-  Line("rolledback", std::to_string(static_cast<int>(engine.State)));
+  Line("rolledback", std::to_string(static_cast<int>(engine.State())));
   return 0;
 }
 
@@ -180,13 +179,14 @@ int Undo(const std::string& targetRoot, const std::string& recordFile) {
   TInstall engine;
   engine.StartUninstall(WithTrailingBackslash(targetRoot), lines, KeyName(own));
   int steps = 0;
-  while (engine.State == TInstall::Undoing && steps <= static_cast<int>(lines.size()) + 1) {
+  while (engine.State() == TInstall::Undoing && steps <= static_cast<int>(lines.size()) + 1) {
     // The line prepared by the step before is carried out by this one.
-    if (!engine.CurrentTarget.empty()) Line("undo", engine.CurrentTarget);
+    const std::size_t prepared = static_cast<std::size_t>(engine.UndoIndex() + 1);
+    if (steps > 0 && prepared < engine.RecordLines().size()) Line("undo", engine.RecordLines()[prepared]);
     engine.Tick();
     ++steps;
   }
-  Line("undone", std::to_string(static_cast<int>(engine.State)) + "|" + std::to_string(steps));
+  Line("undone", std::to_string(static_cast<int>(engine.State())) + "|" + std::to_string(steps));
   return 0;
 }
 

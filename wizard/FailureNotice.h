@@ -1,0 +1,13 @@
+// The Japanese notice for an installation that failed, worded from the engine's failure value.
+#pragma once
+
+#include <string>
+
+#include "engine/InstallFailure.h"
+
+// "インストールできませんでした。", what went wrong, the file or list line, the system's words,
+// then "インストールを取り消します。", the lines joined by "%%%n" as the settings' texts are.
+std::string FailureNotice(const TInstallFailure& failure);
+
+// The same in one line for the run's log: the kind, the path and the system's words in English.
+std::string FailureLogText(const TInstallFailure& failure);
