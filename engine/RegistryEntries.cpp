@@ -99,28 +99,37 @@ bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string
     return false;
   }
   const std::string keyPath = UninstallKeyPath(messages.Value("KeyName"));
-  // Recorded before any value, so that undoing the record from its end removes the values first
-  // and the key last.
-  record.push_back(record::RegKeyLine(kLocalMachineName, keyPath));
+  const auto failed = [&] { context.Notice(messages.Value("ErrorRegistry"), messages.Value("ErrorOK")); };
+  bool keyOpen = false;
+  bool everyValue = true;
 
   for (int n = 0; n < kRegistryEntries; ++n) {
     const std::string value = messages.Value("Registry" + std::to_string(n));
     if (value.empty()) continue;
     const std::optional<TRegistryEntry> entry = ParseRegistryEntry(value, context.InstallFolder());
-    if (!entry) continue;
-    SelectRootKey(*registry, kLocalMachineName);
-    // Without the rights to the machine's keys the key cannot be created; the install-state check
-    // before the wizard has told the user about rights already, so this stays silent.
-    if (!registry->OpenKey(keyPath, true)) continue;
-    if (entry->kind == TRegValueKind::Unknown) continue;
+    if (!entry || entry->kind == TRegValueKind::Unknown) continue;
+    if (!keyOpen) {
+      SelectRootKey(*registry, kLocalMachineName);
+      if (!registry->OpenKey(keyPath, true)) {
+        // Every entry goes to this one key, so none of them can be written: one notice says so,
+        // and nothing is recorded for the uninstaller to look for.
+        failed();
+        return false;
+      }
+      keyOpen = true;
+      // Recorded before any value, so that undoing the record from its end removes the values first
+      // and the key last.
+      record.push_back(record::RegKeyLine(kLocalMachineName, keyPath));
+    }
     try {
       Write(*registry, *entry);
     } catch (const ERegistryError&) {
-      context.Notice(messages.Value("ErrorRegistry"), messages.Value("ErrorOK"));
+      failed();
+      everyValue = false;
       continue;
     }
     record.push_back(record::RegValueLine(kLocalMachineName, keyPath, entry->name));
   }
   registry->CloseKey();
-  return true;
+  return everyValue;
 }

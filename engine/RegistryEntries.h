@@ -53,13 +53,17 @@ std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const
 // lies outside the range of a double.
 double DecimalFraction(const std::string& text);
 
-// Writes the entries and appends to record, in this order: the key line (always, once access is
-// had, even when no value follows), then one value line per value written, in entry order.
+// Writes the entries and appends to record only what was written, in this order: the key line
+// (once the key is open, so not when no entry is written to it), then one value line per value
+// written, in entry order. An entry with fewer than three fields or an unknown type is passed over
+// without a word; it writes nothing, not even the key.
 //
-// Returns false when the registry cannot be had with write rights (KEY_WRITE): the ErrorAdmini
-// notice has been shown and nothing is written or recorded. Otherwise true, whatever happened to
-// single entries: an entry whose key cannot be opened or created is passed over without a word
-// (and without a record line); a value the system refuses gives the ErrorRegistry notice and no
-// record line. Either way the phase goes on with the next entry, and the installation with the
-// next phase.
+// Returns true when every other entry was written. False, after a notice, when
+//   - the registry cannot be had with write rights (KEY_WRITE): the ErrorAdmini notice, and
+//     nothing is written or recorded;
+//   - the key cannot be opened or created (a user without the rights to the machine's keys): one
+//     ErrorRegistry notice for all the entries, and nothing is written or recorded;
+//   - a value is refused by the system: the ErrorRegistry notice for it, no record line, and the
+//     phase goes on with the next entry.
+// The installation goes on with the next phase in every case.
 bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string>& record);

@@ -39,11 +39,13 @@ void Refused(const TFinishContext& context, const std::string& name, const std::
                  context.messages.Value("ErrorOk"));
 }
 
-void CreatePlace(const TFinishContext& context, const Place& place, bool allUsers, std::vector<std::string>& record) {
+// Makes one place's shortcuts; true when every one its entries ask for was made.
+bool CreatePlace(const TFinishContext& context, const Place& place, bool allUsers, std::vector<std::string>& record) {
   const TMessageTable& messages = context.messages;
   const std::string folder = Platform().SpecialFolderPath(allUsers ? place.allUsersFolder : place.userFolder);
   const auto failed = [&] { context.Notice(messages.Value("ErrorShortcut"), messages.Value("ErrorOk")); };
 
+  bool everyOne = true;
   std::vector<std::string> entries;
   for (int n = 0; n < kShortcutEntries; ++n) {
     const std::string name = place.family + std::to_string(n);
@@ -51,6 +53,7 @@ void CreatePlace(const TFinishContext& context, const Place& place, bool allUser
     if (value.empty()) continue;
     if (!ShortcutNameStaysInside(value)) {
       Refused(context, name, value);  // nothing of it is made or recorded
+      everyOne = false;
       continue;
     }
     entries.push_back(std::move(value));
@@ -58,26 +61,33 @@ void CreatePlace(const TFinishContext& context, const Place& place, bool allUser
   if (place.menu && !StaysInsideFolder(messages.Value("ShortcutMenuName"))) {
     // No folder and no shortcut of the menu: they would all lie outside the programs folder.
     Refused(context, "ShortcutMenuName", messages.Value("ShortcutMenuName"));
-    return;
+    return false;
   }
-  if (folder.empty()) {
-    // Without a path the base would be a lone "\", the root of whatever drive is current: no
-    // shortcut belongs there, and no record line may point there for the uninstaller to delete.
-    for (std::size_t i = 0; i < entries.size(); ++i) failed();
-    return;
-  }
-
+  // Without a path the base would be a lone "\", the root of whatever drive is current: no
+  // shortcut belongs there, and no record line may point there for the uninstaller to delete.
+  bool folderMade = !folder.empty();
   const std::string base = folder + "\\";
   std::string linkFolder = base;
-  if (place.menu) {
+  if (folderMade && place.menu) {
     linkFolder += messages.Value("ShortcutMenuName");
-    CreateMenuFolders(base, linkFolder, record);
-  } else {
-    Platform().CreateFolders(base);  // a desktop folder may be missing on a fresh profile
+    folderMade = CreateMenuFolders(base, linkFolder, record);
+  } else if (folderMade) {
+    folderMade = Platform().CreateFolders(base);  // a desktop folder may be missing on a fresh profile
+  }
+  if (!folderMade) {
+    // None of the shortcuts can be saved there: each is told, as one that fails on its own would
+    // be. A menu folder the settings ask for with no shortcut in it is a failure told once.
+    const bool emptyMenuFolder = entries.empty() && place.menu && !folder.empty();
+    for (std::size_t i = 0; i < entries.size() + (emptyMenuFolder ? 1 : 0); ++i) failed();
+    return everyOne && entries.empty() && !emptyMenuFolder;
   }
   for (const std::string& value : entries) {
-    if (!CreateShortcutEntry(value, linkFolder, context.InstallFolder(), record)) failed();
+    if (!CreateShortcutEntry(value, linkFolder, context.InstallFolder(), record)) {
+      failed();
+      everyOne = false;
+    }
   }
+  return everyOne;
 }
 
 }  // namespace
@@ -96,22 +106,27 @@ TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& l
   return entry;
 }
 
-void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
+bool CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
                      std::vector<std::string>& record) {
-  if (choices.programs) CreatePlace(context, kPrograms, choices.allUsers, record);
-  if (choices.desktop) CreatePlace(context, kDesktop, choices.allUsers, record);
-  if (choices.startup) CreatePlace(context, kStartup, choices.allUsers, record);
+  // Each chosen place is made even after another has failed.
+  bool everyOne = true;
+  if (choices.programs) everyOne &= CreatePlace(context, kPrograms, choices.allUsers, record);
+  if (choices.desktop) everyOne &= CreatePlace(context, kDesktop, choices.allUsers, record);
+  if (choices.startup) everyOne &= CreatePlace(context, kStartup, choices.allUsers, record);
+  return everyOne;
 }
 
-void CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record) {
+bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record) {
   const std::vector<std::string> parts = SplitFields("\\", linkFolder, false, false, 0);
   std::string prefix;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     prefix += parts[i] + "\\";
     if (prefix.size() <= base.size()) continue;
-    Platform().CreateFolders(prefix);
+    // The levels below one that cannot be made cannot be made either.
+    if (!Platform().CreateFolders(prefix)) return false;
     record.push_back(record::LinkLine(prefix));
   }
+  return true;
 }
 
 bool ShortcutNameStaysInside(const std::string& value) {
@@ -122,10 +137,12 @@ bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder
                          std::vector<std::string>& record) {
   if (!ShortcutNameStaysInside(value)) return false;
   const TShortcutEntry e = ParseShortcutEntry(value, linkFolder, installFolder);
-  const bool made =
-      CreateShellLink(e.linkFile, e.target, e.arguments, e.workingFolder, e.description, e.iconFile, 0, TShowMode::Normal);
+  if (!CreateShellLink(e.linkFile, e.target, e.arguments, e.workingFolder, e.description, e.iconFile, 0,
+                       TShowMode::Normal)) {
+    return false;
+  }
   record.push_back(record::LinkLine(e.linkFile));
-  return made;
+  return true;
 }
 
 bool CreateShellLink(const std::string& linkFile, const std::string& target, const std::string& arguments,

@@ -55,38 +55,41 @@ TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& l
                                   const std::string& installFolder);
 
 // Creates the places the choices ask for, in the order programs menu, desktop, start-up, and
-// appends their lines to record: for the programs menu first one folder line per level of
-// ShortcutMenuName (shallowest first), then one line per shortcut of each place, in entry order.
-// A shortcut whose link object cannot be had gives the ErrorShortcut notice; its line is recorded
-// all the same (the uninstaller deletes only what exists) and the phase goes on.
+// appends to record the lines of what was made: for the programs menu first one folder line per
+// level of ShortcutMenuName (shallowest first), then one line per shortcut of each place, in entry
+// order. True when every shortcut (and menu folder) the settings and choices ask for was made.
 //
-// A place whose special folder has no file-system path is passed over: nothing is created or
-// recorded there, and each of its shortcut entries gives the ErrorShortcut notice.
+// Each shortcut that is not made gives one ErrorShortcut notice, has no record line, and the phase
+// goes on with the next one and the next place:
+//   - its link object cannot be had, or its file cannot be saved (the folder refuses it, an earlier
+//     read-only file has the name);
+//   - its folder cannot be made: then none of the place's shortcuts is tried (a menu folder the
+//     settings ask for with no shortcut in it gives one notice of its own);
+//   - its place's special folder has no file-system path: nothing is created or recorded there.
 //
 // Refused with a notice that names the setting (ErrorShortcut, a line break, then name=value), and
 // nothing of them made or recorded: an entry whose link name is rooted, has a drive, a ":" or a
 // ".." level, and a ShortcutMenuName of that kind (then no menu folder or menu shortcut at all).
-void CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
+bool CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choices,
                      std::vector<std::string>& record);
 
 // Creates every folder of linkFolder that lies deeper than base (base ends with "\") and records
-// each, shallowest first, whether it existed before or not; a folder that cannot be created is
-// not reported (the shortcuts in it then fail to save, which goes unnoticed too, as on Windows).
-void CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record);
+// each, shallowest first, whether it existed before or not. False when a level cannot be made:
+// it and the levels below it are not recorded.
+bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record);
 
 // Whether the entry's link name stays inside its link folder (not rooted, no drive, ":" or "..").
 bool ShortcutNameStaysInside(const std::string& value);
 
-// Makes the shortcut of one entry in linkFolder (ending with "\") and records its link file,
-// whether or not it was made. False when the link object could not be had, and, with nothing made
-// or recorded, for a link name that does not stay inside the link folder.
+// Makes the shortcut of one entry in linkFolder (ending with "\") and records its link file once
+// it is saved. False, with nothing recorded, when it could not be made, and, with nothing made, for
+// a link name that does not stay inside the link folder.
 bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,
                          std::vector<std::string>& record);
 
 // Writes one link file through the shell's link object. Blanks and control characters around
 // target and workingFolder are removed; empty fields are not set (the show command always is).
-// False only when the link object or one of its interfaces cannot be had: whether the file was
-// saved is not reported.
+// False when the link object or one of its interfaces cannot be had, or the file cannot be saved.
 bool CreateShellLink(const std::string& linkFile, const std::string& target, const std::string& arguments,
                      const std::string& workingFolder, const std::string& description, const std::string& iconFile,
                      int iconIndex, TShowMode showMode);

@@ -307,9 +307,9 @@ class IPlatform {
   virtual TStartedWait StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
                                             const std::string& folder, INamedSignal& signal) = 0;
   // Writes a shell link (.lnk) through the shell's link object, on the calling thread. Only the
-  // non-empty fields of link are set (the show command always). False only when the link object
-  // or one of its interfaces cannot be had: whether the file could be saved is not reported, and
-  // a caller that must know asks FileExists.
+  // non-empty fields of link are set (the show command always). False when the link object or one
+  // of its interfaces cannot be had, or when the file cannot be saved (its folder is missing or
+  // refuses it, a read-only file has the name).
   virtual bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) = 0;
   // Reads a link file back; false when it cannot be loaded.
   virtual bool ReadShellLink(const std::string& linkPath, ShellLinkData& link) = 0;

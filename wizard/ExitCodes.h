@@ -9,7 +9,8 @@ constexpr int kBadSwitch = 87;        // an unknown switch or a bad value
 constexpr int kDiskFull = 112;        // not enough space on the destination drive
 constexpr int kAdminNeeded = 740;     // the installation needs administrator rights
 constexpr int kCancelled = 1602;      // the user (or an unanswerable question) stopped it
-constexpr int kFailed = 1603;         // failed, and what was done is rolled back
+constexpr int kFailed = 1603;         // failed: what was done is rolled back, or, when only a
+                                      // registry value or shortcut is missing, left removable
 constexpr int kAnotherRunning = 1618; // another installation or removal of this product runs
 constexpr int kRestartNeeded = 3010;  // done; files are removed or replaced at the next start
 

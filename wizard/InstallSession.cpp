@@ -115,10 +115,11 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
     if (phase) phase(key);
   };
   begin("InstallSetRegistry");
-  WriteRegistryEntries(finish, record);
+  const bool registryMade = WriteRegistryEntries(finish, record);
   begin("InstallSetShortcut");
-  CreateShortcuts(finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
-                  record);
+  const bool shortcutsMade = CreateShortcuts(
+      finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
+      record);
   for (std::size_t i = before; i < record.size(); ++i) log_.Line("recorded: " + record[i]);
   begin("InstallSetUnInstall");
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);
@@ -128,6 +129,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
     return false;
   }
   log_.Line("uninstaller placed in " + engine.TargetRoot());
-  state_.ExitCode = exitcode::kDone;
+  // A registry value or shortcut that is missing fails the run, though the product stays removable.
+  state_.ExitCode = registryMade && shortcutsMade ? exitcode::kDone : exitcode::kFailed;
   return true;
 }

@@ -33,7 +33,8 @@ class TInstallSession {
   // The three finishing phases in order (registry values, shortcuts, the uninstaller); phase gets
   // each phase's settings key as it begins. False when the uninstaller could not be placed (the
   // notice has said so): the product is in place without a way to remove it and the run ends,
-  // failed. True: done.
+  // failed. True: the product is in place and removable; the run is done, or failed when a
+  // registry value or a shortcut could not be made (its notice has said so).
   bool Finish(const std::function<void(const char* key)>& phase);
   // One batch of the engine's steps (see TInstall::RunFor), then what it recorded is logged. A
   // failure met while the installation runs is handed to failed, once; the caller then has it

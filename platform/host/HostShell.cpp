@@ -1,7 +1,4 @@
 // Special folders, shell execution, shell links and the Yes/No box of the host platform.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "platform/host/HostInternal.h"
@@ -41,16 +38,16 @@ TStartedWait HostPlatform::StartAndWaitOrSignal(const std::string& file, const s
 
 bool HostPlatform::CreateShellLink(const std::string& linkPath, const ShellLinkData& link) {
   if (switches_.shellLinksFail) return false;
-  const std::string host = MapPath(linkPath);
-  if (host.empty()) return true;
-  // As with the system's link object, a file that cannot be saved (its folder is missing, say)
-  // is not reported: the caller sees it missing.
-  const int fd = ::open(host.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return true;
-  ::close(fd);
+  // The link file is saved as any file is written, so a missing folder, a read-only file in the
+  // way or another program's open file refuse it as the system's link object is refused.
+  try {
+    OpenFile(linkPath, FileMode::Create, FileShare::Exclusive);
+  } catch (const EFileError&) {
+    return false;
+  }
   ShellLinkData stored = link;
   if (stored.iconPath.empty()) stored.iconIndex = 0;  // the index is set only with an icon file
-  links_[hostfs::ShareKey(host)] = stored;
+  links_[hostfs::ShareKey(MapPath(linkPath))] = stored;
   return true;
 }
 

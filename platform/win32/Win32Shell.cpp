@@ -100,8 +100,7 @@ bool Win32Platform::CreateShellLink(const std::string& linkPath, const ShellLink
   if (!data.description.empty()) link.SetDescription(ToWide(data.description).c_str());
   if (!data.iconPath.empty()) link.SetIconLocation(ToWide(data.iconPath).c_str(), data.iconIndex);
   // The link object does not keep the file as its current one (fRemember FALSE).
-  shell.file->Save(ToWide(linkPath).c_str(), FALSE);
-  return true;
+  return SUCCEEDED(shell.file->Save(ToWide(linkPath).c_str(), FALSE));
 }
 
 bool Win32Platform::ReadShellLink(const std::string& linkPath, ShellLinkData& data) {

@@ -139,6 +139,51 @@ TEST_F(UnattendedTest, ARequestForAnotherDiskFailsTheRunAndRollsItBack) {
   }
 }
 
+TEST_F(UnattendedTest, AMissingRegistryValueOrShortcutFailsTheRunYetLeavesItRemovable) {
+  WriteSettings(std::string(kProductSettings) + "ErrorRegistry=Registry failed\r\nErrorShortcut=Shortcut failed\r\n");
+  const std::string link = platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk";
+  const struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* notice;
+    std::string notRecorded;
+  } cases[] = {
+      {"the product's key cannot be created",
+       [this] {
+         platform_.Switches().registryCreateDenied = {
+             {RegRoot::LocalMachine, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample"}};
+       },
+       "failed: Registry failed", "recorded: reg,"},
+      {"the shortcut cannot be saved",
+       [&] {
+         Platform().CreateFolders(link.substr(0, link.size() - 7));
+         Platform().OpenFile(link, FileMode::Create, FileShare::Exclusive)->Write("mine", 4);
+         platform_.Switches().readOnly = {link};
+       },
+       "failed: Shortcut failed", "recorded: link," + link},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.Switches() = HostSwitches{};
+    std::filesystem::remove_all(HostPath("C:\\Q"));
+    std::filesystem::remove(HostPath("C:\\Temp\\part.log"));
+    c.arrange();
+    TForm1& f = StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\part.log"});
+    EXPECT_EQ(f.State().ExitCode, 1603);
+    EXPECT_TRUE(backend.ShownModals().empty());
+    // The files stay, with the uninstaller that removes them.
+    EXPECT_TRUE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));
+    EXPECT_TRUE(Exists("C:\\Q\\Tool\\UnInstall.exe"));
+    Finish();
+    Application().Reset();
+    const std::string log = Log("C:\\Temp\\part.log");
+    for (const char* expected : {c.notice, "uninstaller placed in C:\\Q\\Tool\\", "exit code 1603"}) {
+      EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    }
+    EXPECT_EQ(log.find(c.notRecorded), std::string::npos) << log;
+  }
+}
+
 TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExitCode) {
   ReleaseBuild build;
   build.programPath = "C:\\Setup\\MakeInstaller.exe";

@@ -120,7 +120,7 @@ TEST_F(RefusedShortcutTest, NamesAndMenuFoldersThatLeaveTheirShellFolderAreRefus
     notices_.clear();
     Settings(c.settings);
     std::vector<std::string> record;
-    CreateShortcuts(Context(), {true, true, false, false}, record);
+    EXPECT_FALSE(CreateShortcuts(Context(), {true, true, false, false}, record));  // a refused one is not made
     EXPECT_EQ(record, c.recorded);
     ASSERT_EQ(notices_.size(), c.noticed.size());
     for (std::size_t i = 0; i < c.noticed.size(); ++i) {

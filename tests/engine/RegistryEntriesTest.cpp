@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
@@ -69,10 +70,13 @@ TEST_F(RegistryEntriesTest, WritesEveryTypeAndRecordsTheKeyBeforeItsValuesInEntr
   EXPECT_TRUE(notices_.empty());
 }
 
-TEST_F(RegistryEntriesTest, WithoutEntriesOnlyTheKeyIsRecorded) {
-  Settings("KeyName=KitTool\r\nRegistry32=string,Never,32\r\n");
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(record_, Recorded({kKeyLine}));
+TEST_F(RegistryEntriesTest, WithoutAnEntryToWriteNeitherTheKeyIsMadeNorAnythingRecorded) {
+  Settings("KeyName=KitTool\r\nRegistry0=dword,Unknown,1\r\nRegistry1=string,TwoFields\r\nRegistry32=string,Never,32\r\n");
+  // Were the key's creation refused, an entry that tried it would be told.
+  platform_.Switches().registryCreateDenied.push_back({RegRoot::LocalMachine, kKey});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(record_, kEarlier);
+  EXPECT_TRUE(notices_.empty());
   EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine, kKey));
 }
 
@@ -85,28 +89,47 @@ TEST_F(RegistryEntriesTest, NoRegistryAccessShowsErrorAdminiAndTouchesNothing) {
   EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine, kKey));
 }
 
-TEST_F(RegistryEntriesTest, AKeyThatCannotBeCreatedIsPassedOverSilently) {
-  Settings("KeyName=KitTool\r\nRegistry0=string,A,a\r\nRegistry1=integer,B,1\r\n");
-  platform_.Switches().registryCreateDenied.push_back({RegRoot::LocalMachine, "SOFTWARE\\Microsoft"});
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(record_, Recorded({kKeyLine}));
-  EXPECT_TRUE(notices_.empty());
-  EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine, kKey));
-}
-
-TEST_F(RegistryEntriesTest, ARefusedValueShowsErrorRegistryOnceAndTheOthersAreStillWritten) {
+TEST_F(RegistryEntriesTest, OnlyWhatIsWrittenIsRecordedAndEachRefusalIsToldAndReported) {
   Settings("KeyName=KitTool\r\nRegistry0=string,A,a\r\nRegistry1=bool,Refused,true\r\nRegistry2=string,C,c\r\n");
-  platform_.Switches().registryWriteDenied.push_back("refused");
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(record_, Recorded({kKeyLine, ValueLine("A"), ValueLine("C")}));
-  EXPECT_EQ(notices_, (std::vector<Notice>{{"registry failed", "OK"}}));
-  EXPECT_FALSE(Value("Refused"));
-
-  notices_.clear();
-  platform_.Switches().registryWritesFail = true;
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(record_, Recorded({kKeyLine}));
-  EXPECT_EQ(notices_.size(), 3u);  // one per entry
+  const std::vector<Notice> once = {{"registry failed", "OK"}};
+  const struct Case {
+    const char* name;
+    std::function<void(HostRegistryStore&, HostSwitches&)> arrange;
+    bool everyValue;
+    std::vector<std::string> recorded;  // after the earlier phases' lines
+    std::vector<Notice> notices;
+    std::vector<std::string> stored;  // the key's values afterwards
+  } cases[] = {
+      {"all written", nullptr, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C")}, {},
+       {"A", "Refused", "C"}},
+      // One notice for the key, not one per entry that would have gone into it.
+      {"key cannot be created", [](HostRegistryStore&, HostSwitches& s) {
+         s.registryCreateDenied.push_back({RegRoot::LocalMachine, "SOFTWARE\\Microsoft"});
+       }, false, {}, once, {}},
+      {"key there from before, creation refused", [](HostRegistryStore& r, HostSwitches& s) {
+         r.CreateKey(RegRoot::LocalMachine, kKey);
+         s.registryCreateDenied.push_back({RegRoot::LocalMachine, "SOFTWARE"});
+       }, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C")}, {}, {"A", "Refused", "C"}},
+      {"one value refused", [](HostRegistryStore&, HostSwitches& s) { s.registryWriteDenied.push_back("refused"); },
+       false, {kKeyLine, ValueLine("A"), ValueLine("C")}, once, {"A", "C"}},
+      // The key itself was made, so it is recorded for the uninstaller to remove.
+      {"every value refused", [](HostRegistryStore&, HostSwitches& s) { s.registryWritesFail = true; }, false,
+       {kKeyLine}, std::vector<Notice>(3, once[0]), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.RegistryStore().DeleteKey(RegRoot::LocalMachine, kKey);
+    platform_.Switches() = HostSwitches{};
+    if (c.arrange) c.arrange(platform_.RegistryStore(), platform_.Switches());
+    notices_.clear();
+    EXPECT_EQ(Run(), c.everyValue);
+    std::vector<std::string> recorded(record_.begin() + static_cast<std::ptrdiff_t>(kEarlier.size()), record_.end());
+    EXPECT_EQ(recorded, c.recorded);
+    EXPECT_EQ(notices_, c.notices);
+    EXPECT_EQ(platform_.RegistryStore().ValueNames(RegRoot::LocalMachine, kKey), c.stored);
+    // Every key line in the record names a key that is there.
+    EXPECT_EQ(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine, kKey), !c.recorded.empty());
+  }
 }
 
 TEST_F(RegistryEntriesTest, CommasOutsideBracketsShiftTheFieldsAndInsideThemDoNot) {

@@ -2,6 +2,9 @@
 // order, and how a shortcut that cannot be made ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/uShortcut.h"
 #include "tests/engine/FinishTestSupport.h"
 
@@ -19,9 +22,10 @@ const std::string kTable = "\x95\x5C";  // 表: its trail byte is "\"
 
 class ShortcutTest : public FinishTest {
  protected:
+  // The lines the phase appends; made_ tells whether it made everything.
   std::vector<std::string> Run(TShortcutChoices choices) {
     std::vector<std::string> record = {"file,App.exe,0"};
-    CreateShortcuts(Context(), choices, record);
+    made_ = CreateShortcuts(Context(), choices, record);
     record.erase(record.begin());
     return record;
   }
@@ -30,6 +34,7 @@ class ShortcutTest : public FinishTest {
     EXPECT_TRUE(platform_.ReadShellLink(path, link)) << path;
     return link;
   }
+  bool made_ = false;
 };
 
 TEST_F(ShortcutTest, MakesTheChosenPlacesAndRecordsMenuFoldersThenLinksInOrder) {
@@ -105,20 +110,68 @@ TEST_F(ShortcutTest, AMenuNameWithoutItsBackslashGluesItsLastPartToTheLinkNames)
   EXPECT_TRUE(platform_.FileExists(kPrograms + "KitApp.lnk"));
 }
 
-TEST_F(ShortcutTest, ALinkObjectThatCannotBeHadShowsErrorShortcutAndIsRecordedAllTheSame) {
-  Settings("ShortcutMenuName=Kit\\\r\nShortcut0=A\r\nShortcut1=B\r\nShortcutDesktop0=D\r\n");
-  platform_.Switches().shellLinksFail = true;
-  EXPECT_EQ(Run({true, true, false, false}),
-            (std::vector<std::string>{"link," + kPrograms + "Kit\\", "link," + kPrograms + "Kit\\A.lnk",
-                                      "link," + kPrograms + "Kit\\B.lnk", "link," + kDesktop + "D.lnk"}));
-  EXPECT_EQ(notices_, std::vector<Notice>(3, Notice{"shortcut failed", "OK"}));
-  EXPECT_FALSE(platform_.FileExists(kPrograms + "Kit\\A.lnk"));
+TEST_F(ShortcutTest, EachShortcutThatIsNotMadeIsToldAndLeftOutOfTheRecord) {
+  const std::string kit = kPrograms + "Kit\\";
+  const std::string menuAndDesktop = "ShortcutMenuName=Kit\\\r\nShortcut0=A\r\nShortcut1=B\r\nShortcutDesktop0=D\r\n";
+  const Notice failed{"shortcut failed", "OK"};
+  const struct Case {
+    const char* name;
+    std::string settings;
+    std::function<void()> arrange;
+    std::vector<std::string> recorded;
+    int notices;
+  } cases[] = {
+      {"all made", menuAndDesktop, nullptr, {"link," + kit, "link," + kit + "A.lnk", "link," + kit + "B.lnk",
+                                             "link," + kDesktop + "D.lnk"}, 0},
+      {"no link object", menuAndDesktop, [this] { platform_.Switches().shellLinksFail = true; }, {"link," + kit}, 3},
+      {"an earlier read-only file has the name", menuAndDesktop,
+       [&] {
+         WriteFile("C/Users/User/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kit/B.lnk", "mine");
+         platform_.Switches().readOnly = {kit + "B.lnk"};
+       },
+       {"link," + kit, "link," + kit + "A.lnk", "link," + kDesktop + "D.lnk"}, 1},
+      {"a folder has the name", menuAndDesktop, [this] { platform_.CreateFolders(kDesktop + "D.lnk"); },
+       {"link," + kit, "link," + kit + "A.lnk", "link," + kit + "B.lnk"}, 1},
+      // A file where the menu folder belongs: none of its shortcuts is tried, the desktop's still is.
+      {"the menu folder cannot be made", menuAndDesktop,
+       [&] { WriteFile("C/Users/User/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kit", "file"); },
+       {"link," + kDesktop + "D.lnk"}, 2},
+      {"its deeper level cannot be made", "ShortcutMenuName=Kit\\Sub\\\r\nShortcut0=A\r\nShortcut1=B\r\n",
+       [&] { WriteFile("C/Users/User/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kit/Sub", "file"); },
+       {"link," + kit}, 2},
+      {"an empty menu folder that cannot be made", "ShortcutMenuName=Kit\\\r\n",
+       [&] { WriteFile("C/Users/User/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kit", "file"); }, {}, 1},
+      {"the desktop folder cannot be made", menuAndDesktop,
+       [&] {
+         std::filesystem::remove_all(HostPath(kDesktop));
+         WriteFile("C/Users/User/Desktop", "file");
+       },
+       {"link," + kit, "link," + kit + "A.lnk", "link," + kit + "B.lnk"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(HostPath("C:\\Users"));
+    platform_.Switches() = HostSwitches{};
+    notices_.clear();
+    Settings(c.settings);
+    if (c.arrange) c.arrange();
+    EXPECT_EQ(Run({true, true, false, false}), c.recorded);
+    EXPECT_EQ(made_, c.notices == 0);
+    EXPECT_EQ(notices_, std::vector<Notice>(static_cast<std::size_t>(c.notices), failed));
+    // What is recorded is there: a link the uninstaller deletes is one this phase saved.
+    for (const std::string& line : c.recorded) {
+      const std::string path = line.substr(5);
+      ShellLinkData link;
+      EXPECT_TRUE(path.ends_with(".lnk") ? platform_.ReadShellLink(path, link) : platform_.FolderExists(path)) << path;
+    }
+  }
 }
 
 TEST_F(ShortcutTest, APlaceWithoutAFolderPathIsPassedOverWithANoticePerShortcut) {
   Settings("ShortcutDesktop0=D1\r\nShortcutDesktop4=D2\r\nShortcutStartup0=S\r\n");
   platform_.SetSpecialFolder(csidl::DesktopDirectory, "");
   EXPECT_EQ(Run({false, true, true, false}), (std::vector<std::string>{"link," + kStartup + "S.lnk"}));
+  EXPECT_FALSE(made_);
   EXPECT_EQ(notices_, std::vector<Notice>(2, Notice{"shortcut failed", "OK"}));
   EXPECT_FALSE(platform_.FileExists("C:\\D1.lnk"));
 }

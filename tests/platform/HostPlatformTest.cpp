@@ -350,10 +350,18 @@ TEST_F(HostPlatformTest, ShellLinksRoundTripAndAreListed) {
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].name, "Tool.lnk");
 
-  // A link into a missing folder is not saved, and that is not reported.
-  EXPECT_TRUE(Platform().CreateShellLink("C:\\Missing\\Tool.lnk", link));
+  // A link that cannot be saved is reported: its folder is missing, a read-only file or a folder
+  // has its name. The file in the way keeps what it held.
+  ASSERT_TRUE(Platform().CreateFolders("C:\\Kept\\Folder.lnk"));
+  Put("C:\\Kept\\Tool.lnk", "mine");
+  platform_.Switches().readOnly = {"C:\\Kept\\Tool.lnk"};
+  for (const char* refused : {"C:\\Missing\\Tool.lnk", "C:\\Kept\\Tool.lnk", "C:\\Kept\\Folder.lnk"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(Platform().CreateShellLink(refused, link));
+    EXPECT_FALSE(Platform().ReadShellLink(refused, back));
+  }
   EXPECT_FALSE(Platform().FileExists("C:\\Missing\\Tool.lnk"));
-  EXPECT_FALSE(Platform().ReadShellLink("C:\\Missing\\Tool.lnk", back));
+  EXPECT_EQ(ReadFile("C/Kept/Tool.lnk"), std::vector<std::uint8_t>({'m', 'i', 'n', 'e'}));
 
   EXPECT_TRUE(Platform().RemoveFile(path));
   EXPECT_FALSE(Platform().ReadShellLink(path, back));

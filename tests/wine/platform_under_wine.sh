@@ -49,7 +49,7 @@ reg.read.open 1
 reg.read.keyexists 1
 link.create 1
 link.exists 1
-link.missingfolder.create 1
+link.missingfolder.create 0
 link.missingfolder.exists 0
 temp.exists 1
 delay.result 1
