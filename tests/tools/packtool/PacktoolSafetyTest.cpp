@@ -96,7 +96,9 @@ TEST_F(PacktoolSafetyTest, SizesTheStoredBytesCannotReachAreRefusedUnexpanded) {
     for (const char* name : {"bomb00", "bomb39"}) {
       EXPECT_NE(err_.str().find(std::string("damaged: ") + name + expected), std::string::npos) << command << "\n" << err_.str();
     }
-    if (std::string(command) == "verify") EXPECT_NE(err_.str().find("40 problem(s) in 40 entries"), std::string::npos);
+    if (std::string(command) == "verify") {
+      EXPECT_NE(err_.str().find("40 problem(s) in 40 entries"), std::string::npos) << err_.str();
+    }
   }
   EXPECT_FALSE(fs::exists(Path("out/bomb00")));
 }
