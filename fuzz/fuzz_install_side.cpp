@@ -55,9 +55,10 @@ struct Sandbox {
   HostPlatform host;
   fs::path root;
 
+  // In TMPDIR, which the smoke run points at its work folder: libFuzzer ends without destructors.
   Sandbox() {
-    char pattern[] = "/tmp/kit-fuzz-install-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
+    std::string pattern = (fs::temp_directory_path() / "kit-fuzz-install-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
     root = pattern;
     host.SetSandbox(root.string());
     SetPlatform(&host);
