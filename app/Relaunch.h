@@ -36,5 +36,7 @@ constexpr char kHandoffFileName[] = "exitcode.txt";
 // The handoff signal's name for the started process of this id.
 std::string HandoffSignalName(std::uint32_t processId);
 
-// Arguments as one command-line text again: each in double quotes when it holds a blank.
+// Arguments as one command-line text again, each as the system splits it back: in double quotes
+// when it is empty or holds a blank, a tab or a quote, with its quotes escaped and the
+// backslashes before them doubled.
 std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);

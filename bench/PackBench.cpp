@@ -25,6 +25,7 @@
 #include "pack/uScramble.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/TestData.h"
+#include "tests/pack/CraftedStreams.h"
 #include "tests/reference/ReferenceCompressor.h"
 
 namespace {
@@ -242,6 +243,26 @@ void BM_PackGetEntryByName(benchmark::State& state, bool keepOpen) {
   state.SetBytesProcessed(bytes);
 }
 
+// A pack of 40 entries of 77 bytes, each claiming (and once able to produce) 512 MiB: the time to
+// read every entry, all refused, and how many were refused.
+void BM_PackRefusedBombs(benchmark::State& state) {
+  ThePack();  // the host platform
+  const std::string path = (std::filesystem::temp_directory_path() / ("pack_bench_bombs_" + std::to_string(::getpid()) + ".pak")).string();
+  crafted::WriteBombPack(path, std::vector<Bytes>(40, crafted::NestedStream(29)), std::uint32_t{1} << 29);
+  TFilePack reader(path, true, false, 0, 0);
+  for (auto _ : state) {
+    int refused = 0;
+    for (int i = 0; i < reader.EntryCount(); ++i) refused += reader.GetEntry(i) == nullptr;
+    if (refused != 40) {
+      state.SkipWithError("an entry claiming 512 MiB was expanded");
+      break;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 // --- Registration -------------------------------------------------------------------------------
 
 void RegisterAll() {
@@ -264,6 +285,7 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("Pack/GetEntryByName", BM_PackGetEntryByName, false)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pack/GetEntryByName/keepOpen", BM_PackGetEntryByName, true)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pack/RefuseBombs40x512MiB", BM_PackRefusedBombs)->Unit(benchmark::kMicrosecond);
 }
 
 // --- Summary ------------------------------------------------------------------------------------
@@ -322,7 +344,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const double rate = MBps(name);
       if (rate > 0) Print(out, "  %-26s %8.1f MB/s  (goal >= 1000 MB/s: %s)\n", name, rate, Verdict(rate >= 1000.0));
     }
-    for (const char* name : {"Pack/Open", "Pack/IndexOf", "Pack/GetEntryByName", "Pack/GetEntryByName/keepOpen"}) {
+    for (const char* name : {"Pack/Open", "Pack/IndexOf", "Pack/GetEntryByName", "Pack/GetEntryByName/keepOpen",
+                             "Pack/RefuseBombs40x512MiB"}) {
       const double rate = PerSecond(name);
       if (rate > 0) Print(out, "  %-30s %12.0f /s\n", name, rate);
     }

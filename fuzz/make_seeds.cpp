@@ -409,6 +409,47 @@ std::vector<Bytes> SwitchLines() {
   return {Of(kFull, sizeof kFull - 1), Of(kTicks, sizeof kTicks - 1), Of("/D=", 3), Of("/Q", 2)};
 }
 
+// fuzz_extract_names: a stored name, optionally a NUL and a second name.
+std::vector<Bytes> ExtractNames() {
+  const auto Of = [](const char* text, std::size_t n) { return Bytes(text, text + n); };
+  static const char kTwins[] = "Data\\Pic.BMP\0data/pic.bmp";
+  return {Of("Setup.ini", 9),
+          Of("data\\sub\\..\\x.txt", 17),
+          Of("\x95\x5C\\\x83\x65\x83\x58\x83\x67.txt", 13),  // double-byte names, a trail byte 0x5C
+          Of("C:\\x", 4),
+          Of("con.txt", 7),
+          Of("\xFD\\a\\.\\b. ", 10),
+          Of(kTwins, sizeof kTwins - 1)};
+}
+
+// fuzz_run_mode: magic selector, answers, pack start, then program and arguments split by NUL.
+std::vector<Bytes> RunModeStarts() {
+  const auto Start = [](std::uint8_t selector, std::uint8_t answers, std::uint64_t packStart, const std::string& args) {
+    Bytes b = {selector, answers};
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(packStart >> (8 * i)));
+    return Cat(b, Bytes(args.begin(), args.end()));
+  };
+  using namespace std::string_literals;
+  return {Start(0, 0, 4096, "C:\\Media\\Installer.exe\0/S\0/D=C:\\Program Files\\Tool\\\0/LOG=C:\\a b\\log.txt"s),
+          Start(0, 0, 4096, "C:\\T\\ist1.exe\0-remote\0\"C:\\Media\\Installer.exe\"\0-noselfkill\0/TYPE=1"s),
+          Start(2, 2, 4096, "C:\\Apps\\Tool\\UnInstall.exe\0/S"s),
+          Start(2, 0, 4096, "C:\\T\\ist2.exe\0-REMOTE\0C:\\Apps\\Tool\\UnInstall.exe\0-handoff\0000123\0/S"s),
+          Start(1, 0, 0, "D:\\Installer.exe"s),
+          Start(3, 1, 0, "E:\\MakeInstaller.exe\0/S"s)};
+}
+
+// fuzz_install_side: a flag byte (DestDirectory choice, roll back), then list lines split by LF,
+// over the source tree the target writes (a.txt, Readme.TXT, Program\..., a double-byte folder,
+// odd,name.txt, Data\e.ini).
+std::vector<Bytes> InstallLists() {
+  const auto Lines = [](std::uint8_t flags, const std::string& text) { return Cat({flags}, Of(text)); };
+  return {Lines(1, "0,Program\\,0\n-1,a.txt,1\n0,Data\\*.ini,0\n0,Missing\\gone.txt,0"),
+          Lines(2 | 4, "0,*.txt,0\n0,Program\\sub\\,1\n0,a.txt,0\n0,A.TXT,1"),
+          Lines(3, "0,\x95\x5C\\,0\n0,\x95\x5C\\*.txt,1"),
+          Lines(1, "0,odd*,0"),
+          Lines(0 | 4, "0,..\\x,0\n0,C:\\a,0\n0,,0\n\"0,a.txt\",0\n0,(a,b),0")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,6 +475,9 @@ int main(int argc, char** argv) {
     Save("fuzz_placeholders", PlaceholderTexts());
     Save("fuzz_settings_lint", LintedSettings());
     Save("fuzz_switches", SwitchLines());
+    Save("fuzz_extract_names", ExtractNames());
+    Save("fuzz_run_mode", RunModeStarts());
+    Save("fuzz_install_side", InstallLists());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

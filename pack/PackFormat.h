@@ -65,6 +65,18 @@ constexpr int kBlockSize = 8192;
 constexpr int kPairHashSize = 8192;
 constexpr int kMaxDistinctPerBlock = 200;
 constexpr int kExpandStackSize = 256;
+// The most bytes one byte of a compressed stream can stand for, rounded up; a stream of n bytes
+// never expands to more than n times this, so a larger declared size cannot be true. Why:
+// - a block writes at most kBlockSize bytes: the compressor never reads more into one block, and
+//   the reader refuses a block that writes more;
+// - a block whose table holds p pair codes takes at least 2p + 1 bytes of table (two per pair
+//   entry, one group byte), 2 bytes of data count (4 in the older form) and k packed bytes;
+// - a code that contains itself is refused, so codes nest at most p deep and one packed byte
+//   stands for at most 2^p bytes: the block writes at most min(8192, k * 2^p) bytes.
+// For each p the ratio is highest at k = 8192 / 2^p, 8192 / (3 + 2p + 8192 / 2^p); over all p it
+// is highest at p = 11 or 12, 8192 / 29 = 282.5. The stream header only lowers it. (The
+// compressor's densest block, 8192 equal bytes, takes 32 bytes: a ratio of 256.)
+constexpr std::uint32_t kLargestExpansionRatio = 283;
 
 // --- Hash index stream ------------------------------------------------------------------------
 constexpr int kHashHeaderSize = 32;

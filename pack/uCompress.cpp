@@ -324,7 +324,9 @@ namespace {
 // Expansion. The first expansion of a pair code in a block is done by recursion, with the depth
 // bounded like the expansion stack; every later occurrence in the same block copies the bytes of
 // that first expansion, which makes expansion one pass of short copies. The output grows as it is
-// written, up to the declared size, so that a short stream claiming a huge size costs nothing.
+// written, up to the declared size, so that a short stream claiming a huge size costs nothing; and
+// no block may write more than kBlockSize bytes (the compressor never reads more into one block),
+// which is what bounds a stream's expansion by kLargestExpansionRatio.
 //
 // Literals and pair codes of at most 16 bytes (once expanded) are kept as 16-byte patterns, so
 // that the common step is the same for both: one 16-byte store, then the write position moves on
@@ -333,7 +335,7 @@ namespace {
 class BlockExpander {
  public:
   BlockExpander(std::vector<std::uint8_t>& out, std::size_t limit, std::size_t initial)
-      : out_(out), limit_(limit) {
+      : out_(out), limit_(limit), blockLimit_(limit) {
     out_.assign(std::min(limit, initial), 0);
     cap_ = out_.size();
     data_ = out_.data();
@@ -343,6 +345,7 @@ class BlockExpander {
   // Blocks can be short (a block ends at its 200th distinct byte value), so the per-block setup
   // touches only what the previous block changed.
   bool ReadTable(const std::uint8_t* in, std::size_t n, std::size_t& pos) {
+    blockLimit_ = std::min(limit_, written_ + static_cast<std::size_t>(kBlockSize));
     for (int c = 0; c < 256; ++c) left_[c] = static_cast<std::uint8_t>(c);
     std::memset(patternLength_, 1, sizeof patternLength_);
     for (int j = 0; j < patternedPairs_; ++j) pattern_[patternedPair_[j]][0] = patternedPair_[j];
@@ -426,13 +429,17 @@ class BlockExpander {
   }
 
  private:
-  // Below this write position a 16-byte store stays inside the output.
-  std::size_t FastEnd() const { return cap_ >= 16 ? cap_ - 15 : 0; }
+  // Below this write position a 16-byte store stays inside the output and inside the block's
+  // share of it, so that the fast path never needs a check of its own.
+  std::size_t FastEnd() const {
+    const std::size_t end = std::min(cap_, blockLimit_);
+    return end >= 16 ? end - 15 : 0;
+  }
 
-  // Makes room for len more bytes within the declared size.
+  // Makes room for len more bytes within the block's share of the declared size; false past it.
   bool Room(std::size_t len) {
+    if (len > blockLimit_ - written_) return false;
     if (len <= cap_ - written_) return true;
-    if (len > limit_ - written_) return false;
     std::size_t want = std::max(written_ + len, cap_ * 2 + 4096);
     want = std::min(want, limit_);
     out_.resize(want);
@@ -445,6 +452,7 @@ class BlockExpander {
   // counting the levels as the expansion stack would.
   bool ExpandCode(std::uint8_t c, int depth) {
     if (const std::size_t len = patternLength_[c]) {  // a literal, or a pair code expanded before
+      if (len > blockLimit_ - written_) return false;
       if (cap_ - written_ >= 16) {
         std::memcpy(data_ + written_, pattern_[c], 16);
       } else {
@@ -475,7 +483,8 @@ class BlockExpander {
   }
 
   std::vector<std::uint8_t>& out_;
-  std::size_t limit_;
+  std::size_t limit_;       // the declared size
+  std::size_t blockLimit_;  // where the current block must stop writing
   std::size_t cap_ = 0;
   std::uint8_t* data_ = nullptr;
   std::size_t written_ = 0;
@@ -565,10 +574,9 @@ bool ExpandBytes(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t
   return Expand(in, n, out, std::max<std::size_t>(n * 4, 65536));
 }
 
-bool ExpandBytesKnownSize(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out) {
-  std::uint32_t size;
-  if (!DeclaredExpandedSize(in, n, size)) return false;
-  return Expand(in, n, out, size);
+std::uint64_t LargestExpandedSize(std::uint64_t streamSize) {
+  constexpr std::uint64_t kNoMore = kMaxExpandedSize / kLargestExpansionRatio + 1;
+  return streamSize >= kNoMore ? kMaxExpandedSize : streamSize * kLargestExpansionRatio;
 }
 
 namespace {
@@ -577,7 +585,8 @@ bool Expand(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& ou
   std::uint32_t flags, size;
   std::size_t pos;
   if (!ReadHeader(in, n, size, flags, pos)) return false;
-  if (size > kMaxExpandedSize) return false;
+  // A size this stream cannot reach is refused before anything is written.
+  if (size > LargestExpandedSize(n)) return false;
   BlockExpander expander(out, size, room);
   const std::size_t countBytes = (flags & kCompressedFlag16BitCounts) ? 2 : 4;
   while (pos < n) {
@@ -606,7 +615,7 @@ std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input,
     return nullptr;
   }
   std::vector<std::uint8_t> bytes;
-  const bool ok = ExpandBytesKnownSize(input->Memory(), input->Bytes().size(), bytes);
+  const bool ok = ExpandBytes(input->Memory(), input->Bytes().size(), bytes);
   input.reset();
   if (!ok) return nullptr;
   return std::make_unique<TMemoryStream>(std::move(bytes));

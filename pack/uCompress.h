@@ -50,16 +50,17 @@ std::unique_ptr<TMemoryStream> CompressBlock(std::unique_ptr<TMemoryStream> inpu
 // Expands a compressed stream (current or older form) into a new stream positioned at 0, or
 // returns null when the input is refused:
 //   - fewer than 4 bytes, or a magic without the rest of the 12-byte header;
-//   - an uncompressed size above 512 MiB;
+//   - an uncompressed size above 512 MiB, or above LargestExpandedSize of the input's size;
 //   - a pair table, data count or packed bytes that run past the end of the input;
 //   - a pair table whose group runs past code 255;
 //   - a pair code nested more than 256 levels deep (the bound of the expansion stack; this also
 //     catches codes that refer to themselves);
+//   - a block that would write more than 8192 bytes (no compressor's block holds more);
 //   - blocks that would produce more, or fewer, bytes than the uncompressed size.
+// The output grows as it is written, never to a declared size before the bytes exist.
 std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input);
 // The same for a stream whose expanded size is known from elsewhere (a pack entry's payload size):
-// refused as well, before anything is expanded, when the stream declares another size; the output
-// is then reserved once, at that size.
+// refused as well, before anything is expanded, when the stream declares another size.
 std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input, std::uint32_t expectedSize);
 
 // The one routine callers use: expand false compresses, true expands. The caller's old stream is
@@ -71,5 +72,7 @@ std::vector<std::uint8_t> CompressBytes(const std::uint8_t* data, std::size_t si
 bool ExpandBytes(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 // The size a compressed stream declares for its expanded form; false when its header is cut short.
 bool DeclaredExpandedSize(const std::uint8_t* data, std::size_t size, std::uint32_t& expanded);
-// ExpandBytes with the output reserved once at the declared size (for a size already checked).
-bool ExpandBytesKnownSize(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+// The most bytes a compressed stream of streamSize bytes can expand to: streamSize times
+// kLargestExpansionRatio (pack/PackFormat.h), and never above the 512 MiB limit. A stream declaring
+// more is refused; a pack entry whose directory says more is damaged.
+std::uint64_t LargestExpandedSize(std::uint64_t streamSize);

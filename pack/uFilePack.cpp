@@ -222,6 +222,8 @@ void TFilePack::ReportDamage(int index) {
 std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   if (index < 0 || index >= entryCount_) return nullptr;
   const TFilePackEntry& entry = entries_[static_cast<std::size_t>(index)];
+  // A payload size its stored bytes cannot reach: nothing is read or expanded.
+  if (entry.compressed && entry.payloadSize > LargestPayload(index)) return nullptr;
   std::unique_ptr<TMemoryStream> data;
   try {
     data = ReadStored(index);
@@ -237,7 +239,7 @@ std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   if (entry.scrambled) ScrambleBlock(data->Memory(), entry.storedSize, true, headerKey_);
   if (entry.compressed) {
     // The directory's payload size must be what the stream declares, before anything is expanded:
-    // a stream claiming another size is damaged, and the output is reserved once, at that size.
+    // a stream claiming another size is damaged.
     data = ExpandBlock(std::move(data), entry.payloadSize);
     if (!data) {
       CloseUnlessKeepOpen();
@@ -262,6 +264,15 @@ StoredState TFilePack::CheckStored(int index) {
   if (!data) return StoredState::Outside;
   if (entry.storedSize >= kChecksumLimit) return StoredState::Unchecked;
   return BlockChecksum(data->Memory(), entry.storedSize) == entry.checksum ? StoredState::Ok : StoredState::Damaged;
+}
+
+std::uint64_t TFilePack::LargestPayload(int index) const {
+  const TFilePackEntry& entry = entries_[static_cast<std::size_t>(index)];
+  return entry.compressed ? LargestExpandedSize(entry.storedSize) : entry.storedSize;
+}
+
+std::uint64_t TFilePack::PayloadBudget() const {
+  return static_cast<std::uint64_t>(regionEnd_ - regionStart_) * kLargestExpansionRatio;
 }
 
 int TFilePack::IndexOf(const std::string& name) {

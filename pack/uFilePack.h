@@ -79,6 +79,15 @@ class TFilePack {
 
   // Inspection, for tools.
   StoredState CheckStored(int index);
+  // The most bytes entry index's payload can be: its stored size for a stored entry, and
+  // LargestExpandedSize of it (pack/uCompress.h) for a compressed one. A directory that gives more
+  // is damaged; GetEntry refuses such an entry before reading it.
+  std::uint64_t LargestPayload(int index) const;
+  // The most bytes all payloads add up to when each entry is read once: the region's size times
+  // the largest expansion of a compressed stream (the writer gives every entry stored bytes of its
+  // own). Entries that share stored bytes can ask for far more; tools that read every entry stop
+  // at this bound.
+  std::uint64_t PayloadBudget() const;
   int EntryCount() const { return entryCount_; }
   const TFilePackEntry& Entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
   const std::string& Name(int index) const { return names_[static_cast<std::size_t>(index)]; }

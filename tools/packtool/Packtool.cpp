@@ -261,10 +261,32 @@ int List(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// Why entry i is not expanded, decided from the directory alone: a payload size its stored bytes
+// cannot reach, or one that takes the payloads read so far (spent) past what the whole pack can
+// expand to. Empty when it is read; its size is then counted in spent.
+std::string ExpansionRefusal(const TFilePack& pack, int i, std::uint64_t& spent) {
+  const TFilePackEntry& entry = pack.Entry(i);
+  const std::uint64_t largest = pack.LargestPayload(i);
+  if (entry.compressed && entry.payloadSize > largest) {
+    return "the directory gives a payload of " + std::to_string(entry.payloadSize) + " bytes; its " +
+           std::to_string(entry.storedSize) + " stored bytes expand to at most " + std::to_string(largest) +
+           "; not expanded";
+  }
+  const std::uint64_t size = entry.compressed ? entry.payloadSize : entry.storedSize;
+  if (size > pack.PayloadBudget() - spent) {
+    return "the payloads add up to more than the pack's " +
+           std::to_string(pack.RegionEnd() - pack.RegionStart()) + " bytes can expand to (" +
+           std::to_string(pack.PayloadBudget()) + "); not expanded";
+  }
+  spent += size;
+  return std::string();
+}
+
 int Verify(const std::string& path, std::ostream& out, std::ostream& err) {
   auto pack = OpenPack(path, LocateRegion(path), err);
   if (!pack) return 1;
   int damaged = 0;
+  std::uint64_t spent = 0;
   std::map<std::string, int> lastByName;
   for (int i = 0; i < pack->EntryCount(); ++i) {
     const std::string& name = pack->Name(i);
@@ -273,10 +295,13 @@ int Verify(const std::string& path, std::ostream& out, std::ostream& err) {
     std::string problem;
     if (state == StoredState::Outside) problem = "stored bytes lie outside the pack";
     else if (state == StoredState::Damaged) problem = "checksum differs";
-    else if (auto data = pack->GetEntry(i); !data) problem = "payload does not expand";
-    else if (data->Size() != pack->Entry(i).payloadSize) {
-      problem = "payload is " + std::to_string(data->Size()) + " bytes, the directory says " +
-                std::to_string(pack->Entry(i).payloadSize);
+    else problem = ExpansionRefusal(*pack, i, spent);
+    if (problem.empty()) {
+      if (auto data = pack->GetEntry(i); !data) problem = "payload does not expand";
+      else if (data->Size() != pack->Entry(i).payloadSize) {
+        problem = "payload is " + std::to_string(data->Size()) + " bytes, the directory says " +
+                  std::to_string(pack->Entry(i).payloadSize);
+      }
     }
     if (!problem.empty()) {
       err << "damaged: " << ShownPath(name) << ": " << problem << "\n";
@@ -309,6 +334,7 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
   if (!pack) return 1;
   const std::string root = WithTrailingBackslash(folder);
   int failures = 0;
+  std::uint64_t spent = 0;
   std::set<std::u16string> taken;
   for (int i = 0; i < pack->EntryCount(); ++i) {
     const std::string& name = pack->Name(i);
@@ -326,6 +352,11 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& ou
     }
     if (!taken.insert(FoldedWideName(relative)).second) {
       err << "duplicate: " << shown << ": an entry of this name was extracted already; this one is not\n";
+      ++failures;
+      continue;
+    }
+    if (const std::string refusal = ExpansionRefusal(*pack, i, spent); !refusal.empty()) {
+      err << "damaged: " << shown << ": " << refusal << "\n";
       ++failures;
       continue;
     }

@@ -9,6 +9,7 @@
 
 #include "pack/uFilePack.h"
 #include "tests/TestSupport.h"
+#include "tests/pack/CraftedStreams.h"
 #include "tools/packtool/Packtool.h"
 #include "tools/packtool/SafeName.h"
 
@@ -80,6 +81,45 @@ TEST_F(PacktoolSafetyTest, ExtractRefusesNamesWindowsWouldMisreadAndExtractsTheR
   EXPECT_EQ(Text(Path("out/ok/fine.txt")), "ok\\fine.txt");
   EXPECT_EQ(Text(Path("out/second.txt")), "second.txt");
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Path("out")), {}), 3);  // ok, ok/fine.txt, second.txt
+}
+
+// 40 entries whose 77 stored bytes each claim 512 MiB (and, nested, could once produce it): verify
+// and extract name every one without expanding it.
+TEST_F(PacktoolSafetyTest, SizesTheStoredBytesCannotReachAreRefusedUnexpanded) {
+  crafted::WriteBombPack(Path("bombs.pack"), std::vector<Bytes>(40, crafted::NestedStream(29)), 1u << 29);
+  const std::string expected = ": the directory gives a payload of 536870912 bytes; its 77 stored bytes expand to at most " +
+                               std::to_string(77 * 283) + "; not expanded\n";
+  for (const char* command : {"verify", "extract"}) {
+    std::vector<std::string> args = {command, Path("bombs.pack")};
+    if (std::string(command) == "extract") args.insert(args.end(), {"-o", Path("out")});
+    EXPECT_EQ(Run(args), 1) << command;
+    for (const char* name : {"bomb00", "bomb39"}) {
+      EXPECT_NE(err_.str().find(std::string("damaged: ") + name + expected), std::string::npos) << command << "\n" << err_.str();
+    }
+    if (std::string(command) == "verify") {
+      EXPECT_NE(err_.str().find("40 problem(s) in 40 entries"), std::string::npos) << err_.str();
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("out/bomb00")));
+}
+
+// Entries that share one stored stream, each within what those bytes can reach, together ask for
+// more than the whole pack could hold: the first are read, the rest refused unexpanded.
+TEST_F(PacktoolSafetyTest, PayloadsPastWhatThePackCanHoldAreRefusedUnexpanded) {
+  Bytes stream = crafted::Header(60 * 8192);
+  for (int block = 0; block < 60; ++block) crafted::Append(stream, crafted::NestedBlock(13));
+  std::vector<Bytes> contents(10);
+  contents[0] = stream;
+  crafted::WriteBombPack(Path("shared.pack"), contents, 60 * 8192);
+  TFilePackEntry first;
+  crafted::EditDirectory(Path("shared.pack"), [&](int i, TFilePackEntry& entry) {
+    if (i == 0) first = entry;
+    entry = first;  // every entry reads the stored bytes of the first
+  });
+  EXPECT_EQ(Run({"verify", Path("shared.pack")}), 1);
+  EXPECT_EQ(err_.str().find("damaged: bomb00"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("damaged: bomb09: the payloads add up to more than the pack's "), std::string::npos)
+      << err_.str();
 }
 
 TEST_F(PacktoolSafetyTest, ExtractNeverWritesThroughALinkOrIntoAFileThatIsThere) {
