@@ -31,40 +31,53 @@ namespace {
 class TNameCollector {
  public:
   explicit TNameCollector(const std::string& sourceRoot) : sourceRoot_(sourceRoot) {}
-  // Every file matching the pattern, or the pattern itself when none matches.
+  // Every file matching the pattern; a plain name stands for itself even when it is not there.
   void AddMatches(const std::string& pattern) {
     const std::string folder = FolderPart(pattern);
-    bool matched = false;
-    for (const FindEntry& e : Platform().FindFiles(pattern)) {
-      if (IsDotEntry(e.name) || (e.attributes & attr::Directory)) continue;
-      Add(folder + e.name);
-      matched = true;
+    const std::vector<FindEntry> found = Platform().FindFiles(pattern);
+    if (NamePart(pattern).find_first_of("*?") == std::string::npos && found.empty()) {
+      Add(pattern, false);
+      return;
     }
-    if (!matched) Add(pattern);
+    for (const FindEntry& e : found) {
+      if (IsDotEntry(e.name) || (e.attributes & attr::Directory)) continue;
+      Add(folder + e.name, e.source == NameSource::Unconvertible);
+    }
   }
-  void AddTree(const std::string& folder) {
+  void AddTree(const std::string& folder, bool folderUnheld) {
     for (const FindEntry& e : Platform().FindFiles(folder + "*.*")) {
       if (IsDotEntry(e.name)) continue;
+      const bool unheld = folderUnheld || e.source == NameSource::Unconvertible;
       if (e.attributes & attr::Directory) {
-        AddTree(folder + e.name + "\\");
+        AddTree(folder + e.name + "\\", unheld);
       } else {
-        Add(folder + e.name);
+        Add(folder + e.name, unheld);
       }
     }
   }
   std::vector<std::string> names;
+  std::vector<std::string>* unheld = nullptr;
 
  private:
-  void Add(const std::string& fullName) { names.push_back(ReplaceAllNoCase(fullName, sourceRoot_, "")); }
+  void Add(const std::string& fullName, bool notHeld) {
+    std::string name = ReplaceAllNoCase(fullName, sourceRoot_, "");
+    if (!notHeld) {
+      names.push_back(std::move(name));
+    } else if (unheld) {
+      unheld->push_back(std::move(name));
+    }
+  }
   const std::string& sourceRoot_;
 };
 
 }  // namespace
 
-std::vector<std::string> ExpandInstallPath(const std::string& sourceRoot, const std::string& path) {
+std::vector<std::string> ExpandInstallPath(const std::string& sourceRoot, const std::string& path,
+                                           std::vector<std::string>* unheld) {
   TNameCollector collector(sourceRoot);
+  collector.unheld = unheld;
   if (EndsWithBackslash(path)) {
-    collector.AddTree(sourceRoot + path);
+    collector.AddTree(sourceRoot + path, false);
   } else {
     collector.AddMatches(sourceRoot + path);
   }

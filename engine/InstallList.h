@@ -23,10 +23,13 @@ struct TInstallListLine {
 TInstallListLine ParseInstallListLine(const std::string& line);
 
 // The files a line's path names below sourceRoot (ending with "\"), relative to it: for a folder
-// every file below it, depth first in the system's order; for a file name or a pattern every
-// match, or the path itself when nothing matches (it then names a file that is not there). The
-// engine installs these names; lint checks them.
-std::vector<std::string> ExpandInstallPath(const std::string& sourceRoot, const std::string& path);
+// every file below it, depth first in the system's order; for a pattern every match (none when
+// nothing matches: such a line installs nothing); for a file name the name itself, whether or not
+// the file is there. The engine installs these names; lint checks them. Files whose name, or a
+// folder's on the way, the system could not give in Shift-JIS go to unheld instead (when given),
+// as the system gave them: the installer can neither copy nor record them.
+std::vector<std::string> ExpandInstallPath(const std::string& sourceRoot, const std::string& path,
+                                           std::vector<std::string>* unheld = nullptr);
 
 // A number field of an install list line: optional sign and decimal digits, nothing else (a blank
 // or a hexadecimal form makes it unreadable); 0 when unreadable or outside 32 bits.

@@ -14,10 +14,6 @@ namespace {
 
 bool HasWildcards(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
-bool InsideAndPlain(const std::string& relative) {
-  return !relative.empty() && StaysInsideFolder(relative) && !HasWildcards(relative) &&
-         relative.find('/') == std::string::npos;
-}
 
 // The key path without leading backslashes, which name no level.
 std::string KeyWithoutLead(const std::string& key) {
@@ -28,21 +24,26 @@ std::string KeyWithoutLead(const std::string& key) {
 
 }  // namespace
 
-bool NoLinkBelow(const std::string& root, const std::string& relative) {
+bool PlainRelativePath(const std::string& relative) {
+  return !relative.empty() && StaysInsideFolder(relative) && !HasWildcards(relative) &&
+         relative.find('/') == std::string::npos;
+}
+
+std::string FirstLinkBelow(const std::string& root, const std::string& relative) {
   std::string prefix = root;
   for (const std::string& level : PathLevels(relative)) {
     if (level.empty()) continue;
     prefix += level;
     const std::uint32_t a = Platform().Attributes(prefix);
-    if (a == attr::Invalid) return true;
-    if (a & attr::ReparsePoint) return false;
+    if (a == attr::Invalid) return std::string();
+    if (a & attr::ReparsePoint) return prefix;
     prefix += "\\";
   }
-  return true;
+  return std::string();
 }
 
 bool ProductPathAllowed(const std::string& root, const std::string& relative) {
-  return InsideAndPlain(relative) && NoLinkBelow(root, relative);
+  return PlainRelativePath(relative) && NoLinkBelow(root, relative);
 }
 
 bool ShortcutPathAllowed(const std::string& path) {
@@ -63,7 +64,7 @@ bool ShortcutPathAllowed(const std::string& path) {
     const std::string root = WithTrailingBackslash(base);
     if (path.size() <= root.size() || FoldCase(path.substr(0, root.size())) != FoldCase(root)) continue;
     const std::string relative = path.substr(root.size());
-    if (InsideAndPlain(relative) && NoLinkBelow(root, relative)) return true;
+    if (PlainRelativePath(relative) && NoLinkBelow(root, relative)) return true;
   }
   return false;
 }

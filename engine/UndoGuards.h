@@ -14,9 +14,20 @@
 
 namespace undoguard {
 
-// No level of relative below root (root ends with "\") is a reparse point; levels that do not
-// exist are not looked at further (nothing below them exists either).
-bool NoLinkBelow(const std::string& root, const std::string& relative);
+// The installation holds itself to the same rules before it makes anything, so that it never
+// makes what its own undo would refuse to remove.
+
+// A relative path the product folder can hold: inside it (not rooted, no drive, no ":", no ".."
+// level), no wildcard, no "/" (which Windows takes as a separator the level checks do not cut at).
+bool PlainRelativePath(const std::string& relative);
+
+// The first level of relative below root (root ends with "\") that is a reparse point (a link or
+// junction), the named entry included, as root + levels; empty when there is none. Levels that do
+// not exist are not looked at further (nothing below them exists either).
+std::string FirstLinkBelow(const std::string& root, const std::string& relative);
+inline bool NoLinkBelow(const std::string& root, const std::string& relative) {
+  return FirstLinkBelow(root, relative).empty();
+}
 
 // A "file" line's path relative to the product folder root.
 bool ProductPathAllowed(const std::string& root, const std::string& relative);

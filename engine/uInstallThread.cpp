@@ -8,6 +8,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/InstallList.h"
+#include "engine/UndoGuards.h"
 #include "engine/UninstallRecord.h"
 #include "platform/Platform.h"
 
@@ -53,6 +54,8 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
   removeAll_ = false;
   sourceRoot_ = sourceRoot;
   targetRoot_ = targetDir + destDirectory;
+  targetFolder_ = targetDir;
+  destDirectory_ = destDirectory;
   state_ = Installing;
   installList_ = list;
   recordLines_.push_back(record::SubLine(destDirectory));
@@ -62,7 +65,7 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
 }
 
 bool TInstall::CheckListPaths(const std::string& destDirectory) {
-  if (!StaysInsideFolder(destDirectory)) {
+  if (!destDirectory.empty() && !undoguard::PlainRelativePath(destDirectory)) {
     Fail(TFailureKind::PathOutside, "DestDirectory=" + destDirectory);
     return false;
   }
@@ -216,21 +219,17 @@ bool TInstall::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxBytes
   if (openSourceName_ != currentSource_) {
     CloseSource();
     const std::string path = sourceRoot_ + currentSource_;
-    if (!Platform().FileExists(path)) {
-      // A missing file is recorded (its line then removes nothing) and passed over silently.
-      EnsureFolders(targetRoot_ + currentTarget_);
-      RecordFile();
-      CloseSource();
-      CloseTarget();
+    // Pack parts on the medium are neither copied nor recorded. Decided before the file is
+    // opened, so that one that cannot be opened, or is not there, is not the end of the installation.
+    if (FoldCase(ExtensionOf(currentSource_)) == "._pack") {
       currentSource_.clear();
       currentTarget_.clear();
       return false;
     }
-    // Pack parts on the medium are neither copied nor recorded. Decided before the file is
-    // opened, so that one that cannot be opened is not the end of the installation.
-    if (FoldCase(ExtensionOf(currentSource_)) == "._pack") {
-      currentSource_.clear();
-      currentTarget_.clear();
+    if (!Platform().FileExists(path)) {
+      // A product file missing from the medium (after the disk prompt, where the line's disk
+      // number asked for another) leaves the product incomplete: the installation fails.
+      Fail(TFailureKind::SourceMissing, path);
       return false;
     }
     sourceStream_ = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
@@ -260,6 +259,7 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   if (openTargetName_ != currentTarget_) {
     CloseTarget();
     const std::string path = targetRoot_ + currentTarget_;
+    if (!NoLinkOnTheWay(currentTarget_)) return false;
     EnsureFolders(path);
     const std::size_t movedBefore = movedAside_.size();
     // The line goes in first: the file it names may be half written when the rollback comes.
@@ -330,13 +330,14 @@ void TInstall::NextName() {
     currentDisk_ = line.disk;
     ++listIndex_;
     ExpandInstallLine(line.path, line.keep);
+    if (state_ != Installing) return;
   }
   if (nameIndex_ < static_cast<std::int32_t>(names_.size())) {
     const std::size_t i = static_cast<std::size_t>(nameIndex_);
     const std::int32_t keep = keeps_[i];
     ++nameIndex_;
     displayName_ = names_[i];
-    if (!StaysInsideFolder(names_[i]) || !record::RecordCanHold(names_[i], keep)) {
+    if (!undoguard::PlainRelativePath(names_[i]) || !record::RecordCanHold(names_[i], keep)) {
       // Its record line would read back as another name, which the uninstaller would then delete.
       Fail(TFailureKind::NameUnrecordable, names_[i]);
       return;
@@ -356,13 +357,26 @@ void TInstall::NextName() {
   }
 }
 
+bool TInstall::NoLinkOnTheWay(const std::string& relative) {
+  const std::string link = undoguard::FirstLinkBelow(targetFolder_, destDirectory_ + relative);
+  if (link.empty()) return true;
+  Fail(TFailureKind::LinkOnTheWay, link);
+  return false;
+}
+
 void TInstall::RecordFile() {
   recordedFiles_[FoldCase(currentTarget_)] = recordLines_.size();
   recordLines_.push_back(record::FileLine(currentTarget_, currentKeep_));
 }
 
 void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
-  for (std::string& name : ExpandInstallPath(sourceRoot_, path)) {
+  std::vector<std::string> unheld;
+  std::vector<std::string> found = ExpandInstallPath(sourceRoot_, path, &unheld);
+  if (!unheld.empty()) {
+    Fail(TFailureKind::SourceNameNotHeld, sourceRoot_ + unheld.front());
+    return;
+  }
+  for (std::string& name : found) {
     names_.push_back(std::move(name));
     keeps_.push_back(keep);
   }

@@ -30,7 +30,8 @@
 //
 // Refused before anything of them is written (Failed): an install list line or a DestDirectory
 // whose path is rooted, has a drive, a ":" or a ".." level; a file name that the record cannot
-// hold (see record::RecordCanHold).
+// hold (see record::RecordCanHold) or that the undo would refuse (undoguard::PlainRelativePath);
+// a target path with a link or junction on the way from the destination folder down.
 //
 // Replacing. A target file that exists is not deleted: it is first renamed to a free name
 // "~ist<hex>.tmp" in its own folder (a read-only one, or one in use that cannot be renamed, fails
@@ -210,6 +211,9 @@ class TInstall {
   void FailOnError(TFailureKind kind, std::string systemMessage);
   // Checks DestDirectory and every list line before anything is written; false after Fail.
   bool CheckListPaths(const std::string& destDirectory);
+  // Installing: false after Fail when a level of the target path, from the destination folder
+  // down to the file itself, is a link or junction: what the undo would refuse is never made.
+  bool NoLinkOnTheWay(const std::string& relative);
   // Installing: frees the name of an existing target by renaming the file aside; false after Fail.
   bool MoveAside(const std::string& path);
   // Undoing: puts back the file moved aside for the record line at index, once its name is free.
@@ -257,6 +261,8 @@ class TInstall {
   std::string displayName_;
   TInstallState state_ = Idle;
   std::string targetRoot_;
+  std::string targetFolder_;   // the destination folder, targetRoot_ without destDirectory_
+  std::string destDirectory_;  // the product's levels below it
   std::string sourceRoot_;
   bool removeAll_ = false;
   std::string leaveInPlace_;

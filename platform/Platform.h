@@ -63,7 +63,8 @@ constexpr std::uint32_t ReparsePoint = 0x400;
 constexpr std::uint32_t Invalid = 0xFFFFFFFF;  // what Attributes answers for a path that names nothing
 }  // namespace attr
 
-// How the file system spells a listed name. Windows names are UTF-16 and always Native. The host's
+// How the file system spells a listed name. Windows names are UTF-16: Native when code page 932
+// holds every character, else Unconvertible (the name reads "?" where one is missing). The host's
 // names are bytes: UTF-8 that converts to code page 932 (Native), else Shift-JIS bytes as a zip or
 // tar of a Windows tree keeps them (the name is those bytes), else Unconvertible (the name keeps
 // bytes that code page 932 cannot name the file by: UTF-8 of a character it lacks, or neither

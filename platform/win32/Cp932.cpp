@@ -23,3 +23,16 @@ std::string FromWide(const std::wstring& wide) {
                       nullptr);
   return out;
 }
+
+std::string FromWide(const std::wstring& wide, bool& exact) {
+  exact = true;
+  if (wide.empty()) return std::string();
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &usedDefault);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, &usedDefault);
+  exact = !usedDefault;
+  return out;
+}

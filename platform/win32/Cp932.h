@@ -7,3 +7,7 @@
 
 std::wstring ToWide(const std::string& sjis);
 std::string FromWide(const std::wstring& wide);
+// The same, and whether every character came through as itself: false when one had no Shift-JIS
+// form (it reads "?" then) or only a look-alike ("e" for "é"), so that the name no longer names
+// the same file.
+std::string FromWide(const std::wstring& wide, bool& exact);

@@ -122,7 +122,9 @@ std::vector<FindEntry> Win32Platform::FindFiles(const std::string& pattern) {
   if (!find.Valid()) return result;
   do {
     FindEntry entry;
-    entry.name = FromWide(data.cFileName);
+    bool exact = true;
+    entry.name = FromWide(data.cFileName, exact);
+    if (!exact) entry.source = NameSource::Unconvertible;
     entry.attributes = data.dwFileAttributes;
     entry.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     result.push_back(std::move(entry));

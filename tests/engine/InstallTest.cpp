@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "common/uAnsiLowerCase.h"
@@ -42,7 +43,7 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
   engine.OnInstallDone = [&](TInstall&) { ++done; };
 
   Start({"0,Program\\,0", "-1,Readme.txt,1", "0,Data\\*.dat,2", "0,Data\\*.none,01", "0,Data\\skip._PACK,0",
-         "0,,0", "0,Other\\y.txt,1", "0,Data\\z.txt,0", "0,Missing\\gone.txt,0"});
+         "0,,0", "0,Other\\y.txt,1", "0,Data\\z.txt,0", "0,Missing\\gone._pack,0"});
   int steps = 0;
   ASSERT_TRUE(RunToEnd(engine, 100, &steps));
 
@@ -62,14 +63,12 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
       "file,Readme.txt,1",  // directly in the target root: no folder line
       "file,Data\\",
       "file,Data\\x.dat,2",
-      "file,Data\\*.none,1",  // the pattern that matches nothing, its keep flag read as a number
-      // Data\skip._PACK: passed over. The empty line: passed over.
+      // Data\*.none matches nothing: nothing. Data\skip._PACK: passed over. The empty line: passed over.
       "file,Other\\",
       "file,Other\\y.txt,1",
       "file,Data\\",
       "file,Data\\z.txt,0",
-      "file,Missing\\",  // a missing source still has its folders made and recorded
-      "file,Missing\\gone.txt,0",
+      // Missing\gone._pack: a pack part, passed over whether or not it is there.
   };
   EXPECT_EQ(engine.RecordLines(), expected);
 
@@ -78,8 +77,7 @@ TEST_F(InstallTest, SampleInstallCopiesAndRecordsLineByLine) {
     EXPECT_EQ(Read(std::string("C:\\Apps\\Tool\\") + name), Read(std::string("D:\\Setup\\") + name)) << name;
   }
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Data\\skip._PACK"));
-  EXPECT_TRUE(Exists("C:\\Apps\\Tool\\Missing\\"));
-  EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Missing\\gone.txt"));
+  EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Missing\\"));
   EXPECT_EQ(engine.BytesWritten(), 100 + 50 + 10 + 7 + 30 + 20 + 40);
   EXPECT_FALSE(engine.Busy());
 
@@ -231,6 +229,7 @@ struct DiskCase {
   int insertAtRequest;                // the request at which the user inserts the disk (0: never)
   std::vector<std::string> requests;  // expected request texts
   bool completes;                     // installs (else rolls back)
+  bool missing = false;               // unasked, the file is missing: the installation fails
 };
 
 TEST_F(InstallTest, DiskRequestsAskUntilThePathIsPresentOrTheUserGivesUp) {
@@ -239,7 +238,7 @@ TEST_F(InstallTest, DiskRequestsAskUntilThePathIsPresentOrTheUserGivesUp) {
       {"refused", {"0,a.txt,0", "1,Disk2\\b.txt,0"}, {0}, 0, {disk2}, false},
       {"inserted after two asks", {"0,a.txt,0", "1,Disk2\\b.txt,0"}, {1, 1}, 2, {disk2, disk2}, true},
       {"asked again until given up", {"0,a.txt,0", "1,Disk2\\b.txt,0"}, {1, 1, 0}, 0, {disk2, disk2, disk2}, false},
-      {"no check for disk -1", {"0,a.txt,0", "-1,Disk2\\b.txt,0"}, {}, 0, {}, true},
+      {"no check for disk -1", {"0,a.txt,0", "-1,Disk2\\b.txt,0"}, {}, 0, {}, false, true},
       // -1 forgets the disk: the next line is checked even for the disk checked before.
       {"checked again after -1",
        {"0,a.txt,0", "-1,r.txt,0", "0,Disk2\\b.txt,0"},
@@ -247,7 +246,7 @@ TEST_F(InstallTest, DiskRequestsAskUntilThePathIsPresentOrTheUserGivesUp) {
        0,
        {"0,D:,D:\\Setup\\Disk2\\b.txt,C:\\Apps\\Tool\\Disk2\\b.txt"},
        false},
-      {"same disk is not checked", {"0,a.txt,0", "0,Disk2\\b.txt,0"}, {}, 0, {}, true},
+      {"same disk is not checked", {"0,a.txt,0", "0,Disk2\\b.txt,0"}, {}, 0, {}, false, true},
       {"folder line", {"0,a.txt,0", "1,Disk2\\,0"}, {0}, 0, {"1,D:,D:\\Setup\\Disk2\\,C:\\Apps\\Tool\\Disk2\\"}, false},
       // A pattern is there when a file matches it.
       {"pattern present", {"0,a.txt,0", "1,*.txt,0"}, {}, 0, {}, true},
@@ -271,6 +270,10 @@ TEST_F(InstallTest, DiskRequestsAskUntilThePathIsPresentOrTheUserGivesUp) {
     EXPECT_EQ(requests, c.requests);
     if (c.completes) {
       EXPECT_EQ(engine.State(), TInstall::InstallDone);
+    } else if (c.missing) {
+      EXPECT_EQ(engine.State(), TInstall::Failed);
+      EXPECT_EQ(engine.Failure().kind, TFailureKind::SourceMissing);
+      EXPECT_EQ(engine.Failure().path, "D:\\Setup\\Disk2\\b.txt");
     } else {
       // Given up: everything recorded so far is undone, the product folder included.
       EXPECT_EQ(engine.State(), TInstall::UndoDone);
@@ -365,6 +368,28 @@ TEST_F(InstallTest, ABatchStepsUntilItsTimeIsUpAndTellsItsProgressOnce) {
   EXPECT_EQ(undone, 1);
   EXPECT_EQ(told.size(), 4u);
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(Exists("C:\\Apps\\Tool\\f" + std::to_string(i) + ".txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose name Shift-JIS cannot hold can be neither copied nor recorded: rather than install
+// the others and end without a word, the installation fails naming it, before it copies the line.
+TEST_F(InstallTest, ANameShiftJisCannotHoldFailsTheInstallByName) {
+  const std::string korean = "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4.txt";  // 한국어.txt in UTF-8
+  for (const std::string line : {"0,files\\,0", "0,files\\*.txt,0"}) {
+    SCOPED_TRACE(line);
+    std::filesystem::remove_all(HostPath("C:\\Apps"));
+    Put("D:\\Setup\\files\\ok.txt", "ok");
+    std::ofstream(std::filesystem::path(HostPath("D:\\Setup\\files\\ok.txt")).parent_path() / korean) << "annyeong";
+    Start({line});
+    ASSERT_TRUE(RunToEnd(engine, 20));
+    EXPECT_EQ(engine.State(), TInstall::Failed);
+    EXPECT_EQ(engine.Failure().kind, TFailureKind::SourceNameNotHeld);
+    EXPECT_EQ(engine.Failure().path, "D:\\Setup\\files\\" + korean);
+    EXPECT_FALSE(Exists("C:\\Apps\\Tool\\files\\ok.txt"));
+  }
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class RollbackTest : public EngineTest {
   }
 
   const std::vector<std::string> kList = {"0,Program\\,0",        "-1,Readme.txt,1",       "0,Data\\*.dat,0",
-                                          "0,Data\\skip._pack,0", "0,Missing\\none.txt,0", "1,Save\\,1",
+                                          "0,Data\\skip._pack,0", "0,Missing\\*.none,0", "1,Save\\,1",
                                           "0,,0"};
   TInstall engine;
 };
@@ -128,6 +128,9 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
        [&] { lock = Platform().OpenFile("D:\\Setup\\Program\\lib\\a.dll", FileMode::OpenRead, FileShare::Exclusive); },
        TFailureKind::SourceUnreadable, "D:\\Setup\\Program\\lib\\a.dll",
        "The process cannot access the file because it is being used by another process"},
+      {"a listed file missing from the medium",
+       [&] { std::filesystem::remove(HostPath("D:\\Setup\\Readme.txt")); }, TFailureKind::SourceMissing,
+       "D:\\Setup\\Readme.txt", ""},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);

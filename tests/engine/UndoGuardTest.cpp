@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/engine/EngineFixture.h"
 
@@ -181,6 +182,68 @@ TEST_F(UndoGuardTest, AFileInUseGoesAtTheNextStartWithItsFolders) {
     const std::vector<std::string> scheduled(platform_.DelayedDeletes().begin() + static_cast<long>(scheduledBefore),
                                              platform_.DelayedDeletes().end());
     EXPECT_EQ(scheduled, c.scheduled);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The installation holds itself to the undo's rules: it makes nothing there that the rollback or
+// the uninstaller would refuse to remove, so nothing outside is ever replaced or stranded.
+TEST_F(UndoGuardTest, TheInstallMakesNothingItsUndoWouldRefuse) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string listLine;
+    TFailureKind failure;
+    std::string named;  // the path the failure names
+  };
+  const std::vector<Case> cases = {
+      {"a folder of the product is a link to another folder",
+       [&] {
+         fs::remove_all(HostPath(kRoot + "data"));
+         fs::create_directory_symlink(HostPath("C:\\Outside"), HostPath(kRoot + "data"));
+       },
+       "0,data\\x.dat,0",
+       TFailureKind::LinkOnTheWay, kRoot + "data"},
+      {"the product folder itself is a link",
+       [&] {
+         fs::remove_all(HostPath(kRoot));
+         fs::create_directory_symlink(HostPath("C:\\Outside"), HostPath(kRoot.substr(0, kRoot.size() - 1)));
+       },
+       "0,data\\x.dat,0", TFailureKind::LinkOnTheWay, kRoot.substr(0, kRoot.size() - 1)},
+      {"the target file is a link to another file",
+       [&] { fs::create_symlink(HostPath("C:\\Outside\\data\\x.dat"), HostPath(kRoot + "data\\x.dat")); },
+       "0,data\\x.dat,0", TFailureKind::LinkOnTheWay, kRoot + "data\\x.dat"},
+      // Windows takes "/" as a separator that the undo's level checks do not cut at.
+      {"a name with a slash", [] {}, "0,data/x.dat,0", TFailureKind::NameUnrecordable, "data/x.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_ / "C" / "Apps");
+    fs::remove_all(root_ / "C" / "Outside");
+    Put("C:\\Outside\\x.dat", "the other program's");
+    Put("C:\\Outside\\data\\x.dat", "the other program's too");
+    Put("D:\\Setup\\data\\x.dat", "the product's");
+    MakeFolder(kRoot + "data\\");
+    c.arrange();
+    const Snapshot before = Take();
+    TInstall fresh;
+    fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", {c.listLine}, "Tool\\");
+    ASSERT_TRUE(RunToEnd(fresh, 50));
+    EXPECT_EQ(fresh.State(), TInstall::Failed);
+    EXPECT_EQ(fresh.Failure().kind, c.failure);
+    EXPECT_EQ(fresh.Failure().path, c.named);
+    fresh.Rollback();
+    ASSERT_TRUE(RunToEnd(fresh, 50));
+    EXPECT_EQ(Difference(before, Take()), "");
+    const std::string theirs = "the other program's";
+    EXPECT_EQ(Read("C:\\Outside\\x.dat"), Bytes(theirs.begin(), theirs.end()));
+    std::size_t outside = 0;
+    for (const auto& e : fs::recursive_directory_iterator(HostPath("C:\\Outside"))) outside += e.is_regular_file();
+    EXPECT_EQ(outside, 2u);  // no file moved aside out there
   }
 }
 

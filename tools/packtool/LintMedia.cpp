@@ -86,10 +86,13 @@ void LintMedia(TLintContext& c, const std::string& media) {
     for (const TListItem& item : block.items) {
       const std::string& path = item.parsed.path;
       if (path.empty() || !StaysInsideFolder(path)) continue;
-      const std::vector<std::string> names = ExpandInstallPath(sourceRoot, path);
-      // A pattern that matches nothing still yields itself, as one name that does not exist.
+      // The names the installer could not give in Shift-JIS are reported below with the others.
+      std::vector<std::string> unheld;
+      std::vector<std::string> names = ExpandInstallPath(sourceRoot, path, &unheld);
+      names.insert(names.end(), unheld.begin(), unheld.end());
+      // A plain name yields itself, whether or not the file is there.
       const bool matched = !names.empty() && !(names.size() == 1 && !EndsWithBackslash(path) &&
-                                               !Platform().FileExists(sourceRoot + names[0]));
+                                               !Platform().FileExists(sourceRoot + names[0]) && unheld.empty());
       if (!matched) {
         c.Add(LintSeverity::Error, item.line, path,
               "matches no file in " + sourceRoot + "; the installer would install nothing for this line");
