@@ -147,7 +147,8 @@ _wine_begin() {
 wine_bare_setup() {
   command -v wine >/dev/null || skip "wine is not installed (scripts/deps.sh)"
   _wine_begin
-  wineboot -i >/dev/null 2>&1
+  wineboot -i >"$WINE_WORK/wineboot.log" 2>&1 || _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot -i failed"
+  _wine_keep_server
 }
 
 wine_setup() {
@@ -163,9 +164,15 @@ wine_setup() {
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 90 wineboot -i >"$WINE_WORK/wineboot.log" 2>&1 ||
     _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot -i failed"
   _wine_configure
-  # Restart so that the desktop comes up virtual. The server then stays up for the whole test:
-  # otherwise it stops with the last program, and the desktop and services that the next command
-  # brings back would hold that command's output open (a $(...) would wait for them).
+  # Restart so that the desktop comes up virtual.
+  _wine_keep_server
+}
+
+# A restarted server that stays up for the whole test. Otherwise it stops a few seconds after the
+# last program, and the next command starts the prefix again: the desktop and services that come
+# back would hold that command's output open (a $(...) would wait for them), and the start carries
+# out the deletions recorded for the next start before the test has looked at the record.
+_wine_keep_server() {
   wineserver -k >/dev/null 2>&1 || true  # it may have stopped by itself already
   timeout 30 wineserver -w >/dev/null 2>&1 || true
   wineserver -p >>"$WINE_WORK/wineboot.log" 2>&1 </dev/null ||
