@@ -6,14 +6,15 @@
 # Needs the Windows program of the win64 build; without it the test is skipped (exit 77).
 # usage: signed_installer.sh WIN64_BUILD_DIR HOST_PACKTOOL EXAMPLES_DIR
 set -euo pipefail
-program="$(readlink -f "$1")/app/installer.exe"
+# The build folder may not exist at all: -m resolves it all the same, and the test then skips.
+program="$(readlink -m "$1")/app/installer.exe"
 packtool=$(readlink -f "$2")
 examples=$(readlink -f "$3")
-skip() { echo "skipped: $1"; exit 77; }
-[ -f "$program" ] || skip "$program is missing; build the win64 preset to run this test"
+# skip and fail as the Wine tests have them; no Wine is started here.
+source "$(dirname "$0")/../wine/harness.sh"
+skip_unless_built "$program"
 command -v osslsigncode >/dev/null || skip "osslsigncode is not installed (scripts/deps.sh installs it)"
 command -v openssl >/dev/null || skip "openssl is not installed (scripts/deps.sh installs it)"
-fail() { echo "signed installer: FAILED: $*" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/signed-installer.XXXXXX")
 trap 'rm -rf "$work"' EXIT

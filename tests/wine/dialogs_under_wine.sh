@@ -9,10 +9,8 @@ build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/dialogs
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 demo="$build/tests/wine/dialog_demo.exe"
-for f in "$UIDRIVER" "$demo"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$demo"
 wine_setup
 
 APP="インストール試験"   # the application title, which "%%%app" stands for
@@ -49,13 +47,6 @@ stays() {
   ! grep -qE '^(answer=|closed)' "$OUT" || fail "$1: the demo printed $(cat "$OUT")"
 }
 
-# has_control CLASS RECT TEXT: a visible, enabled control of the dialog, matched exactly (through
-# the environment: awk -v would turn the escaped \r\n back into CR LF).
-has_control() {
-  C=$1 R=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 == "visible,enabled" && $5 == ENVIRON["R"] &&
-    $6 == ENVIRON["T"] { found = 1 } END { exit !found }' <<<"$controls"
-}
-
 # The number the main form's label shows.
 ticks_shown() { ui list "$main" | awk -F'\t' '$6 ~ /^ticks=[0-9]+$/ { print substr($6, 7) }'; }
 
@@ -66,10 +57,10 @@ dlg=$(dialog)
 main=$(ui wait-window --title "$MAIN" --timeout "$UI_TIMEOUT_MS") || fail "no main form"
 [ "$(ui text "$dlg")" = "$APP" ] || fail "dialog caption"
 controls=$(ui list "$dlg") || fail "list"
-has_control Static 8,0,537,65 "$SHOWN_TEXT" || fail "message label: $controls"
-has_control Static 0,67,537,76 "" || fail "separator line: $controls"
-has_control Button 272,73,385,98 "はい(Y)" || fail "yes button: $controls"
-has_control Button 408,73,521,98 "いいえ(N)" || fail "no button: $controls"
+has_control class=Static state=visible,enabled rect=8,0,537,65 text="$SHOWN_TEXT" <<<"$controls" || fail "message label: $controls"
+has_control class=Static state=visible,enabled rect=0,67,537,76 text="" <<<"$controls" || fail "separator line: $controls"
+has_control class=Button state=visible,enabled rect=272,73,385,98 text="はい(Y)" <<<"$controls" || fail "yes button: $controls"
+has_control class=Button state=visible,enabled rect=408,73,521,98 text="いいえ(N)" <<<"$controls" || fail "no button: $controls"
 [ "$(grep -c $'\tButton\t' <<<"$controls")" = 2 ] || fail "not two buttons: $controls"
 geometry=$(ui rect "$dlg") || fail "rect of the dialog"
 [ "${geometry#*$'\t'}" = "540,104" ] || fail "dialog client size: $geometry"
@@ -135,8 +126,8 @@ ends "answer=0"
 demo notice "%%%app" "$TEXT" ""
 dlg=$(dialog)
 controls=$(ui list "$dlg") || fail "list"
-has_control Static 8,0,537,65 "$SHOWN_TEXT" || fail "notice message label: $controls"
-has_control Button 408,73,521,98 "OK" || fail "OK button: $controls"
+has_control class=Static state=visible,enabled rect=8,0,537,65 text="$SHOWN_TEXT" <<<"$controls" || fail "notice message label: $controls"
+has_control class=Button state=visible,enabled rect=408,73,521,98 text="OK" <<<"$controls" || fail "OK button: $controls"
 [ "$(grep -c $'\tButton\t' <<<"$controls")" = 1 ] || fail "not one button: $controls"
 geometry=$(ui rect "$dlg") || fail "rect of the notice"
 [ "${geometry#*$'\t'}" = "540,104" ] || fail "notice client size: $geometry"
@@ -172,9 +163,9 @@ for line in 'listed=C:\' 'listed=Z:\' 'preselected=C:\windows'; do
   wait_line "$OUT" "$line" 1 || fail "dialog_demo did not print $line"
 done
 controls=$(ui list "$dlg") || fail "list"
-has_control Edit "8,350,392,371" 'C:\\windows' || fail "path line: $controls"
-has_control Button "143,387,256,412" "キャンセル" || fail "cancel button: $controls"
-has_control Button "279,387,392,412" "開く" || fail "open button: $controls"
+has_control class=Edit state=visible,enabled rect="8,350,392,371" text='C:\\windows' <<<"$controls" || fail "path line: $controls"
+has_control class=Button state=visible,enabled rect="143,387,256,412" text="キャンセル" <<<"$controls" || fail "cancel button: $controls"
+has_control class=Button state=visible,enabled rect="279,387,392,412" text="開く" <<<"$controls" || fail "open button: $controls"
 wine_shot folder_dialog
 tree=$(awk -F'\t' '$2 == "SysTreeView32" { print $1 }' <<<"$controls")
 root=$(ui items "$tree" | head -n 1) || fail "tree items"

@@ -14,15 +14,13 @@ packtool=$(readlink -f "$2")
 examples=$(readlink -f "$3")
 export SHOTS_DIR=${4:-$build/screenshots}/engine  # the harness wants one; this test takes no pictures
 probe="$build/tests/wine/engine_probe.exe"
-[ -f "$probe" ] || { echo "skipped: $probe is missing (build the win64 preset first)" >&2; exit 77; }
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$probe"
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 wine_setup
 
 work="$WINE_WORK/engine"
 mkdir -p "$work"
-# The host path of a C: path printed by the probe.
-hostpath() { local p=${1#[Cc]:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
 target='C:\Program Files\KitEngineProbe'
 
 # --- The installer: the probe, a Data\ tree with the settings, the packager's layout --------------

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Sourceable library for the end-to-end tests under Wine. A test sets SHOTS_DIR (where PNG
-# screenshots go; inside its build folder) and UIDRIVER (the win64 uidriver.exe), then:
+# Sourceable library for the end-to-end tests under Wine: every helper that more than one test
+# uses lives here, once. A test that shows windows sets SHOTS_DIR (where PNG screenshots go;
+# inside its build folder) and UIDRIVER (the win64 uidriver.exe), then:
 #   wine_setup                        fresh prefix with the Japanese font linked, Xvfb display,
 #                                     cleanup on any exit (wine_teardown), an overall watchdog;
 #                                     with WINE_LOGPIXELS set, the screen at that DPI (96: 100 %)
+#   wine_bare_setup                   the same without display, font or desktop, for programs
+#                                     that show no window: a prefix in WINE_WORK, cleanup, watchdog
 #   wine_start LOG PROGRAM ARGS...    starts a Windows program in the background; sets WINE_PID
 #   wine_wait_exit PID SECONDS        waits for it; returns its exit status, 124 on timeout
+#   wine_expect_exit PID SECONDS CODE WHAT  fails unless it ends with CODE in time
 #   ui COMMAND ARGS...                one uidriver command, bounded in time
+#   control WINDOW CLASS TEXT         the hwnd of WINDOW's visible control of CLASS showing TEXT
+#   text_with WINDOW CLASS PART       the text of its visible control of CLASS whose text holds PART
+#   click WINDOW CAPTION              clicks WINDOW's visible button CAPTION; fails without one
+#   wait_text WINDOW CLASS PART       waits until a visible control of CLASS shows PART; fails after 30 s
+#   has_control FIELD=VALUE...        whether a control of a `ui list` on stdin matches the fields
 #   wait_line FILE LINE [SECONDS]     waits until FILE holds exactly LINE as a whole line
 #   wait_last_line FILE LINE [SECONDS]  waits until LINE is FILE's last line
 #                                     (both ignore the CR that a program's text-mode output
 #                                     puts before each line feed)
 #   wine_shot NAME                    $SHOTS_DIR/NAME.png of the whole screen
 #   winpath PATH                      the Z: path Wine programs see for a host path
+#   hostpath C:\PATH                  the host path of a path on the prefix's drive C:
+#   skip REASON                       ends the test as skipped (exit 77, CTest's SKIP_RETURN_CODE)
+#   skip_unless_built FILE...         skips unless every FILE of the win64 build is there
 #   fail MESSAGE                      stops the test
-# Every wait is bounded, and whatever was started is stopped on exit, failed or not.
+# Every wait is bounded, and whatever was started is stopped on exit, failed or not. Sourcing this
+# file only defines; nothing runs before a setup is called.
 
 WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-240}  # seconds for the whole test; below CTest's TIMEOUT
 UI_TIMEOUT_MS=${UI_TIMEOUT_MS:-15000}        # default for uidriver's own waits
@@ -26,7 +39,20 @@ fail() {
   exit 1
 }
 
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+
+skip_unless_built() {
+  local f
+  for f in "$@"; do
+    [ -f "$f" ] || skip "$f is missing (build the win64 preset first)"
+  done
+}
+
 winpath() { echo "Z:${1//\//\\}"; }
+hostpath() { local p=${1#[Cc]:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
 
 # The work folder goes with the test, so a failure shows the end of its log here.
 _wine_fail_log() {
@@ -89,12 +115,9 @@ _wine_configure() {
     _wine_fail_log "$WINE_WORK/wineboot.log" "cannot import the prefix settings"
 }
 
-wine_setup() {
-  local tool
-  for tool in wine wineserver Xvfb xdpyinfo import; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh)"
-  done
-  [ -n "${SHOTS_DIR:-}" ] || fail "set SHOTS_DIR before wine_setup"
+# The work folder, the traps that clean up, the watchdog and the prefix's environment: what both
+# setups share.
+_wine_begin() {
   WINE_WORK=$(mktemp -d "${TMPDIR:-/tmp}/winetest.XXXXXX")
   trap wine_teardown EXIT
   # A signal must end the script through its EXIT trap, or Xvfb and wineserver outlive it.
@@ -111,7 +134,6 @@ wine_setup() {
     kill -TERM $$
   ) </dev/null >/dev/null &
   WATCHDOG_PID=$!
-  mkdir -p "$SHOTS_DIR"
 
   # Wine reads the command line in the locale's character set: UTF-8 keeps Japanese arguments.
   export LC_ALL=C.UTF-8
@@ -120,14 +142,37 @@ wine_setup() {
   mkdir -p "$HOME"
   export WINEPREFIX="$WINE_WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
   unset WINESERVER WINEARCH
+}
+
+wine_bare_setup() {
+  command -v wine >/dev/null || skip "wine is not installed (scripts/deps.sh)"
+  _wine_begin
+  wineboot -i >"$WINE_WORK/wineboot.log" 2>&1 || _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot -i failed"
+  _wine_keep_server
+}
+
+wine_setup() {
+  local tool
+  for tool in wine wineserver Xvfb xdpyinfo import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh)"
+  done
+  [ -n "${SHOTS_DIR:-}" ] || fail "set SHOTS_DIR before wine_setup"
+  _wine_begin
+  mkdir -p "$SHOTS_DIR"
   _wine_start_xvfb
   # No Mono or Gecko: their installers would ask on the screen and wait.
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" timeout 90 wineboot -i >"$WINE_WORK/wineboot.log" 2>&1 ||
     _wine_fail_log "$WINE_WORK/wineboot.log" "wineboot -i failed"
   _wine_configure
-  # Restart so that the desktop comes up virtual. The server then stays up for the whole test:
-  # otherwise it stops with the last program, and the desktop and services that the next command
-  # brings back would hold that command's output open (a $(...) would wait for them).
+  # Restart so that the desktop comes up virtual.
+  _wine_keep_server
+}
+
+# A restarted server that stays up for the whole test. Otherwise it stops a few seconds after the
+# last program, and the next command starts the prefix again: the desktop and services that come
+# back would hold that command's output open (a $(...) would wait for them), and the start carries
+# out the deletions recorded for the next start before the test has looked at the record.
+_wine_keep_server() {
   wineserver -k >/dev/null 2>&1 || true  # it may have stopped by itself already
   timeout 30 wineserver -w >/dev/null 2>&1 || true
   wineserver -p >>"$WINE_WORK/wineboot.log" 2>&1 </dev/null ||
@@ -193,6 +238,53 @@ wine_expect_exit() {
 ui() {
   [ -n "${UIDRIVER:-}" ] || fail "set UIDRIVER before calling ui"
   timeout $((UI_TIMEOUT_MS / 1000 + 30)) wine "$UIDRIVER" "$@"
+}
+
+# control WINDOW CLASS TEXT: the hwnd of a visible child control with exactly this text.
+control() {
+  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
+}
+
+# text_with WINDOW CLASS PART: the text of the visible control of this class whose text contains PART.
+text_with() {
+  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { print $6; exit }'
+}
+
+click() {
+  local h
+  h=$(control "$1" Button "$2")
+  [ -n "$h" ] || fail "no button $2: $(ui list "$1")"
+  ui click "$h"
+}
+
+wait_text() {
+  for _ in $(seq 1 150); do
+    [ -n "$(text_with "$1" "$2" "$3")" ] && return 0
+    sleep 0.2
+  done
+  fail "no $2 showing $3: $(ui list "$1")"
+}
+
+# has_control FIELD=VALUE... <LISTING: whether one control of a `ui list` listing matches every
+# field given exactly; the fields are class=, id=, state=, rect= and text=, and a field left out
+# matches anything. The values reach awk through the environment: awk -v would turn an escaped
+# \r\n of the listing's texts back into CR LF.
+has_control() {
+  local field want="" class="" id="" state="" rect="" text=""
+  for field in "$@"; do
+    case $field in
+      class=*) class=${field#*=} want+=c ;;
+      id=*) id=${field#*=} want+=i ;;
+      state=*) state=${field#*=} want+=s ;;
+      rect=*) rect=${field#*=} want+=r ;;
+      text=*) text=${field#*=} want+=t ;;
+      *) fail "has_control: no field $field" ;;
+    esac
+  done
+  W=$want C=$class I=$id S=$state R=$rect T=$text awk -F'\t' '
+    function is(flag, value, name) { return index(ENVIRON["W"], flag) == 0 || value == ENVIRON[name] }
+    is("c", $2, "C") && is("i", $3, "I") && is("s", $4, "S") && is("r", $5, "R") && is("t", $6, "T") { found = 1 }
+    END { exit !found }'
 }
 
 wait_line() {

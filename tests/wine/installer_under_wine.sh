@@ -22,11 +22,9 @@ keep=${3:-}
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program" "$examples/Data/Share/MessageData.dat"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program" "$examples/Data/Share/MessageData.dat"
 wine_setup
 
 TITLE_BARE="インストーラー"
@@ -35,10 +33,6 @@ CAPTION="サンプル アプリ セットアップ"    # FormCaption of the samp
 EXIT_TEXT="インストールを中止しますか？"  # ExitDialogText of the sample
 SESSION_KEY='HKLM\System\CurrentControlSet\Control\Session Manager'
 
-# control WINDOW CLASS TEXT: the hwnd of a visible child control with exactly this text.
-control() {
-  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
-}
 # pixel X Y: the screen's colour at X,Y as #RRGGBB.
 pixel() {
   import -display "$DISPLAY" -window root "$WINE_WORK/probe.png" || fail "screenshot for a pixel"

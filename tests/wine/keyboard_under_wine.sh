@@ -12,23 +12,13 @@ export SHOTS_DIR=${3:-$build/screenshots}/keyboard
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program"
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 wine_setup
 
 CAPTION="サンプル アプリ セットアップ"
 APP="サンプル アプリ インストーラー"
-wait_text() {  # WINDOW TEXTPART
-  for _ in $(seq 1 150); do
-    ui list "$1" | T=$2 awk -F'\t' '$2 == "Static" && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { f = 1 } END { exit !f }' &&
-      return 0
-    sleep 0.2
-  done
-  fail "no text $2: $(ui list "$1")"
-}
 # focused WINDOW: class and text of the control with the focus (texts escaped as uidriver lists them).
 focused() { ui focus "$1" | cut -f2,6; }
 key() { ui key "$1" "$2" || fail "key $2"; sleep 0.3; }
@@ -51,20 +41,20 @@ key "$dlg" N
 ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "N did not answer the exit question"
 wine_shot 02-welcome
 key "$main" RETURN
-wait_text "$main" "インストールの種類を選んでください。"
+wait_text "$main" Static "インストールの種類を選んでください。"
 [ "$(focused "$main" | cut -f1)" = ComboBox ] || fail "type page: the focus is on $(focused "$main")"
 key "$main" DOWN
-wait_text "$main" "プログラムだけをインストールします。"
+wait_text "$main" Static "プログラムだけをインストールします。"
 wine_shot 03-type
 key "$main" ALT+N
-wait_text "$main" "インストール先のフォルダを指定してください。"
+wait_text "$main" Static "インストール先のフォルダを指定してください。"
 [ "$(focused "$main")" = $'Edit\tC:\\\\SampleApp' ] || fail "destination page: the focus is on $(focused "$main")"
 wine_shot 04-destination
 key "$main" RETURN
 dlg=$(question)
 key "$dlg" RETURN
 ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "Enter did not answer the make-folder question"
-wait_text "$main" "作成するショートカットを選んでください。"
+wait_text "$main" Static "作成するショートカットを選んでください。"
 first=$(focused "$main")
 key "$main" TAB
 second=$(focused "$main")
@@ -75,7 +65,7 @@ ticked=$(ui list "$main" | T=$(cut -f2 <<<"$second") awk -F'\t' '$6 == ENVIRON["
 [ "$ticked" = unchecked ] || fail "Space did not untick $second: $ticked"
 wine_shot 05-shortcuts
 key "$main" I
-wait_text "$main" "インストールが完了しました"
+wait_text "$main" Static "インストールが完了しました"
 wine_shot 06-complete
 key "$main" RETURN
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "Enter on the completion page did not end the installer"

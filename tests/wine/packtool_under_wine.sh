@@ -4,20 +4,11 @@
 # usage: packtool_under_wine.sh WIN64_PACKTOOL_EXE HOST_PACKTOOL EXAMPLES_DIR
 set -euo pipefail
 winexe=$(readlink -m "$1"); hosttool=$(readlink -f "$2"); examples=$(readlink -f "$3")
-[ -f "$winexe" ] || { echo "skipped: $winexe is missing (build the win64 preset first)" >&2; exit 77; }
-command -v wine >/dev/null || { echo "skipped: wine is not installed (scripts/deps.sh)" >&2; exit 77; }
-
-work=$(mktemp -d)
-# UTF-8 file names on the host side need a UTF-8 locale, whatever the caller has set; HOME keeps
-# the prefix from linking its special folders to the real home folder.
-export LC_ALL=C.UTF-8 HOME="$work"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"; }
-trap cleanup EXIT
-wineboot -i >/dev/null 2>&1
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-winpath() { echo "Z:${1//\//\\}"; }
+source "$(dirname "$0")/harness.sh"
+skip_unless_built "$winexe"
+# UTF-8 file names on the host side need the harness's UTF-8 locale, whatever the caller has set.
+wine_bare_setup
+work=$WINE_WORK
 
 # A tree with a Japanese file name: Wine keeps it as UTF-8 on disk, packtool must see code page 932.
 cp -r "$examples" "$work/tree"

@@ -12,35 +12,15 @@ export SHOTS_DIR=${3:-$build/screenshots}/scale
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 export WINE_LOGPIXELS=$DPI
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program"
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 wine_setup
 
 CAPTION="サンプル アプリ セットアップ"
 APP="サンプル アプリ インストーラー"
 px() { echo $((($1 * DPI + 48) / 96)); }  # design pixels at this scale, rounded as the program does
-
-control() {
-  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
-}
-click() {
-  local h
-  h=$(control "$1" Button "$2")
-  [ -n "$h" ] || fail "no button $2: $(ui list "$1")"
-  ui click "$h"
-}
-wait_text() {  # WINDOW CLASS TEXTPART
-  for _ in $(seq 1 150); do
-    ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { f = 1 } END { exit !f }' &&
-      return 0
-    sleep 0.2
-  done
-  fail "no $2 showing $3: $(ui list "$1")"
-}
 # check_page NAME: every control inside its parent, and the screenshot.
 check_page() {
   local outside

@@ -15,14 +15,12 @@ export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 probe="$build/tests/wine/engine_probe.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program" "$probe"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
+source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program" "$probe"
 [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 for tool in osslsigncode openssl; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
-source "$(dirname "$0")/harness.sh"
 wine_setup
 
 work="$WINE_WORK/signed"
@@ -36,7 +34,6 @@ sign() {
   osslsigncode verify -CAfile "$work/cert.pem" -in "$2" >"$work/verify.log" 2>&1 ||
     fail "osslsigncode does not accept $2: $(cat "$work/verify.log")"
 }
-hostpath() { local p=${1#[Cc]:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
 
 # --- 1. The signed installer relaunches to its welcome page ----------------------------------------
 CAPTION="サンプル アプリ セットアップ"    # FormCaption of the sample

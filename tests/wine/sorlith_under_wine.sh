@@ -13,10 +13,8 @@ export SHOTS_DIR=${2:-$build/screenshots}/sorlith
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 launcher="$build/launcher/Sorlith.exe"
 recorder="$build/tests/wine/record_args.exe"
-for f in "$UIDRIVER" "$launcher" "$recorder"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$launcher" "$recorder"
 wine_setup
 
 CAPTION="インストール元の選択"
@@ -70,14 +68,9 @@ wine_start "$WINE_WORK/app.out" "$app/Sorlith.exe"
 pid=$WINE_PID
 win=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no window titled $CAPTION"
 controls=$(ui list "$win") || fail "list"
-# has_control CLASS STATE TEXT: a control of the window, matched exactly.
-has_control() {
-  C=$1 S=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 == ENVIRON["S"] && $6 == ENVIRON["T"] { found = 1 }
-    END { exit !found }' <<<"$controls"
-}
-has_control Button visible,disabled "インストール" || fail "install button, disabled at start: $controls"
-has_control Button visible,enabled "キャンセル" || fail "cancel button: $controls"
-has_control Static visible,enabled "※該当する場所が選択されるとインストールボタンが有効になります。" ||
+has_control class=Button state=visible,disabled text="インストール" <<<"$controls" || fail "install button, disabled at start: $controls"
+has_control class=Button state=visible,enabled text="キャンセル" <<<"$controls" || fail "cancel button: $controls"
+has_control class=Static state=visible,enabled text="※該当する場所が選択されるとインストールボタンが有効になります。" <<<"$controls" ||
   fail "hint line: $controls"
 [ "$(ui text "$win")" = "$CAPTION" ] || fail "window caption"
 grep -q $'\tKitContainer\t.*\t0,8,542,481\t' <<<"$controls" || fail "frame of the tree: $controls"
@@ -91,8 +84,8 @@ wine_shot start
 # button is in STATE. The tree notifies the window while select-tree runs, so both hold at once.
 expect_target() {
   controls=$(ui list "$win") || fail "list"
-  has_control Static visible,enabled "$1" || fail "target ${1} not shown: $controls"
-  has_control Button "$2" "インストール" || fail "install button not $2 for $1: $controls"
+  has_control class=Static state=visible,enabled text="$1" <<<"$controls" || fail "target ${1} not shown: $controls"
+  has_control class=Button state="$2" text="インストール" <<<"$controls" || fail "install button not $2 for $1: $controls"
 }
 ui select-tree "$tree" "$TREE_C/media/good" || fail "select the good medium"
 expect_target 'C:\\media\\good\\' visible,enabled

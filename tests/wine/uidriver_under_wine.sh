@@ -9,10 +9,8 @@ build=$(readlink -m "$1")
 export SHOTS_DIR=${2:-$build/screenshots}/uidriver
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 app="$build/tests/wine/hello_window.exe"
-for f in "$UIDRIVER" "$app"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$app"
 wine_setup
 
 log="$WINE_WORK/events.log"
@@ -37,15 +35,13 @@ ui exists --title "テスト" >/dev/null || status=$?
 # Fields: hwnd class id state rect text; the rectangles are where hello_window puts the controls
 # in its client area.
 controls=$(ui list "$win") || fail "list"
-has_control() {  # CLASS ID STATE RECT TEXT, matched exactly
-  awk -F'\t' -v c="$1" -v i="$2" -v s="$3" -v r="$4" -v t="$5" \
-    '$2 == c && $3 == i && $4 == s && $5 == r && $6 == t { found = 1 } END { exit !found }' <<<"$controls"
-}
-has_control Static 100 visible,enabled 12,12,312,32 "これはテスト用の窓です。" || fail "static text"
-has_control Button 6 visible,enabled 112,250,208,278 "はい(&Y)" || fail "はい button"
-has_control Button 7 visible,enabled 216,250,312,278 "いいえ(&N)" || fail "いいえ button"
-control() { awk -F'\t' -v c="$1" '$2 == c { print $1; exit }' <<<"$controls"; }
-edit=$(control Edit); combo=$(control ComboBox); tree=$(control SysTreeView32)
+has_control class=Static id=100 state=visible,enabled rect=12,12,312,32 text="これはテスト用の窓です。" <<<"$controls" ||
+  fail "static text"
+has_control class=Button id=6 state=visible,enabled rect=112,250,208,278 text="はい(&Y)" <<<"$controls" || fail "はい button"
+has_control class=Button id=7 state=visible,enabled rect=216,250,312,278 text="いいえ(&N)" <<<"$controls" || fail "いいえ button"
+# first_of CLASS: the first listed control of this class.
+first_of() { awk -F'\t' -v c="$1" '$2 == c { print $1; exit }' <<<"$controls"; }
+edit=$(first_of Edit); combo=$(first_of ComboBox); tree=$(first_of SysTreeView32)
 [ -n "$edit" ] && [ -n "$combo" ] && [ -n "$tree" ] || fail "edit, combo box or tree view missing"
 [ "$(ui items "$combo")" = $'りんご\nみかん\nぶどう' ] || fail "combo items"
 [ "$(ui items "$tree")" = $'果物\n果物/りんご\n果物/みかん\n野菜\n野菜/にんじん\n野菜/だいこん' ] ||

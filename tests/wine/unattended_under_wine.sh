@@ -15,12 +15,10 @@ export SHOTS_DIR=${3:-$build/screenshots}/unattended
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-300}
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program"
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 wine_setup
 
 CAPTION="サンプル アプリ セットアップ"

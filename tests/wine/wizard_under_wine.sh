@@ -28,12 +28,10 @@ prebuilt=${4:-}
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-for f in "$UIDRIVER" "$program"; do
-  [ -f "$f" ] || { echo "skipped: $f is missing (build the win64 preset first)" >&2; exit 77; }
-done
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-560}
 source "$(dirname "$0")/harness.sh"
+skip_unless_built "$UIDRIVER" "$program"
+[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 wine_setup
 
 CAPTION="サンプル アプリ セットアップ"
@@ -42,20 +40,7 @@ UN_CAPTION="サンプル アプリ の削除"
 UN_APP="サンプル アプリ アンインストーラー"
 KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp'
 
-control() {
-  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && $6 == ENVIRON["T"] { print $1; exit }'
-}
-# The text of the visible control of this class whose text contains PART.
-text_with() {
-  ui list "$1" | C=$2 T=$3 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ && index($6, ENVIRON["T"]) { print $6; exit }'
-}
 visible_of_class() { ui list "$1" | C=$2 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ { print $1 }'; }
-click() {
-  local h
-  h=$(control "$1" Button "$2")
-  [ -n "$h" ] || fail "no button $2: $(ui list "$1")"
-  ui click "$h"
-}
 # answer TITLE BUTTON SHOT: waits for a program dialog titled TITLE and presses BUTTON.
 answer() {
   local dlg
@@ -64,13 +49,6 @@ answer() {
   [ -n "${3:-}" ] && wine_shot "$3"
   click "$dlg" "$2"
   ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "dialog $1 stayed"
-}
-wait_text() {  # WINDOW CLASS TEXTPART: waits until a visible control shows it
-  for _ in $(seq 1 150); do
-    [ -n "$(text_with "$1" "$2" "$3")" ] && return 0
-    sleep 0.2
-  done
-  fail "no $2 showing $3: $(ui list "$1")"
 }
 
 # --- 1. The medium --------------------------------------------------------------------------
