@@ -6,6 +6,7 @@
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
+#include "engine/MoveJournal.h"
 #include "engine/uInstallThread.h"
 #include "platform/Platform.h"
 
@@ -25,6 +26,8 @@ bool TInstall::MoveAside(const std::string& path) {
     // Renaming never replaces, so a name that is taken (by a product file too) is passed over.
     const std::string aside = folder + "~ist" + HexText((start + attempt) & 0xFFFF) + ".tmp";
     if (Platform().Attributes(aside) != attr::Invalid) continue;
+    // Named on disk before it is made: a run that ends after the move leaves the file findable.
+    if (!JournalMove(aside, path)) return false;
     if (Platform().RenameFile(path, aside)) {
       Report("moved aside", path + " -> " + aside);
       // A product file may bear the name an earlier file was moved to: that earlier file moves on
@@ -52,16 +55,21 @@ void TInstall::RestoreMovedAside(std::int32_t index) {
     if (Platform().Attributes(it->original) == attr::Invalid && Platform().RenameFile(it->aside, it->original)) {
       Report("restored", it->original);
       movedAside_.erase(std::next(it).base());
+      // Nothing aside any more: the journal goes before the undo reaches the product folder.
+      if (movedAside_.empty()) DropJournal();
     }
     return;
   }
 }
 
 void TInstall::DiscardMovedAside() {
+  // Should the run end in the middle of this, the next one deletes what is still aside.
+  if (!movedAside_.empty()) JournalWrite(movejournal::DoneLine());
   for (const TMovedAside& moved : movedAside_) {
     if (!Platform().RemoveFile(moved.aside) && Platform().FileExists(moved.aside)) {
       Platform().DelayDeleteFile(moved.aside);
     }
   }
   movedAside_.clear();
+  DropJournal();
 }

@@ -61,7 +61,7 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
   recordLines_.push_back(record::SubLine(destDirectory));
   recordLines_.push_back(record::UninstallerLine());
   uninstallerLine_ = static_cast<std::int32_t>(recordLines_.size()) - 1;
-  CheckListPaths(destDirectory);
+  if (CheckListPaths(destDirectory)) RecoverInterrupted();
 }
 
 bool TInstall::CheckListPaths(const std::string& destDirectory) {
@@ -128,6 +128,9 @@ bool TInstall::StepOnce() {
   // The pages see the last step's state before they are told of the end.
   if ((undoEnds || installEnds) && OnProgress) OnProgress(*this);
   if (undoEnds) {
+    // A file that could not be put back stays named in the journal, for the next run on the folder.
+    if (movedAside_.empty()) DropJournal();
+    journal_.reset();
     state_ = UndoDone;
     if (OnUndoDone) OnUndoDone(*this);
   }
@@ -192,6 +195,7 @@ void TInstall::Reset() {
   busy_ = false;
   failure_ = TInstallFailure();
   movedAside_.clear();
+  journal_.reset();  // closed, not deleted: what it names is still aside
   recordedFiles_.clear();
   executingIndex_ = -1;
   uninstallerLine_ = -1;

@@ -38,6 +38,9 @@
 // the installation untouched). A rollback puts each such file back under its name, the file that
 // replaced it having been removed; when the installation is done (InstallDone) they are deleted,
 // or scheduled for deletion at the next start when still in use (a program that was running).
+// Each move is named in a journal in the product folder before it is made, and the journal goes
+// when the run ends with nothing aside: a run that is killed leaves it, and the next installation
+// or removal on the folder puts those files back first (engine/MoveJournal.h).
 //
 // Undoing carries out only what the installation could have made (engine/UndoGuards.h); other
 // lines take their step and do nothing. The uninstaller's undo (StartUninstall) schedules a file
@@ -216,6 +219,13 @@ class TInstall {
   bool NoLinkOnTheWay(const std::string& relative);
   // Installing: frees the name of an existing target by renaming the file aside; false after Fail.
   bool MoveAside(const std::string& path);
+  // The journal of moves (engine/MoveJournal.h, uInstallJournal.cpp): a line appended, false after
+  // Fail; one move, both paths full; the journal closed and deleted; and the journal an earlier run
+  // left in this product folder settled (its files aside put back, or deleted when it was done).
+  bool JournalWrite(const std::string& line);
+  bool JournalMove(const std::string& aside, const std::string& original);
+  void DropJournal();
+  void RecoverInterrupted();
   // Undoing: puts back the file moved aside for the record line at index, once its name is free.
   void RestoreMovedAside(std::int32_t index);
   // InstallDone: deletes the files moved aside (at the next start when still in use).
@@ -229,6 +239,7 @@ class TInstall {
     std::string aside;
   };
   std::vector<TMovedAside> movedAside_;
+  std::unique_ptr<TStream> journal_;  // open from the first move until the run ends
   std::int32_t executingIndex_ = -1;   // record line held in CurrentTarget while undoing
   std::int32_t uninstallerLine_ = -1;  // "file,UnInstall.exe" as StartInstall wrote it
   bool uninstalling_ = false;          // undoing a stored record (StartUninstall)

@@ -28,6 +28,7 @@ void TInstall::StartUninstall(const std::string& folder, const std::vector<std::
   recordLines_ = lines;
   uninstalling_ = true;
   keyName_ = keyName;
+  RecoverInterrupted();
   BeginUndo();
 }
 

@@ -409,6 +409,14 @@ std::vector<Bytes> SwitchLines() {
   return {Of(kFull, sizeof kFull - 1), Of(kTicks, sizeof kTicks - 1), Of("/D=", 3), Of("/Q", 2)};
 }
 
+// fuzz_move_journal: journals as an interrupted installation leaves them.
+std::vector<Bytes> MoveJournals() {
+  const auto Of = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+  return {Of("Program\\~ist1A2B.tmp\tProgram\\app.exe\r\n~ist3.tmp\tuser.cfg\r\n"),
+          Of("~ist1.tmp\ta.txt\r\ndone\r\n"), Of("\x95\x5C\\~istFFFF.tmp\t\x95\x5C\\x.dat\n"),
+          Of("..\\~ist1.tmp\t..\\x\r\nbad line\r\n")};
+}
+
 // fuzz_extract_names: a stored name, optionally a NUL and a second name.
 std::vector<Bytes> ExtractNames() {
   const auto Of = [](const char* text, std::size_t n) { return Bytes(text, text + n); };
@@ -478,6 +486,7 @@ int main(int argc, char** argv) {
     Save("fuzz_extract_names", ExtractNames());
     Save("fuzz_run_mode", RunModeStarts());
     Save("fuzz_install_side", InstallLists());
+    Save("fuzz_move_journal", MoveJournals());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "tests/engine/EngineFixture.h"
 
@@ -159,6 +160,61 @@ TEST_F(ReplaceTest, AProductFileNamedLikeAMovedFileKeepsBothApart) {
     fresh.Rollback();
     ASSERT_TRUE(RunToEnd(fresh, 100));
     EXPECT_EQ(Difference(before, Take()), "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed after any step (no rollback: the engine is simply gone) strands nothing: the next
+// installation on the folder puts the user's files back first, then ends as it will; and after it
+// every file the user had is back byte for byte or replaced by the release's own, with no ~ist file.
+TEST_F(ReplaceTest, ARunKilledAfterAnyStepStrandsNothingForTheNextRun) {
+  Start();
+  int lastStep = 0;
+  ASSERT_TRUE(RunToEnd(engine, 100, &lastStep));
+  const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  // Each file the user had, with the two contents it may have: the user's and the release's.
+  const std::vector<std::pair<std::string, std::pair<Bytes, Bytes>>> files = {
+      {kRoot + "Program\\app.exe", {Content(2000, 11), Content(3000, 1)}},
+      {kRoot + "Program\\big.bin", {Content(100, 12), Content(TInstall::ChunkSize + 5, 2)}},
+      {kRoot + "user.cfg", {text("the user's own settings"), text("shipped default settings")}},
+      {kRoot + "UnInstall.exe", {text("the earlier uninstaller"), text("the earlier uninstaller")}},
+  };
+  for (const bool secondFinishes : {false, true}) {
+    for (int k = 1; k <= lastStep; ++k) {
+      SCOPED_TRACE(std::string(secondFinishes ? "finished" : "cancelled") + " after a kill at step " + std::to_string(k));
+      Arrange();
+      {
+        TInstall killed;
+        killed.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\");
+        for (int i = 0; i < k; ++i) killed.Tick();
+      }  // gone without a rollback, its files as they were at that instant
+      TInstall next;
+      next.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\");
+      if (!secondFinishes) {
+        next.Tick();
+        next.Rollback();
+      }
+      ASSERT_TRUE(RunToEnd(next, 1000));
+      ASSERT_EQ(next.State(), secondFinishes ? TInstall::InstallDone : TInstall::UndoDone);
+      EXPECT_EQ(AsideFiles(), std::vector<std::string>());
+      for (const auto& [file, versions] : files) {
+        const Bytes now = Read(file);
+        EXPECT_TRUE(now == versions.first || now == versions.second) << file << ": " << now.size() << " bytes";
+        // Cancelled after a run that did not finish: everything the user had, exactly.
+        if (!secondFinishes && k < lastStep) EXPECT_EQ(now, versions.first) << file;
+      }
+      if (!secondFinishes) continue;
+      // Finished, then removed: the user's kept file stays, nothing of the installer's is left.
+      TInstall removal;
+      removal.StartUninstall(kRoot, next.RecordLines(), "Tool");
+      ASSERT_TRUE(RunToEnd(removal, 1000));
+      EXPECT_EQ(AsideFiles(), std::vector<std::string>());
+      EXPECT_FALSE(Exists(kRoot + "Program\\big.bin"));
+      EXPECT_TRUE(Exists(kRoot + "user.cfg"));  // marked to keep
+    }
   }
 }
 

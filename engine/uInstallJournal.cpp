@@ -1,0 +1,80 @@
+// TInstall, the journal of files moved aside (engine/MoveJournal.h): written as files are moved,
+// closed when the run ends with nothing left aside, and read back by the next run on the folder
+// when a run ended without its own end.
+#include <algorithm>
+
+#include "common/uAnsiLowerCase.h"
+#include "engine/MoveJournal.h"
+#include "engine/UndoGuards.h"
+#include "engine/uInstallThread.h"
+#include "platform/Platform.h"
+
+bool TInstall::JournalWrite(const std::string& line) {
+  const std::string path = targetRoot_ + movejournal::kFileName;
+  try {
+    if (!journal_) {
+      // One left by an earlier run that could not settle it keeps its lines: this run adds its own.
+      const bool earlier = Platform().FileExists(path);
+      journal_ = Platform().OpenFile(path, earlier ? FileMode::OpenReadWrite : FileMode::CreateNew, FileShare::DenyWrite);
+    }
+    journal_->Seek(journal_->Size());
+    journal_->Write(line.data(), line.size());
+    return true;
+  } catch (const EStreamError& e) {
+    const auto* file = dynamic_cast<const EFileError*>(&e);
+    Fail(TFailureKind::TargetUnwritable, path, file && !file->SystemMessage().empty() ? file->SystemMessage() : e.what());
+    return false;
+  }
+}
+
+bool TInstall::JournalMove(const std::string& aside, const std::string& original) {
+  return JournalWrite(movejournal::MoveLine({aside.substr(targetRoot_.size()), original.substr(targetRoot_.size())}));
+}
+
+void TInstall::DropJournal() {
+  if (!journal_) return;
+  journal_.reset();
+  Platform().RemoveFile(targetRoot_ + movejournal::kFileName);
+}
+
+void TInstall::RecoverInterrupted() {
+  const std::string path = targetRoot_ + movejournal::kFileName;
+  if (!Platform().FileExists(path)) return;
+  std::string text;
+  try {
+    std::unique_ptr<TStream> in = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+    text.resize(static_cast<std::size_t>(std::min<std::int64_t>(in->Size(), movejournal::kMaxBytes)));
+    text.resize(in->Read(text.data(), text.size()));
+  } catch (const EStreamError&) {
+    return;  // left for a later run
+  }
+  const movejournal::TJournal journal = movejournal::ParseJournal(text);
+  bool settled = true;
+  // The last move first: a name freed by one move may have taken a file moved before.
+  for (auto it = journal.moves.rbegin(); it != journal.moves.rend(); ++it) {
+    // The same rules as any undo: inside the product folder, no link on the way.
+    if (!undoguard::ProductPathAllowed(targetRoot_, it->aside) || !undoguard::ProductPathAllowed(targetRoot_, it->original)) {
+      continue;
+    }
+    const std::string aside = targetRoot_ + it->aside;
+    const std::string original = targetRoot_ + it->original;
+    if (!Platform().FileExists(aside)) continue;  // put back or taken away already
+    if (journal.done) {
+      // The installation was done: what is still aside is the old copy it was deleting.
+      if (!Platform().RemoveFile(aside)) settled = false;
+      continue;
+    }
+    // Not done: whatever holds the name now (the new file, perhaps half written) gives way to the
+    // user's file.
+    if (Platform().Attributes(original) != attr::Invalid && !Platform().RemoveFile(original)) {
+      settled = false;
+      continue;
+    }
+    if (Platform().RenameFile(aside, original)) {
+      Report("restored", original);
+    } else {
+      settled = false;
+    }
+  }
+  if (settled) Platform().RemoveFile(path);
+}
