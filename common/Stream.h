@@ -7,13 +7,23 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A stream operation that could not be carried out (short read where bytes were required, a
 // failed write, a seek before the start). Carries the system's message where there is one.
 class EStreamError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EStreamError(const std::string& message, std::string systemMessage = std::string())
+      : std::runtime_error(message), systemMessage_(std::move(systemMessage)) {}
+  // The system's own words alone, for whoever words the failure anew (the installer's notice
+  // does, in Japanese); empty when the error carried none.
+  const std::string& SystemMessage() const { return systemMessage_; }
+  // The system's words where there are any, else the whole message.
+  std::string SystemWords() const { return systemMessage_.empty() ? std::string(what()) : systemMessage_; }
+
+ private:
+  std::string systemMessage_;
 };
 
 class TStream {

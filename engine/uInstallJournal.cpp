@@ -1,8 +1,6 @@
 // TInstall, the journal of files moved aside (engine/MoveJournal.h): written as files are moved,
 // closed when the run ends with nothing left aside, and read back by the next run on the folder
 // when a run ended without its own end.
-#include <algorithm>
-
 #include "common/uAnsiLowerCase.h"
 #include "engine/MoveJournal.h"
 #include "engine/UndoGuards.h"
@@ -21,8 +19,7 @@ bool TInstall::JournalWrite(const std::string& line) {
     journal_->Write(line.data(), line.size());
     return true;
   } catch (const EStreamError& e) {
-    const auto* file = dynamic_cast<const EFileError*>(&e);
-    Fail(TFailureKind::TargetUnwritable, path, file && !file->SystemMessage().empty() ? file->SystemMessage() : e.what());
+    Fail(TFailureKind::TargetUnwritable, path, e.SystemWords());
     return false;
   }
 }
@@ -40,22 +37,22 @@ void TInstall::DropJournal() {
 void TInstall::RecoverInterrupted() {
   const std::string path = targetRoot_ + movejournal::kFileName;
   if (!Platform().FileExists(path)) return;
-  std::string text;
+  std::vector<std::uint8_t> bytes;
   try {
-    std::unique_ptr<TStream> in = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
-    text.resize(static_cast<std::size_t>(std::min<std::int64_t>(in->Size(), movejournal::kMaxBytes)));
-    text.resize(in->Read(text.data(), text.size()));
+    bytes = ReadWholeFile(path);
   } catch (const EStreamError&) {
     return;  // left for a later run
   }
+  if (bytes.size() > movejournal::kMaxBytes) bytes.resize(movejournal::kMaxBytes);
+  const std::string text(bytes.begin(), bytes.end());
   const movejournal::TJournal journal = movejournal::ParseJournal(text);
   bool settled = true;
   // The last move first: a name freed by one move may have taken a file moved before.
   for (auto it = journal.moves.rbegin(); it != journal.moves.rend(); ++it) {
-    // The same rules as any undo: inside the product folder, no link on the way.
-    if (!undoguard::ProductPathAllowed(targetRoot_, it->aside) || !undoguard::ProductPathAllowed(targetRoot_, it->original)) {
-      continue;
-    }
+    // The same rules as any undo: inside the product folder, no link on the way. The aside shares
+    // the original's folder (the parser holds to that), and a link under its name is renamed or
+    // removed itself, never followed.
+    if (!undoguard::ProductPathAllowed(targetRoot_, it->original)) continue;
     const std::string aside = targetRoot_ + it->aside;
     const std::string original = targetRoot_ + it->original;
     if (!Platform().FileExists(aside)) continue;  // put back or taken away already

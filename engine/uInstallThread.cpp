@@ -35,11 +35,6 @@ std::string ExtensionOf(const std::string& path) {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-// The system's own words of a stream error: a file error keeps them apart, another gives its text.
-std::string SystemWords(const EStreamError& e) {
-  const auto* file = dynamic_cast<const EFileError*>(&e);
-  return file && !file->SystemMessage().empty() ? file->SystemMessage() : std::string(e.what());
-}
 
 }  // namespace
 
@@ -78,7 +73,7 @@ bool TInstall::CheckListPaths(const std::string& destDirectory) {
   return true;
 }
 
-void TInstall::Fail(TFailureKind kind, std::string path, std::string systemMessage) {
+__attribute__((noinline)) void TInstall::Fail(TFailureKind kind, std::string path, std::string systemMessage) {
   state_ = Failed;
   failure_ = {kind, std::move(path), std::move(systemMessage)};
 }
@@ -149,7 +144,7 @@ void TInstall::InstallStep() {
   } catch (const EFileError& e) {
     // Repeating the step would only meet the same error at every tick: the installation ends
     // here. Targets fail inside WriteChunk, so a file error that gets here is the medium's.
-    if (state_ == Installing) FailOnError(TFailureKind::SourceUnreadable, e.SystemMessage().empty() ? e.what() : e.SystemMessage());
+    if (state_ == Installing) FailOnError(TFailureKind::SourceUnreadable, e.SystemWords());
   } catch (const std::exception& e) {
     if (state_ == Installing) FailOnError(TFailureKind::Other, e.what());
   } catch (...) {
@@ -281,7 +276,7 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
         if (Platform().RenameFile(movedAside_.back().aside, path)) movedAside_.pop_back();
       }
       if (movedAside_.size() == movedBefore) recordLines_.pop_back();
-      Fail(TFailureKind::TargetUnwritable, path, SystemWords(e));
+      Fail(TFailureKind::TargetUnwritable, path, e.SystemWords());
       return false;
     }
     openTargetName_ = currentTarget_;
@@ -291,7 +286,7 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     if (!chunk.empty()) targetStream_->Write(chunk.data(), chunk.size());
   } catch (const EStreamError& e) {
     // A full disk, say; the file stays as far as it was written.
-    Fail(TFailureKind::TargetUnwritable, targetRoot_ + currentTarget_, SystemWords(e));
+    Fail(TFailureKind::TargetUnwritable, targetRoot_ + currentTarget_, e.SystemWords());
     return false;
   }
   bytesDone_ += static_cast<std::int64_t>(chunk.size());

@@ -25,17 +25,10 @@
 class EFileError : public EStreamError {
  public:
   explicit EFileError(const std::string& message) : EStreamError(message) {}
-  // "<action> "<path>". <system message>", with the system's words kept apart for whoever words
-  // the failure anew (the installer's notice does, in Japanese).
+  // "<action> "<path>". <system message>", with the system's words kept apart as well.
   EFileError(const std::string& action, const std::string& path, const std::string& systemMessage)
-      : EStreamError(action + " \"" + path + "\". " + systemMessage), systemMessage_(systemMessage) {}
-  // Empty when the error carried no words of the system.
-  const std::string& SystemMessage() const { return systemMessage_; }
-
- private:
-  std::string systemMessage_;
+      : EStreamError(action + " \"" + path + "\". " + systemMessage, systemMessage) {}
 };
-
 enum class FileMode {
   OpenRead,       // existing file, read access
   OpenReadWrite,  // existing file, read and write access

@@ -9,5 +9,6 @@
 // then "インストールを取り消します。", the lines joined by "%%%n" as the settings' texts are.
 std::string FailureNotice(const TInstallFailure& failure);
 
-// The same in one line for the run's log: the kind, the path and the system's words in English.
+// The same in one line for the run's log (which writes it as UTF-8): what went wrong, the path and
+// the system's words.
 std::string FailureLogText(const TInstallFailure& failure);
