@@ -90,7 +90,7 @@ Named NameOf(const std::string& text) {
   const Line line = ParseRecordLine(text);
   Named named;
   const std::vector<std::string>& f = line.fields;
-  if (line.kind == Kind::Other || f.size() < 2) return named;
+  if (line.kind == Kind::Other || f.size() < 2 || (line.kind != Kind::Sub && f[1].empty())) return named;
   if (line.kind == Kind::Reg) {
     if (f.size() != 3 && f.size() != 4) return named;
     named.target = FoldCase(f[1]) + "," + FoldCase(f[2]);
