@@ -141,7 +141,8 @@ std::vector<std::string> ReadUninstallerRecord(const std::string& path) {
     const std::shared_ptr<TStream> file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
     ExeTrailer trailer;
     if (!ReadExeTrailer(*file, trailer) || trailer.magic != packformat::kMagicUninstaller) return {};
-    if (trailer.packStart < 0 || trailer.packStart > trailer.offset) return {};
+    // An empty region would make the reader take the whole file for the pack.
+    if (trailer.packStart < 0 || trailer.packStart >= trailer.offset) return {};
     TFilePack pack(file, trailer.packStart, trailer.offset);
     if (pack.OpenFailed) return {};
     const std::unique_ptr<TMemoryStream> text = pack.GetEntryByName(kRecordEntry);
