@@ -24,6 +24,9 @@
 
 namespace record {
 
+// The pack entry that holds the record, in UnInstall.exe.
+inline constexpr char kEntryName[] = "UnInstallData.dat";
+
 enum class Kind { Sub, File, Reg, Link, Other };
 
 std::string SubLine(const std::string& destDirectory);

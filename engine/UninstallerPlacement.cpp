@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kUninstallerName[] = "UnInstall.exe";
-constexpr char kRecordEntry[] = "UnInstallData.dat";
 // On disk the tree is found in any letter case (the pack folds the names anyway).
 constexpr char kDataFolder[] = "Data\\";
 
@@ -88,7 +87,7 @@ void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& 
     }
     const std::string text = record::JoinRecord(record);
     TMemoryStream stored(text.data(), text.size());
-    pack.Add(kRecordEntry, stored, true, true);
+    pack.Add(record::kEntryName, stored, true, true);
     pack.Save();
   }
   auto out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
@@ -145,7 +144,7 @@ std::vector<std::string> ReadUninstallerRecord(const std::string& path) {
     if (trailer.packStart < 0 || trailer.packStart >= trailer.offset) return {};
     TFilePack pack(file, trailer.packStart, trailer.offset);
     if (pack.OpenFailed) return {};
-    const std::unique_ptr<TMemoryStream> text = pack.GetEntryByName(kRecordEntry);
+    const std::unique_ptr<TMemoryStream> text = pack.GetEntryByName(record::kEntryName);
     if (!text) return {};
     return record::SplitRecord(std::string(text->Bytes().begin(), text->Bytes().end()));
   } catch (const std::exception&) {
