@@ -154,7 +154,7 @@ void TForm1::RunUnattendedUninstall() {
     default: break;
   }
   services.Prompts->Confirm(question::kConfirmRemoval);
-  std::unique_ptr<TMemoryStream> data = Context.LoadDataFile("UnInstallData.dat");
+  std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(record::kEntryName);
   if (!data) {
     services.Prompts->Notice(Context.Setting("ErrorNoUnInstallList"), Context.Setting("ErrorOk"));
     return end(exitcode::kFailed);

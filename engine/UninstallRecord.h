@@ -24,6 +24,9 @@
 
 namespace record {
 
+// The pack entry that holds the record, in UnInstall.exe.
+inline constexpr char kEntryName[] = "UnInstallData.dat";
+
 enum class Kind { Sub, File, Reg, Link, Other };
 
 std::string SubLine(const std::string& destDirectory);
@@ -57,5 +60,18 @@ std::optional<RegRoot> RootKeyByName(const std::string& name);
 std::string JoinRecord(const std::vector<std::string>& lines);
 // Reads the stored form back: CR, LF or CR LF end a line; a zero byte ends the text.
 std::vector<std::string> SplitRecord(const std::string& text);
+
+// The record of a repeated installation into the same folder: newLines as they are, then every
+// line of the earlier installation's record (earlierLines, read from the UnInstall.exe being
+// replaced) that newLines do not already name (same kind and target, letter case ignored; a
+// file's keep flag is no part of its target), so that one removal undoes both installations.
+// The undo runs from the last line up, so a carried line goes where every folder, program-menu
+// folder or registry key holding it lies above it and everything it holds lies below it: a
+// container goes just above the first line it holds, anything else at the end. The first line
+// ("sub,...") stays first. A file that the earlier record keeps (flag 1) stays kept though the
+// new one lists it without the flag: an upgrade must not turn the user's data into removable
+// product files. Lines of an unknown kind, or too short to name a target, are not carried.
+std::vector<std::string> MergeEarlierRecord(const std::vector<std::string>& newLines,
+                                            const std::vector<std::string>& earlierLines);
 
 }  // namespace record

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kUninstallerName[] = "UnInstall.exe";
-constexpr char kRecordEntry[] = "UnInstallData.dat";
 // On disk the tree is found in any letter case (the pack folds the names anyway).
 constexpr char kDataFolder[] = "Data\\";
 
@@ -88,7 +87,7 @@ void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& 
     }
     const std::string text = record::JoinRecord(record);
     TMemoryStream stored(text.data(), text.size());
-    pack.Add(kRecordEntry, stored, true, true);
+    pack.Add(record::kEntryName, stored, true, true);
     pack.Save();
   }
   auto out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
@@ -109,10 +108,13 @@ TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUni
   bool written = false;
   try {
     const std::vector<std::uint8_t> image = ReadImage(source);
-    // An uninstaller of an earlier installation into this folder goes; its record is not merged.
+    // An uninstaller of an earlier installation into this folder goes, but what it would have
+    // removed stays removable: its record is read before the file is replaced.
+    const std::vector<std::string> merged = record::MergeEarlierRecord(record, ReadUninstallerRecord(path));
     Platform().RemoveFile(path);
     try {
-      WriteUninstaller(path, image, source, record, result.leftOut);
+      WriteUninstaller(path, image, source, merged, result.leftOut);
+      result.carried = merged.size() - record.size();
       written = true;
     } catch (const EStreamError&) {
       // A file without its pack and trailer would start as a bare program, not as the
@@ -124,11 +126,31 @@ TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUni
   }
   if (!written) {
     result.leftOut.clear();
+    result.carried = 0;
     context.Notice(context.messages.Value("ErrorCopyUnInstaller"), context.messages.Value("ErrorOk"));
     return result;
   }
   result.placed = true;
   return result;
+}
+
+std::vector<std::string> ReadUninstallerRecord(const std::string& path) {
+  try {
+    if (!Platform().FileExists(path)) return {};
+    const std::shared_ptr<TStream> file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+    ExeTrailer trailer;
+    if (!ReadExeTrailer(*file, trailer) || trailer.magic != packformat::kMagicUninstaller) return {};
+    // An empty region would make the reader take the whole file for the pack.
+    if (trailer.packStart < 0 || trailer.packStart >= trailer.offset) return {};
+    TFilePack pack(file, trailer.packStart, trailer.offset);
+    if (pack.OpenFailed) return {};
+    const std::unique_ptr<TMemoryStream> text = pack.GetEntryByName(record::kEntryName);
+    if (!text) return {};
+    return record::SplitRecord(std::string(text->Bytes().begin(), text->Bytes().end()));
+  } catch (const std::exception&) {
+    // An uninstaller that cannot be read names nothing to carry over; the installation goes on.
+    return {};
+  }
 }
 
 void ListDataFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list) {

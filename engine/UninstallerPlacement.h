@@ -46,16 +46,25 @@ struct TUninstallerPlacement {
   // cannot be opened) and are therefore missing from the uninstaller's pack, which is written
   // all the same: the record must reach the uninstaller.
   std::vector<std::string> leftOut;
+  // Lines of the replaced uninstaller's record carried into the new one.
+  std::size_t carried = 0;
 };
 
 // Whether an entry of the running program goes into the uninstaller's pack.
 bool IsUninstallerEntry(const std::string& name);
 
-// Writes targetRoot + "UnInstall.exe", replacing an existing one (a repeated installation gets a
-// fresh uninstaller; the old record is not merged), with record stored as "UnInstallData.dat".
-// Record lines are taken as they are; the shortcut phase's lines are therefore the last ones.
+// Writes targetRoot + "UnInstall.exe", replacing an existing one, with record stored as
+// "UnInstallData.dat". An existing uninstaller's record (ReadUninstallerRecord) is merged in first
+// (record::MergeEarlierRecord), so that the one removal also takes what the earlier installation
+// made and this one did not repeat; a file that gives no record is replaced all the same. The
+// record's own lines keep their order; the shortcut phase's lines therefore stay after its others.
 TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUninstallerSource& source,
                                        const std::vector<std::string>& record);
+
+// The record packed into an uninstaller as PlaceUninstaller writes it (read as the uninstaller reads
+// its own: the trailer, the pack region before it, the "UnInstallData.dat" entry). No lines for a
+// missing or unreadable file, one without an uninstaller's trailer, a damaged pack or entry.
+std::vector<std::string> ReadUninstallerRecord(const std::string& path);
 
 // Appends to list every file below root + folder, depth first, in the system's order, as folder +
 // relative path; skips "." and ".." and entries with any attribute beyond read-only, hidden,

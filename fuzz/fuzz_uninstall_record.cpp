@@ -8,8 +8,10 @@
 // folder; the folders removed are those, or the product folder chain above the product folder;
 // every registry key but the product's own stays with its values.
 //
-// Input: one flag byte (bit 0: a rollback, which removes files to keep as well), the target root
-// up to the first LF, then the record text.
+// Input: one flag byte (bit 0: a rollback, which removes files to keep as well; bit 1: the record
+// text holds two records, a new one and, after a line "--", the earlier one that a reinstall merges
+// in, and the merge is what is undone), the target root up to the first LF, then the record text.
+// Carried lines get no guard of their own: the undo's guards must hold for them as for any line.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -20,6 +22,7 @@
 #include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MergeChecks.h"
 #include "platform/host/HostPlatform.h"
 #include "platform/host/HostRegistry.h"
 
@@ -241,7 +244,8 @@ bool OnTheProductChain(const std::string& root, const std::string& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InputCursor in(data, size);
-  const bool rollback = in.U8() & 1;
+  const std::uint8_t flags = in.U8();
+  const bool rollback = flags & 1;
   std::string root;
   while (in.Left() > 0 && root.size() < 256) {
     const char c = static_cast<char>(in.U8());
@@ -252,7 +256,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (DrivePart(root).empty()) root = "C:\\" + root;
   root = WithTrailingBackslash(root);
   if (!EndsWithBackslash(root)) root += "\\";  // a lead byte took the backslash as its trail byte
-  const std::vector<std::string> lines = record::SplitRecord(in.Text(in.Left()));
+  std::vector<std::string> lines = record::SplitRecord(in.Text(in.Left()));
+  if (flags & 2) {
+    const auto cut = std::find(lines.begin(), lines.end(), std::string("--"));
+    const std::vector<std::string> newLines(lines.begin(), cut);
+    const std::vector<std::string> earlier(cut == lines.end() ? cut : cut + 1, lines.end());
+    lines = record::MergeEarlierRecord(newLines, earlier);
+    CheckMerge(newLines, earlier, lines);
+  }
 
   TMemoryMachine machine;
   IPlatform* previous = SetPlatform(&machine);

@@ -305,7 +305,31 @@ std::vector<Bytes> UninstallRecords() {
           Of(std::string(1, '\0') + "C:\\Apps\\Tool\\\n"
              "file,..\\..\\Users\\thesis.docx,0\r\nfile,C:\\x.txt,0\r\nfile,a\\.. \\..\\b,0\r\nfile,a/../../b,0\r\n"
              "link,C:\\Menu\\Tool\\\r\nlink,C:\\Menu\\Tool\\App.lnk\r\nlink,C:\\Desk\\..\\Other\\x.lnk\r\n"
-             "link,C:\\Desk\\notes.txt\r\nreg,HKEY_LOCAL_MACHINE," + key + "Other,V\r\nreg,HKEY_CURRENT_USER,\\Software\\Kit\r\n")};
+             "link,C:\\Desk\\notes.txt\r\nreg,HKEY_LOCAL_MACHINE," + key + "Other,V\r\nreg,HKEY_CURRENT_USER,\\Software\\Kit\r\n"),
+          // A reinstall: a smaller record, then "--" and the earlier one it carries over, with a
+          // kept file the new record lists without keep and a line that reaches outside.
+          Of(std::string(1, '\2') + "C:\\Apps\\Tool\\\n"
+             "sub,Tool\\\r\nfile,UnInstall.exe\r\nfile,bin\\a.dll,0\r\nfile,data.ini,0\r\n--\r\n" + nine +
+             "file,..\\outside.txt,0\r\nfile,bin\\Old\\\r\n")};
+}
+
+// The UnInstall.exe a reinstall replaces, described for fuzz_earlier_record: options (magic,
+// entry name), program bytes, record text, damages.
+Bytes EarlierUninstaller(std::uint8_t options, const std::string& text, const Bytes& damages) {
+  const std::string program = "MZ program";
+  return Cat(Cat(Cat(Bytes{1, options, static_cast<std::uint8_t>(program.size())}, Of(program)),
+                 Cat(U16(static_cast<std::uint16_t>(text.size())), Of(text))),
+             damages);
+}
+
+std::vector<Bytes> EarlierUninstallers() {
+  const std::string text = "sub,Tool\\\r\nfile,UnInstall.exe\r\nfile,Bin\\\r\nfile,Bin\\b.txt,0\r\n"
+                           "file,Extra\\\r\nfile,Extra\\x.dat,0\r\nfile,settings.INI,1\r\n";
+  return {EarlierUninstaller(0, text, {}),
+          EarlierUninstaller(1, text, {}),  // an installer's trailer
+          EarlierUninstaller(4, text, {}),  // no record entry
+          EarlierUninstaller(0, text, Cat(U32(20), Bytes{0x40})),
+          Cat(Bytes{0}, Of("MZ not an uninstaller at all, twelve more bytes"))};
 }
 
 // --- Registry and shortcut entries of the settings -----------------------------------------------
@@ -476,6 +500,7 @@ int main(int argc, char** argv) {
     Save("fuzz_pack_reader", Packs());
     Save("fuzz_bmp", BmpFiles());
     Save("fuzz_uninstall_record", UninstallRecords());
+    Save("fuzz_earlier_record", EarlierUninstallers());
     Save("fuzz_finish_entries", FinishEntries());
     Save("fuzz_config_list", ConfigFiles());
     Save("fuzz_message_table", MessageTables());

@@ -34,7 +34,7 @@ TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
 
 void TUnInstallPage::UnInstallTabShow(TControl&) {
   ctx_.ShowPictures("UnInstallImage", "UnInstallImageTime", "Data\\UnInstall\\", pictureBox);
-  std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile("UnInstallData.dat");
+  std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile(record::kEntryName);
   if (!record) {
     ctx_.Prompts().Notice(ctx_.Setting("ErrorNoUnInstallList"), ctx_.Setting("ErrorOk"));
     ctx_.State.ExitCode = exitcode::kFailed;

@@ -124,11 +124,15 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   begin("InstallSetUnInstall");
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);
   const TUninstallerSource source{Platform().ExecutablePath(), state_.PackStart, &dataFiles, services_.OwnImage};
-  if (!PlaceUninstaller(finish, source, record).placed) {
+  const TUninstallerPlacement placed = PlaceUninstaller(finish, source, record);
+  if (!placed.placed) {
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
   log_.Line("uninstaller placed in " + engine.TargetRoot());
+  if (placed.carried > 0) {
+    log_.Line("earlier installation's record: " + std::to_string(placed.carried) + " lines carried over");
+  }
   // A registry value or shortcut that is missing fails the run, though the product stays removable.
   state_.ExitCode = registryMade && shortcutsMade ? exitcode::kDone : exitcode::kFailed;
   return true;

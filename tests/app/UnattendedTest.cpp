@@ -2,6 +2,7 @@
 // log, its refusals, and the started file that waits for its copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -256,6 +257,48 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
   EXPECT_EQ(first.State().ExitCode, 3010);
   EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" -handoff 4242 /S");
   platform_.startedRun = nullptr;
+}
+
+// An upgrade as users make them: the larger type, then the smaller one over it, then the removal.
+// The uninstaller the second run leaves must still know what the first run made.
+TEST_F(UnattendedTest, AfterASmallerTypeOverALargerOneTheRemovalLeavesOnlyTheKeptFile) {
+  std::string settings = kProductSettings;
+  const std::size_t packages = settings.find("package0=");
+  settings = settings.substr(0, packages) +
+             "package0=\r\n{\r\n0,Bin\\,0\r\n0,Extra\\Deep\\x.dat,0\r\n0,Settings.ini,1\r\n}\r\n"
+             "package1=\r\n{\r\n0,Bin\\a.txt,0\r\n0,Settings.ini,1\r\n}\r\n";
+  WriteSettings(settings);
+  WriteFile("C/Setup/Product/Extra/Deep/x.dat", std::string("xx"));
+  WriteFile("C/Setup/Product/Settings.ini", std::string("[user]"));
+  for (const char* type : {"/TYPE=0", "/TYPE=1"}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(StartWith({"/S", "/D=C:\\Q", type, "/LOG=C:\\Temp\\install.log"}).State().ExitCode, 0);
+    Finish();
+    Application().Reset();
+  }
+  ASSERT_TRUE(Exists("C:\\Q\\Tool\\Extra\\Deep\\x.dat"));  // the smaller type does not remove it
+  EXPECT_NE(Log("C:\\Temp\\install.log").find("lines carried over"), std::string::npos);
+
+  const std::string started = "C:\\Q\\Tool\\UnInstall.exe";
+  const std::vector<std::uint8_t> image = ReadWholeFile(started);
+  Platform().CreateFolders("C:\\Temp\\ist1");
+  Platform().OpenFile("C:\\Temp\\ist1\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(image.data(), image.size());
+  platform_.SetExecutablePath("C:\\Temp\\ist1\\ist1.exe");
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1\\ist1.exe", "-remote", started, "/S"});
+  TForm1& removal = Start();
+  EXPECT_EQ(removal.State().Mode, RunMode::Uninstaller);
+  EXPECT_EQ(removal.State().ExitCode, 0);
+  Finish();
+
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(HostPath("C:\\Q"))) {
+    left.push_back(std::filesystem::relative(entry.path(), HostPath("C:\\Q")).generic_string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Tool", "Tool/Settings.ini"}));
+  EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine,
+                                                   "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample"));
+  EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
 }
 
 }  // namespace

@@ -133,13 +133,62 @@ TEST_F(UninstallerPlacementTest, ImageCutAtThePackStartThenTheUninstallEntriesTh
             "sub,Tool\\\r\nfile,UnInstall.exe\r\nfile,App.exe,0\r\nlink,C:\\Users\\User\\Desktop\\App.lnk\r\n");
 }
 
-TEST_F(UninstallerPlacementTest, ARepeatedInstallationGetsAFreshUninstallerWithOnlyItsOwnRecord) {
+TEST_F(UninstallerPlacementTest, ARepeatedInstallationCarriesTheReplacedUninstallersRecordOver) {
   BuildInstaller();
-  ASSERT_TRUE(PlaceFromInstaller({"file,Old.exe,0", "file,Older.exe,0", "file,Oldest.exe,0"}).placed);
-  ASSERT_TRUE(PlaceFromInstaller({"file,New.exe,0"}).placed);
+  ASSERT_TRUE(PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,Old\\", "file,Old\\a.dat,0",
+                                  "file,New.exe,0", "file,Settings.ini,1"})
+                  .placed);
+  EXPECT_EQ(ReadUninstallerRecord(kUninstaller).size(), 6u);
+  const TUninstallerPlacement placed =
+      PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,new.exe,0", "file,Settings.ini,0"});
+  ASSERT_TRUE(placed.placed);
+  EXPECT_EQ(placed.carried, 2u);
   const auto pack = OpenUninstaller(program_);
-  EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")), std::vector<std::string>{"file,New.exe,0"});
+  EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")),
+            (std::vector<std::string>{"sub,Tool\\", "file,UnInstall.exe", "file,new.exe,0", "file,Settings.ini,1",
+                                      "file,Old\\", "file,Old\\a.dat,0"}));
   EXPECT_EQ(pack->GetNames(), TakenNames());
+}
+
+// Whatever lies where the uninstaller goes, the installation gets its uninstaller with its own
+// record; a file that is no readable uninstaller gives nothing to carry over.
+TEST_F(UninstallerPlacementTest, AnUnreadableOrForeignEarlierUninstallerGivesNoLinesAndIsReplaced) {
+  BuildInstaller();
+  ASSERT_TRUE(PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,Old.exe,0"}).placed);
+  const Bytes good = ReadWholeFile(kUninstaller);
+  const auto recordAt = [&] {
+    const auto pack = OpenUninstaller(program_);
+    const int entry = pack->IndexOf("UnInstallData.dat");
+    return program_.size() + static_cast<std::size_t>(pack->Entry(entry).dataOffset);
+  }();
+  Bytes damaged = good;
+  damaged[recordAt + 3] ^= 0xFF;
+  Bytes installerMagic = good;
+  PutU32(&installerMagic[installerMagic.size() - 4], packformat::kMagicInstaller);
+  Bytes packStartPastTrailer = good;
+  PutU64(&packStartPastTrailer[good.size() - 12], good.size());
+  const struct {
+    const char* what;
+    Bytes file;  // empty: no file
+  } cases[] = {
+      {"no file", {}},
+      {"a damaged record entry", damaged},
+      {"an installer's trailer", installerMagic},
+      {"a pack start past the trailer", packStartPastTrailer},
+      {"cut short", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"a bare program", program_},
+      {"three bytes", Bytes{1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Platform().RemoveFile(kUninstaller);
+    if (!c.file.empty()) WriteFile("C/Apps/Tool/UnInstall.exe", c.file);
+    EXPECT_TRUE(ReadUninstallerRecord(kUninstaller).empty());
+    const TUninstallerPlacement placed = PlaceFromInstaller();
+    ASSERT_TRUE(placed.placed);
+    EXPECT_EQ(placed.carried, 0u);
+    EXPECT_EQ(ReadUninstallerRecord(kUninstaller), kRecord);
+  }
 }
 
 TEST_F(UninstallerPlacementTest, WithoutAPackTheWholeFileLeadsAndTheDataComesFromDisk) {

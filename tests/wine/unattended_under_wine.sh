@@ -5,8 +5,10 @@
 #     byte-order mark) names every file of the product; the time from the start to the exit code is printed beside the interactive road's;
 #  2. a medium whose settings need more room than the drive has ends with 112 and leaves nothing;
 #  3. an unknown switch ends with 87 and a log line, no window;
-#  4. `start /wait C:\Quiet\UnInstall.exe /S` ends with 0 only once the product's files (but the one
-#     marked to keep), UnInstall.exe itself, the uninstall key and the links are gone.
+#  4. an upgrade: the minimal type (/TYPE=1) over the complete one ends with 0 and leaves the files
+#     only the complete type lists where they are;
+#  5. `start /wait C:\Quiet\UnInstall.exe /S` ends with 0 only once the files of both installations
+#     (but the one marked to keep), UnInstall.exe itself, the uninstall key and the links are gone.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 build=$(readlink -m "$1")
@@ -87,7 +89,15 @@ run_silent bad "$WINE_WORK/medium" /S '/LOG=C:\logs\bad.log' /QUIET
 [ "$RUN_CODE" -eq 87 ] || fail "an unknown switch ended with $RUN_CODE, not 87"
 grep -q "/QUIET" "$drive_c/logs/bad.log" || fail "the log does not name the unknown switch: $(cat "$drive_c/logs/bad.log")"
 
-# --- 4. A silent removal ----------------------------------------------------------------------
+# --- 4. An upgrade: a smaller type over the larger one -----------------------------------------
+run_silent upgrade "$WINE_WORK/medium" /S '/D=C:\Quiet' '/LOG=C:\logs\upgrade.log' /TYPE=1
+[ "$RUN_CODE" -eq 0 ] || fail "the upgrade ended with $RUN_CODE: $(cat "$drive_c/logs/upgrade.log" 2>/dev/null)"
+[ -f "$drive_c/Quiet/Docs/manual.txt" ] && [ -f "$drive_c/Quiet/readme.txt" ] ||
+  fail "the upgrade removed files of the complete type"
+grep -q "lines carried over" "$drive_c/logs/upgrade.log" ||
+  fail "the upgrade did not carry the earlier record over: $(cat "$drive_c/logs/upgrade.log")"
+
+# --- 5. A silent removal ----------------------------------------------------------------------
 links() { find "$WINEPREFIX/drive_c" -iname '*.lnk' -path '*サンプル*' 2>/dev/null; }
 [ -n "$(links)" ] || fail "the silent install made no links"
 started=$(date +%s%N)
@@ -104,7 +114,7 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ ! -e "$drive_c/Quiet/UnInstall.exe" ] || fail "UnInstall.exe is still there: $(cat "$drive_c/logs/remove.log")"
-left=$(cd "$drive_c/Quiet" && find . -type f | sort | tr '\n' ' ')
+left=$(cd "$drive_c/Quiet" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$left" = "./Settings.ini " ] || fail "the removal left more than the file marked to keep: $left"
 ! wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' >/dev/null 2>&1 ||
   fail "the uninstall key is still there"
