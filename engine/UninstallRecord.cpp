@@ -1,6 +1,6 @@
 #include "engine/UninstallRecord.h"
 
-#include <unordered_set>
+#include <set>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -121,7 +121,7 @@ std::vector<std::string> MergeEarlierRecord(const std::vector<std::string>& newL
   std::vector<Named> names;
   names.reserve(newLines.size() + earlierLines.size());
   // Kind and target of every line so far, to look lines up without a walk over the record.
-  std::unordered_set<std::string> present;
+  std::set<std::string> present;
   const auto key = [](const Named& named) { return std::to_string(static_cast<int>(named.kind)) + named.target; };
   for (const std::string& line : newLines) {
     names.push_back(NameOf(line));
