@@ -26,7 +26,7 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
   design::SeparatorLine(sheet, kCompleteTab);
   sheet.OnShow = [this](TControl& s) { CompleteTabShow(s); };
   launchButton.OnClick = [this](TControl& s) { Button14Click(s); };
-  exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+  exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }
 
 void TCompletePage::CompleteTabShow(TControl&) {
