@@ -155,6 +155,12 @@ constexpr int CdRom = 5;
 constexpr int RamDisk = 6;
 }  // namespace drive
 
+// Show commands as the system takes them for a started program's first window (SW_ values).
+namespace showcmd {
+constexpr int Normal = 1;  // SW_SHOWNORMAL: restored to its normal size and place
+constexpr int Show = 5;    // SW_SHOW: as it is, at its current size and place
+}  // namespace showcmd
+
 struct ShellLinkData {
   std::string target;
   std::string arguments;
@@ -162,7 +168,7 @@ struct ShellLinkData {
   std::string description;
   std::string iconPath;
   int iconIndex = 0;
-  int showCommand = 1;  // SW_SHOWNORMAL
+  int showCommand = showcmd::Normal;
 };
 
 // A lock of the system's, held for the life of the object.
@@ -296,8 +302,7 @@ class IPlatform {
   // the folder has none.
   virtual std::string SpecialFolderPath(int csidl) = 0;
   // ShellExecute with the verb "open", no owner window; empty parameters or folder are passed as
-  // none. showCommand is a SW_ value (1 SW_SHOWNORMAL, 5 SW_SHOW). True when the system reports
-  // success (a result above 32).
+  // none. showCommand is one of showcmd. True when the system reports success (a result above 32).
   virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                          int showCommand) = 0;
   // Starts a program as ShellOpen does (shown normally) and waits for its end; its exit code, or
