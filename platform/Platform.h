@@ -139,9 +139,15 @@ struct TLocalTime {
 };
 
 struct OsVersion {
+  static constexpr std::uint32_t kNtPlatformId = 2;  // VER_PLATFORM_WIN32_NT; 1 is Windows 95/98/Me
+
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
-  std::uint32_t platformId = 2;  // 2: the NT family; 1: Windows 95/98/Me
+  std::uint32_t platformId = kNtPlatformId;
+
+  // Windows NT, 2000 and later, as opposed to the 95/98/Me line (which has no access tokens, no
+  // all-users folders and no delayed deletes of its own).
+  bool IsNtFamily() const { return platformId == kNtPlatformId; }
 };
 
 // Drive types as the system reports them.
