@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kShowNormal = 1;
-
 bool SameBytes(TStream& stream, const std::vector<std::uint8_t>& expected) {
   if (stream.Size() != static_cast<std::int64_t>(expected.size())) return false;
   std::vector<std::uint8_t> actual(expected.size());
@@ -101,7 +99,7 @@ std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image,
       wait->exitCode = Platform().StartAndWait(copy, parameters, folder);
       return wait->exitCode.has_value() ? copy : std::string();
     }
-    if (!Platform().ShellOpen(copy, parameters, folder, kShowNormal)) return {};
+    if (!Platform().ShellOpen(copy, parameters, folder, showcmd::Normal)) return {};
     return copy;
   } catch (const EStreamError&) {
     return {};

@@ -19,7 +19,7 @@ bool IsRelaunchFolder(const std::string& folder) {
 void ScheduleSelfRemoval() {
   try {
     const std::string path = Platform().FullPath(Platform().ExecutablePath());
-    if (Platform().Version().platformId == 2) {
+    if (Platform().Version().IsNtFamily()) {
       Platform().DelayDeleteFile(path);
       // The relaunch's private folder goes after the copy (the system removes it only when empty).
       const std::string folder = WithoutTrailingBackslash(FolderPart(path));

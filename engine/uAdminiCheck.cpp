@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 
 bool IsAdministrator(std::uint32_t groupRid) {
-  if (Platform().Version().platformId != 2) return true;
+  if (!Platform().Version().IsNtFamily()) return true;
   return Platform().TokenHasGroup(groupRid);
 }
 

@@ -12,7 +12,6 @@
 namespace sorlith {
 
 namespace {
-constexpr int kShowCommand = 5;  // SW_SHOW
 // The started program's window comes up meanwhile, so the user is never left without one.
 constexpr std::uint32_t kCloseDelayMs = 1000;
 }  // namespace
@@ -117,7 +116,7 @@ void TForm1::Button1Click(TControl&) {
   const std::string target = BuildTargetPath(SelectedFolder());
   const std::string parameters = ReplaceAllNoCase(Config().Value("ExcuteParam"), "[path]", target);
   // Whether the program could be started is not looked at: the launcher's work ends here.
-  Platform().ShellOpen(Config().Value("ExcuteApp"), parameters, std::string(), kShowCommand);
+  Platform().ShellOpen(Config().Value("ExcuteApp"), parameters, std::string(), showcmd::Show);
   Platform().Sleep(kCloseDelayMs);
   Close();
 }

@@ -13,7 +13,7 @@ TAdminiErrorPage::TAdminiErrorPage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   design::SeparatorLine(sheet, kAdminiErrorTab);
   sheet.OnShow = [this](TControl& s) { AdminiErrorTabShow(s); };
-  exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+  exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }
 
 void TAdminiErrorPage::AdminiErrorTabShow(TControl&) {

@@ -9,12 +9,6 @@
 #include "platform/Platform.h"
 #include "wizard/MediumPrompts.h"
 
-namespace {
-
-constexpr int kShowNormal = 5;
-
-}  // namespace
-
 TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
       pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", 100)),
@@ -26,7 +20,7 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
   design::SeparatorLine(sheet, kCompleteTab);
   sheet.OnShow = [this](TControl& s) { CompleteTabShow(s); };
   launchButton.OnClick = [this](TControl& s) { Button14Click(s); };
-  exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+  exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }
 
 void TCompletePage::CompleteTabShow(TControl&) {
@@ -46,7 +40,7 @@ void TCompletePage::Button14Click(TControl&) {
   const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot() : ctx_.State.TargetDir;
   const std::string command = ReplaceAllNoCase(ctx_.Setting("CompleteLunch"), "%%%dir", WithoutTrailingBackslash(root));
   if (!Platform().FileExists(command)) return;
-  Platform().ShellOpen(command, "", FolderPart(command), kShowNormal);
+  Platform().ShellOpen(command, "", FolderPart(command), showcmd::Show);
   Platform().Sleep(1000);
   ctx_.CloseQuietly();
 }

@@ -51,7 +51,7 @@ TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
   changeButton.OnClick = [this](TControl& s) { Button4Click(s); };
   resetButton.OnClick = [this](TControl& s) { Button10Click(s); };
   nextButton.OnClick = [this](TControl& s) { Button2Click(s); };
-  backButton.OnClick = [this](TControl&) { Button3Click(ctx_); };
+  backButton.OnClick = [this](TControl&) { GoBackAfterMediumCheck(ctx_); };
 }
 
 void TDirectoryPage::DirectoryTabShow(TControl&) {

@@ -15,7 +15,7 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   design::SeparatorLine(sheet, kDuplicationTab);
   sheet.OnShow = [this](TControl& s) { DuplicationTabShow(s); };
-  exitButton.OnClick = [this](TControl&) { Button5Click(ctx_); };
+  exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
   nextButton.SetDefault(true);
   nextButton.OnClick = [this](TControl& s) { Button9Click(s); };
 }

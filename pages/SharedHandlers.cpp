@@ -2,12 +2,12 @@
 
 #include "wizard/MediumPrompts.h"
 
-void Button3Click(PageContext& ctx) {
+void GoBackAfterMediumCheck(PageContext& ctx) {
   if (!WaitForMedium(ctx)) return;
   ctx.PreviousPage();
 }
 
-void Button5Click(PageContext& ctx) {
+void ExitAfterMediumCheck(PageContext& ctx) {
   if (!WaitForMedium(ctx)) return;
   ctx.CloseQuietly();
 }

@@ -4,7 +4,7 @@
 #include "wizard/PageContext.h"
 
 // Back (the type and destination pages): the medium check, then one page back.
-void Button3Click(PageContext& ctx);
+void GoBackAfterMediumCheck(PageContext& ctx);
 // Exit (the administrator, duplicate and completion pages): the medium check, then the window
 // closes without a question.
-void Button5Click(PageContext& ctx);
+void ExitAfterMediumCheck(PageContext& ctx);

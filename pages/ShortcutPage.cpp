@@ -66,7 +66,7 @@ void TShortcutPage::ShortcutTabShow(TControl&) {
   startupBox.SetChecked(s.ShortcutStartupOn);
   allUsersBox.SetChecked(s.ShortcutAllUsersOn);
   // The Windows 95/98/Me line has no all-users folders.
-  if (Platform().Version().platformId != 2) {
+  if (!Platform().Version().IsNtFamily()) {
     allUsersBox.SetVisible(false);
     allUsersBox.SetChecked(false);
     s.ShortcutAllUsersOn = false;

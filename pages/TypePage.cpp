@@ -47,7 +47,7 @@ TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
   sheet.OnShow = [this](TControl& s) { TypeTabShow(s); };
   typeList.OnChange = [this](TControl& s) { ComboBox1Change(s); };
   nextButton.OnClick = [this](TControl& s) { Button6Click(s); };
-  backButton.OnClick = [this](TControl&) { Button3Click(ctx_); };
+  backButton.OnClick = [this](TControl&) { GoBackAfterMediumCheck(ctx_); };
 }
 
 void TTypePage::TypeTabShow(TControl&) {

@@ -12,7 +12,7 @@ void OpenNearestFolder(const std::string& path) {
     std::string candidate;
     for (int i = 0; i <= k; ++i) candidate += fields[static_cast<std::size_t>(i)] + "\\";
     if (Platform().FolderExists(candidate)) {
-      Platform().ShellOpen(candidate, "", "", 5);
+      Platform().ShellOpen(candidate, "", "", showcmd::Show);
       return;
     }
   }

@@ -132,9 +132,15 @@ struct TLocalTime {
 };
 
 struct OsVersion {
+  static constexpr std::uint32_t kNtPlatformId = 2;  // VER_PLATFORM_WIN32_NT; 1 is Windows 95/98/Me
+
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
-  std::uint32_t platformId = 2;  // 2: the NT family; 1: Windows 95/98/Me
+  std::uint32_t platformId = kNtPlatformId;
+
+  // Windows NT, 2000 and later, as opposed to the 95/98/Me line (which has no access tokens, no
+  // all-users folders and no delayed deletes of its own).
+  bool IsNtFamily() const { return platformId == kNtPlatformId; }
 };
 
 // Drive types as the system reports them.
@@ -148,6 +154,12 @@ constexpr int CdRom = 5;
 constexpr int RamDisk = 6;
 }  // namespace drive
 
+// Show commands as the system takes them for a started program's first window (SW_ values).
+namespace showcmd {
+constexpr int Normal = 1;  // SW_SHOWNORMAL: restored to its normal size and place
+constexpr int Show = 5;    // SW_SHOW: as it is, at its current size and place
+}  // namespace showcmd
+
 struct ShellLinkData {
   std::string target;
   std::string arguments;
@@ -155,7 +167,7 @@ struct ShellLinkData {
   std::string description;
   std::string iconPath;
   int iconIndex = 0;
-  int showCommand = 1;  // SW_SHOWNORMAL
+  int showCommand = showcmd::Normal;
 };
 
 // A lock of the system's, held for the life of the object.
@@ -289,8 +301,7 @@ class IPlatform {
   // the folder has none.
   virtual std::string SpecialFolderPath(int csidl) = 0;
   // ShellExecute with the verb "open", no owner window; empty parameters or folder are passed as
-  // none. showCommand is a SW_ value (1 SW_SHOWNORMAL, 5 SW_SHOW). True when the system reports
-  // success (a result above 32).
+  // none. showCommand is one of showcmd. True when the system reports success (a result above 32).
   virtual bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                          int showCommand) = 0;
   // Starts a program as ShellOpen does (shown normally) and waits for its end; its exit code, or

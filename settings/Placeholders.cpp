@@ -26,8 +26,6 @@ constexpr int ProgramFiles = 38;
 constexpr int ProgramFilesCommon = 43;
 }  // namespace csidl
 
-constexpr std::uint32_t kWindows9xFamily = 1;
-constexpr std::uint32_t kNtFamily = 2;
 constexpr std::size_t kLongestCsidlTail = 255;
 
 constexpr std::int64_t kGiB = std::int64_t{1} << 30;
@@ -58,11 +56,11 @@ std::string ExpandFolders(std::string text, bool isVistaOrLater) {
   const std::string primaryDrive = DrivePart(SpecialFolderPath(csidl::Desktop));
   text = ReplaceAllNoCase(text, "%%%PrimaryDrive", primaryDrive);
 
-  const std::uint32_t family = Platform().Version().platformId;
+  const bool ntFamily = Platform().Version().IsNtFamily();
   std::string programFilesCommon, programFiles;
   if (isVistaOrLater) {
     programFilesCommon = programFiles = primaryDrive;
-  } else if (family == kWindows9xFamily) {
+  } else if (!ntFamily) {
     programFilesCommon = SpecialFolderPath(csidl::ProgramFilesCommon);
     programFiles = primaryDrive + "\\Program Files";
   } else {
@@ -83,7 +81,7 @@ std::string ExpandFolders(std::string text, bool isVistaOrLater) {
   for (const auto& f : kUserFolders) text = ReplaceAllNoCase(text, f.name, SpecialFolderPath(f.folder));
 
   // The all-users folders exist on the NT family only; elsewhere the names stay in the text.
-  if (family == kNtFamily) {
+  if (ntFamily) {
     static const struct {
       const char* name;
       int folder;

@@ -148,7 +148,7 @@ class HostPlatform final : public IPlatform {
 
   // --- Shell (HostShell.cpp) -------------------------------------------------------------------
   std::string SpecialFolderPath(int csidl) override;
-  // Recorded among the ShellOpens (show command 1); answers StartedExitCode when the file exists.
+  // Recorded among the ShellOpens (shown normally); answers StartedExitCode when the file exists.
   std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
   void SetStartedExitCode(int code) { startedExitCode_ = code; }
   // Recorded among the ShellOpens; when the file exists, the program "raises the signal" first

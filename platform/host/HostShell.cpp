@@ -19,14 +19,14 @@ bool HostPlatform::ShellOpen(const std::string& file, const std::string& paramet
 
 std::optional<int> HostPlatform::StartAndWait(const std::string& file, const std::string& parameters,
                                               const std::string& folder) {
-  shellOpens_.push_back(HostShellOpen{file, parameters, folder, 1});
+  shellOpens_.push_back(HostShellOpen{file, parameters, folder, showcmd::Normal});
   if (!FileExists(file)) return std::nullopt;
   return startedExitCode_;
 }
 
 TStartedWait HostPlatform::StartAndWaitOrSignal(const std::string& file, const std::string& parameters,
                                                 const std::string& folder, INamedSignal& signal) {
-  shellOpens_.push_back(HostShellOpen{file, parameters, folder, 1});
+  shellOpens_.push_back(HostShellOpen{file, parameters, folder, showcmd::Normal});
   if (!FileExists(file)) return {};
   if (startedRun) startedRun();
   if (startedSignals_) {

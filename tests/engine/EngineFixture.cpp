@@ -60,6 +60,20 @@ bool EngineTest::RunToEnd(TInstall& engine, int maxSteps, int* steps) {
   return engine.State() != TInstall::Installing && engine.State() != TInstall::Undoing;
 }
 
+void EngineTest::RollBackAfterEachStep(TInstall& engine, int installSteps, int lastK, const std::function<void()>& restart,
+                                       const std::function<void(int undoSteps)>& check) {
+  for (int k = 1; k <= lastK; ++k) {
+    SCOPED_TRACE("rollback after step " + std::to_string(k));
+    restart();
+    for (int i = 0; i < k; ++i) engine.Tick();
+    ASSERT_EQ(engine.State(), k < installSteps ? TInstall::Installing : TInstall::InstallDone);
+    engine.Rollback();
+    int undoSteps = 0;
+    ASSERT_TRUE(RunToEnd(engine, 1000, &undoSteps));
+    check(undoSteps);
+  }
+}
+
 std::string Difference(const Snapshot& before, const Snapshot& after) {
   std::string out;
   for (const auto& [path, bytes] : before) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,13 @@ class EngineTest : public SandboxTest {
   // Steps until the state is none of Installing and Undoing; false when that takes more than
   // maxSteps. steps receives the number taken.
   static bool RunToEnd(TInstall& engine, int maxSteps, int* steps = nullptr);
+
+  // For each k from 1 to lastK: restart (which puts the drives back and starts the installation
+  // afresh), k steps, a rollback run to its end, then check(undoSteps) on what it left. An
+  // installation takes installSteps steps: any k before that must find it still installing, k
+  // equal to it finished.
+  static void RollBackAfterEachStep(TInstall& engine, int installSteps, int lastK, const std::function<void()>& restart,
+                                    const std::function<void(int undoSteps)>& check);
 };
 
 // Describes how two snapshots differ, one line per entry; empty when they are equal.

@@ -57,16 +57,14 @@ TEST_F(ReplaceTest, ACancelAfterAnyStepPutsTheEarlierFilesBackByteForByte) {
   ASSERT_TRUE(RunToEnd(engine, 100, &lastStep));
   ASSERT_EQ(engine.State(), TInstall::InstallDone);
 
-  for (int k = 1; k < lastStep; ++k) {
-    SCOPED_TRACE("cancel after step " + std::to_string(k));
-    Arrange();
-    Start();
-    for (int i = 0; i < k; ++i) engine.Tick();
-    ASSERT_EQ(engine.State(), TInstall::Installing);
-    engine.Rollback();
-    ASSERT_TRUE(RunToEnd(engine, 1000));
-    EXPECT_EQ(Difference(before, Take()), "");
-  }
+  // A cancel after the last step is no cancel: the installation is done and its old copies gone.
+  RollBackAfterEachStep(
+      engine, lastStep, lastStep - 1,
+      [&] {
+        Arrange();
+        Start();
+      },
+      [&](int) { EXPECT_EQ(Difference(before, Take()), ""); });
 }
 
 TEST_F(ReplaceTest, AFinishedInstallationLeavesTheNewFilesAndNoOldCopy) {

@@ -63,19 +63,17 @@ TEST_F(RollbackTest, ARollbackAfterAnyStepLeavesNoResidue) {
   ASSERT_EQ(engine.State(), TInstall::InstallDone);
   ASSERT_GT(lastStep, 10);
 
-  for (int k = 1; k <= lastStep; ++k) {
-    SCOPED_TRACE("rollback after step " + std::to_string(k));
-    std::filesystem::remove_all(root_ / "C" / "Apps");
-    Start();
-    for (int i = 0; i < k; ++i) engine.Tick();
-    ASSERT_EQ(engine.State(), k < lastStep ? TInstall::Installing : TInstall::InstallDone);
-    engine.Rollback();
-    int steps = 0;
-    ASSERT_TRUE(RunToEnd(engine, 1000, &steps));
-    EXPECT_EQ(engine.State(), TInstall::UndoDone);
-    EXPECT_EQ(steps, static_cast<int>(engine.RecordLines().size()) + 1);
-    EXPECT_EQ(Difference(before, AfterUndo(before)), "");
-  }
+  RollBackAfterEachStep(
+      engine, lastStep, lastStep,
+      [&] {
+        std::filesystem::remove_all(root_ / "C" / "Apps");
+        Start();
+      },
+      [&](int undoSteps) {
+        EXPECT_EQ(engine.State(), TInstall::UndoDone);
+        EXPECT_EQ(undoSteps, static_cast<int>(engine.RecordLines().size()) + 1);
+        EXPECT_EQ(Difference(before, AfterUndo(before)), "");
+      });
 }
 
 TEST_F(RollbackTest, AnUninstallLeavesOnlyTheFilesToKeep) {

@@ -2,6 +2,8 @@
 // display names, the product folder chain, the registry lines, and records that are damaged.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/UninstallRecord.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -36,24 +38,47 @@ std::vector<std::string> NineLines() {
 }
 
 TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
+  // The items that exist after a step, in the order items() looks at them.
+  using Present = std::vector<std::string>;
   struct StepCase {
     std::string displayName;
-    const char* uninstall;  // after the step: which items exist (see Items below)
-    const char* rollback;
+    Present uninstall;
+    Present rollback;
     const char* rollbackName = nullptr;  // when the rollback shows another name
   };
-  // Items: shortcut, menu folder, value, key, a.dll, bin, data.ini, UnInstall.exe, product folder.
   const std::vector<StepCase> steps = {
-      {kMenu + "Tool.lnk", "111111111", "111111111"},
-      {kMenu, "011111111", "011111111"},
-      {"HKEY_LOCAL_MACHINEDisplayName", "001111111", "001111111"},
-      {"HKEY_LOCAL_MACHINE" + kKey, "000111111", "000111111"},
-      {"", "000011111", "000011111", "data.ini"},  // uninstall: data.ini is kept and not named
-      {"bin\\a.dll", "000011111", "000011011"},
-      {"bin\\", "000001111", "000001011"},
-      {"UnInstall.exe", "000000111", "000000011"},
-      {"Tool\\", "000000101", "000000001"},
-      {"Tool\\", "000000101", "000000000"},  // the last step only carries out the first line
+      {kMenu + "Tool.lnk",
+       {"link", "menu folder", "value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"link", "menu folder", "value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"}},
+      {kMenu,
+       {"menu folder", "value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"menu folder", "value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"}},
+      {"HKEY_LOCAL_MACHINEDisplayName",
+       {"value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"value", "key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"}},
+      {"HKEY_LOCAL_MACHINE" + kKey,
+       {"key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"key", "a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"}},
+      // Uninstall: data.ini is kept and not named.
+      {"",
+       {"a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"}, "data.ini"},
+      {"bin\\a.dll",
+       {"a.dll", "bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"a.dll", "bin", "UnInstall.exe", "product folder"}},
+      {"bin\\",
+       {"bin", "data.ini", "UnInstall.exe", "product folder"},
+       {"bin", "UnInstall.exe", "product folder"}},
+      {"UnInstall.exe",
+       {"data.ini", "UnInstall.exe", "product folder"},
+       {"UnInstall.exe", "product folder"}},
+      {"Tool\\",
+       {"data.ini", "product folder"},
+       {"product folder"}},
+      // The last step only carries out the first line.
+      {"Tool\\",
+       {"data.ini", "product folder"},
+       {}},
   };
   for (const bool rollback : {false, true}) {
     SCOPED_TRACE(rollback ? "rollback" : "uninstall");
@@ -66,15 +91,22 @@ TEST_F(UninstallTest, NineLinesAreUndoneFromTheLastToTheFirst) {
     Registry().SetValue(RegRoot::LocalMachine, kKey, "UninstallString", HostRegValue::String("x"));
     Registry().CreateKey(RegRoot::LocalMachine, kKey + "Other");
     const auto items = [&] {
-      std::string s;
-      for (bool b : {Exists(kMenu + "Tool.lnk"), Exists(kMenu),
-                     Registry().Value(RegRoot::LocalMachine, kKey, "DisplayName").has_value(),
-                     Registry().KeyExists(RegRoot::LocalMachine, kKey), Exists("C:\\Apps\\Tool\\bin\\a.dll"),
-                     Exists("C:\\Apps\\Tool\\bin\\"), Exists("C:\\Apps\\Tool\\data.ini"),
-                     Exists("C:\\Apps\\Tool\\UnInstall.exe"), Exists("C:\\Apps\\Tool\\")}) {
-        s += b ? '1' : '0';
+      const std::pair<const char*, bool> probes[] = {
+          {"link", Exists(kMenu + "Tool.lnk")},
+          {"menu folder", Exists(kMenu)},
+          {"value", Registry().Value(RegRoot::LocalMachine, kKey, "DisplayName").has_value()},
+          {"key", Registry().KeyExists(RegRoot::LocalMachine, kKey)},
+          {"a.dll", Exists("C:\\Apps\\Tool\\bin\\a.dll")},
+          {"bin", Exists("C:\\Apps\\Tool\\bin\\")},
+          {"data.ini", Exists("C:\\Apps\\Tool\\data.ini")},
+          {"UnInstall.exe", Exists("C:\\Apps\\Tool\\UnInstall.exe")},
+          {"product folder", Exists("C:\\Apps\\Tool\\")},
+      };
+      Present present;
+      for (const auto& [name, exists] : probes) {
+        if (exists) present.push_back(name);
       }
-      return s;
+      return present;
     };
 
     int progress = 0, undone = 0;
