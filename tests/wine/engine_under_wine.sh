@@ -151,9 +151,12 @@ printf '%s\n' data/share/messagedata.dat data/shared/extra.txt data/uninstall/to
 "$packtool" extract "$uninstaller" -o "$work/extracted" > /dev/null || fail "packtool extract"
 cmp -s "$work/extracted/data/uninstall/top1.bmp" "$tree/UnInstall/Top1.bmp" || fail "the uninstall picture differs"
 cmp -s "$work/extracted/data/share/messagedata.dat" "$tree/Share/MessageData.dat" || fail "the settings differ"
-# The stored record: the second installation's lines only, each ended by CR LF, in Shift-JIS.
-grep -a '^record=' "$work/second.raw" | cut -d= -f2- | sed 's/$/\r/' |
-  cmp -s - "$work/extracted/uninstalldata.dat" || fail "UnInstallData.dat is not the record with CR LF"
+# The stored record: the second installation's lines, then the first one's line it did not repeat
+# (its own file, so that one removal takes both), each ended by CR LF, in Shift-JIS.
+cp "$work/expected.txt" "$work/expected-stored.txt"
+echo 'file,first.txt,0' >> "$work/expected-stored.txt"
+{ grep -a '^record=' "$work/second.raw" | cut -d= -f2-; echo 'file,first.txt,0'; } | sed 's/$/\r/' |
+  cmp -s - "$work/extracted/uninstalldata.dat" || fail "UnInstallData.dat is not the merged record with CR LF"
 
 # --- A reinstallation cancelled before its last file: every earlier file is back, byte for byte ------
 tdir=$(hostpath "$target")
@@ -181,13 +184,12 @@ cp "$uninstaller" "$work/uncopy.exe"
 timeout 120 wine "$work/uncopy.exe" undo "$target" > "$work/undo.raw" || fail "undo ended with status $?"
 iconv -f CP932 -t UTF-8 "$work/undo.raw" > "$work/undo.txt"
 # n lines take n + 1 steps, the last one carries out the first line, and the engine ends in UndoDone.
-grep '^undo=' "$work/undo.txt" | cut -d= -f2- | tac | diff "$work/expected.txt" - >&2 ||
+grep '^undo=' "$work/undo.txt" | cut -d= -f2- | tac | diff "$work/expected-stored.txt" - >&2 ||
   fail "the undo did not carry out the record backwards (above)"
-grep -qx "undone=12|$(($(wc -l < "$work/expected.txt") + 1))" "$work/undo.txt" ||
+grep -qx "undone=12|$(($(wc -l < "$work/expected-stored.txt") + 1))" "$work/undo.txt" ||
   fail "the undo did not end in UndoDone after n + 1 steps: $(grep undone "$work/undo.txt")"
-# The first installation's file is in no record the second one left, so the folder stays.
-[ "$(ls -A "$(hostpath "$target")")" = first.txt ] ||
-  fail "the folder holds more than the first installation's file: $(ls -A "$(hostpath "$target")")"
+# The first installation's file came over into the second one's record: the folder is gone.
+[ ! -e "$(hostpath "$target")" ] || fail "the product folder is still there: $(ls -A "$(hostpath "$target")")"
 wine reg query "$reg_key" >/dev/null 2>&1 && fail "the key $reg_key is still there"
 while IFS= read -r line; do
   path=${line#link,}
