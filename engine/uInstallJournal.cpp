@@ -36,7 +36,8 @@ void TInstall::DropJournal() {
 
 void TInstall::RecoverInterrupted() {
   const std::string path = targetRoot_ + movejournal::kFileName;
-  if (!Platform().FileExists(path)) return;
+  // A journal that is a link is none of ours: it is neither read nor removed.
+  if (!Platform().FileExists(path) || !undoguard::NoLinkBelow(targetRoot_, movejournal::kFileName)) return;
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path);

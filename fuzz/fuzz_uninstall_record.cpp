@@ -19,6 +19,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
+#include "engine/MoveJournal.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "fuzz/FuzzSupport.h"
@@ -111,7 +112,12 @@ class TMemoryMachine final : public IPlatform {
   std::uint32_t SetErrorMode(std::uint32_t mode) override { return mode; }
   bool SameTextLocale(const std::string& a, const std::string& b) override { return a == b; }
 
-  std::unique_ptr<TStream> OpenFile(const std::string&, FileMode, FileShare) override { Unexpected("OpenFile"); }
+  // The one file a removal reads is the journal an interrupted installation may have left; this
+  // machine's holds no moves (the journal's own parser has its fuzz target).
+  std::unique_ptr<TStream> OpenFile(const std::string& path, FileMode mode, FileShare) override {
+    if (mode != FileMode::OpenRead || NamePart(path) != movejournal::kFileName) Unexpected("OpenFile");
+    return std::make_unique<TMemoryStream>();
+  }
   std::vector<FindEntry> FindFiles(const std::string&) override { Unexpected("FindFiles"); }
   bool CreateFolders(const std::string&) override { Unexpected("CreateFolders"); }
   std::string ExecutablePath() override { Unexpected("ExecutablePath"); }

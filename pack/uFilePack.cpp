@@ -136,9 +136,11 @@ bool TFilePack::ReadPack() {
 
   const std::int32_t count = static_cast<std::int32_t>(GetU32(tail + 16));
   const std::int64_t D = static_cast<std::int64_t>(GetU64(tail + 20));
+  // D is checked before it is subtracted: a huge one read from the file would overflow.
+  if (count < 0 || D < 0 || D > directoryEnd - S) return false;
   const std::int64_t room = directoryEnd - S - D;
   constexpr std::int64_t kSmallestRecord = 2 + kEntryRecordSize;
-  if (count < 0 || D < 0 || room < 0 || static_cast<std::int64_t>(count) * kSmallestRecord > room) return false;
+  if (static_cast<std::int64_t>(count) * kSmallestRecord > room) return false;
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(room));
   file_->Seek(S + D);
@@ -222,8 +224,6 @@ void TFilePack::ReportDamage(int index) {
 std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   if (index < 0 || index >= entryCount_) return nullptr;
   const TFilePackEntry& entry = entries_[static_cast<std::size_t>(index)];
-  // A payload size its stored bytes cannot reach: nothing is read or expanded.
-  if (entry.compressed && entry.payloadSize > LargestPayload(index)) return nullptr;
   std::unique_ptr<TMemoryStream> data;
   try {
     data = ReadStored(index);
@@ -233,6 +233,12 @@ std::unique_ptr<TMemoryStream> TFilePack::GetEntry(int index) {
   }
   if (!data || (entry.storedSize < kChecksumLimit && BlockChecksum(data->Memory(), entry.storedSize) != entry.checksum)) {
     ReportDamage(index);
+    CloseUnlessKeepOpen();
+    return nullptr;
+  }
+  // A payload size its stored bytes cannot reach: nothing is expanded. (The stored bytes, which
+  // the file itself bounds, are read first, so that damaged ones are reported as such.)
+  if (entry.compressed && entry.payloadSize > LargestPayload(index)) {
     CloseUnlessKeepOpen();
     return nullptr;
   }
