@@ -47,11 +47,11 @@ class TNameCollector {
   void AddTree(const std::string& folder, bool folderUnheld) {
     for (const FindEntry& e : Platform().FindFiles(folder + "*.*")) {
       if (IsDotEntry(e.name)) continue;
-      const bool unheld = folderUnheld || e.source == NameSource::Unconvertible;
+      const bool lost = folderUnheld || e.source == NameSource::Unconvertible;
       if (e.attributes & attr::Directory) {
-        AddTree(folder + e.name + "\\", unheld);
+        AddTree(folder + e.name + "\\", lost);
       } else {
-        Add(folder + e.name, unheld);
+        Add(folder + e.name, lost);
       }
     }
   }
