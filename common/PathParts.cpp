@@ -99,3 +99,23 @@ bool StaysInsideFolder(const std::string& relativePath) {
   }
   return !levelClimbs();
 }
+
+bool StaysInsideFolder(std::u16string_view relativePath) {
+  if (!relativePath.empty() && (relativePath[0] == u'\\' || relativePath[0] == u'/')) return false;
+  std::size_t dots = 0;
+  bool onlyDotsAndBlanks = true;
+  for (std::size_t i = 0; i <= relativePath.size(); ++i) {
+    const char16_t c = i < relativePath.size() ? relativePath[i] : u'\\';
+    if (c == u':') return false;
+    if (c == u'\\' || c == u'/') {
+      if (onlyDotsAndBlanks && dots >= 2) return false;
+      dots = 0;
+      onlyDotsAndBlanks = true;
+    } else if (c == u'.') {
+      ++dots;
+    } else if (c != u' ') {
+      onlyDotsAndBlanks = false;
+    }
+  }
+  return true;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Up to and including the last "\" or ":"; empty when there is neither.
@@ -29,3 +30,6 @@ std::string WithoutTrailingBackslash(const std::string& path);
 // lead byte, which never takes it as its trail byte), and no level that climbs out (".." — and any level of dots and blanks with two dots or
 // more, which Windows trims to "..") when levels are cut at "\" and "/". An empty path stays inside.
 bool StaysInsideFolder(const std::string& relativePath);
+// The same rule for the UTF-16 form the system converts a path to before it acts on it: not rooted,
+// no ":", and no level of dots and blanks with two dots or more, levels cut at "\\" and "/".
+bool StaysInsideFolder(std::u16string_view relativePath);

@@ -22,11 +22,25 @@ std::string KeyWithoutLead(const std::string& key) {
   return key.substr(i);
 }
 
+// The guards cut paths at "\\" by the text helpers' idea of a character. Windows cuts the UTF-16
+// text it converts the bytes to: a byte the two took differently (a lead byte the system does not
+// know, say) would hide a separator from the guards, and a level behind it would go unchecked. So
+// the system's form must be valid, stay inside on its own terms, and hold exactly the separators
+// the guards cut at.
+bool SystemCutsTheSameLevels(const std::string& relative) {
+  std::u16string wide;
+  if (!Platform().ToUtf16(relative, wide) || !StaysInsideFolder(std::u16string_view(wide))) return false;
+  if (wide.find_first_of(u"/*?") != std::u16string::npos) return false;
+  std::size_t separators = 0;
+  for (const char16_t c : wide) separators += c == u'\\' ? 1 : 0;
+  return separators + 1 == PathLevels(relative).size();
+}
+
 }  // namespace
 
 bool PlainRelativePath(const std::string& relative) {
   return !relative.empty() && StaysInsideFolder(relative) && !HasWildcards(relative) &&
-         relative.find('/') == std::string::npos;
+         relative.find('/') == std::string::npos && SystemCutsTheSameLevels(relative);
 }
 
 std::string FirstLinkBelow(const std::string& root, const std::string& relative) {

@@ -18,7 +18,9 @@ namespace undoguard {
 // makes what its own undo would refuse to remove.
 
 // A relative path the product folder can hold: inside it (not rooted, no drive, no ":", no ".."
-// level), no wildcard, no "/" (which Windows takes as a separator the level checks do not cut at).
+// level), no wildcard, no "/" (which Windows takes as a separator the level checks do not cut at),
+// judged on the bytes and again on the UTF-16 form the system acts on, which must be valid code
+// page 932 and hold its backslashes exactly where the level checks cut.
 bool PlainRelativePath(const std::string& relative);
 
 // The first level of relative below root (root ends with "\") that is a reparse point (a link or

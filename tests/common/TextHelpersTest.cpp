@@ -217,6 +217,18 @@ TEST(PathParts, StaysInsideFolder) {
   for (const Case& c : cases) EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
 }
 
+// The system's own form of a path: "\\" and "/" cut levels, trailing blanks and dots climb too.
+TEST(PathParts, StaysInsideFolderInTheSystemsForm) {
+  const std::vector<std::pair<std::u16string, bool>> cases = {
+      {u"", true},          {u"bin\\tool.exe", true}, {u"a..b\\c", true},    {u"\u8868\\x", true},
+      {u"..\\x", false},  {u"bin/../x", false},     {u"bin\\. .\\x", false}, {u"bin\\..", false},
+      {u"\\Windows", false}, {u"/x", false},        {u"c:x", false},         {u"a\uFF3C..", true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(StaysInsideFolder(std::u16string_view(cases[i].first)), cases[i].second) << "case " << i;
+  }
+}
+
 TEST(HexText, WritesWhatPrintfsUpperCaseHexWrites) {
   for (const std::uint32_t value : {0u, 9u, 0xAu, 0x10u, 0xFFFFu, 0x1234ABCDu, 0xFFFFFFFFu}) {
     char expected[16];

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/UndoGuards.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -188,6 +189,19 @@ TEST_F(UndoGuardTest, AFileInUseGoesAtTheNextStartWithItsFolders) {
 }  // namespace
 
 namespace {
+
+// A guarded path is judged on what the system will cut too: bytes the text helpers read as one
+// character but that are no valid code page 932 could hide a separator from the level checks.
+TEST_F(UndoGuardTest, APathIsPlainOnlyWhenTheSystemCutsItsLevelsAlike) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"data\\x.dat", true},
+      {"\x95\x5C\\x.dat", true},          // 表: a trail byte 0x5C is no separator, here or there
+      {"Tool\xFC\x4B\\x.dat", true},      // 黑: the last lead byte of the code page
+      {"data\x81\x20\\x.dat", false},     // a lead byte without a valid trail byte
+      {"data\\x\x81", false},              // a lead byte at the end
+  };
+  for (const auto& [path, plain] : cases) EXPECT_EQ(undoguard::PlainRelativePath(path), plain) << path;
+}
 
 // The installation holds itself to the undo's rules: it makes nothing there that the rollback or
 // the uninstaller would refuse to remove, so nothing outside is ever replaced or stranded.

@@ -8,7 +8,9 @@
 #  4. an upgrade: the minimal type (/TYPE=1) over the complete one ends with 0 and leaves the files
 #     only the complete type lists where they are;
 #  5. `start /wait C:\Quiet\UnInstall.exe /S` ends with 0 only once the files of both installations
-#     (but the one marked to keep), UnInstall.exe itself, the uninstall key and the links are gone.
+#     (but the one marked to keep), UnInstall.exe itself, the uninstall key and the links are gone;
+#  6. a product folder whose names end in a character with the last lead byte of code page 932
+#     (黑, 0xFC 0x4B) installs and is removed again, the file marked to keep aside.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 build=$(readlink -m "$1")
@@ -120,4 +122,22 @@ left=$(cd "$drive_c/Quiet" && find . -mindepth 1 | sort | tr '\n' ' ')
   fail "the uninstall key is still there"
 [ -z "$(links)" ] || fail "links are left: $(links)"
 grep -q "exit code 0" "$drive_c/logs/remove.log" || fail "the removal log does not end with its exit code"
+
+# --- 6. A folder named with the last lead byte of the code page ------------------------------------
+run_silent lastlead "$WINE_WORK/medium" /S '/D=C:\黑\Tool黑' '/LOG=C:\logs\lastlead.log' /TYPE=1
+[ "$RUN_CODE" -eq 0 ] || fail "installing into C:\\黑\\Tool黑 ended with $RUN_CODE: $(cat "$drive_c/logs/lastlead.log" 2>/dev/null)"
+product="$drive_c/黑/Tool黑"
+[ -f "$product/UnInstall.exe" ] && [ -f "$product/Settings.ini" ] ||
+  fail "nothing installed into C:\\黑\\Tool黑: $(ls -R "$drive_c/黑" 2>&1 | head -n 20)"
+wine_start "$WINE_WORK/lastlead-remove.out" cmd /c start /wait "" 'C:\黑\Tool黑\UnInstall.exe' /S '/LOG=C:\logs\lastlead-remove.log'
+code=0
+wine_wait_exit "$WINE_PID" 120 || code=$?
+[ "$code" -eq 0 ] || fail "removing C:\\黑\\Tool黑 ended with $code: $(cat "$drive_c/logs/lastlead-remove.log" 2>/dev/null)"
+for _ in $(seq 1 50); do
+  [ ! -e "$product/UnInstall.exe" ] && break
+  sleep 0.2
+done
+left=$(cd "$product" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./Settings.ini " ] || fail "the removal from C:\\黑\\Tool黑 left more than the file marked to keep: $left"
+
 echo "unattended_under_wine: ok"
