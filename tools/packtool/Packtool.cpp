@@ -16,7 +16,7 @@
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
 #include "engine/UndoGuards.h"
-#include "tools/packtool/Lint.h"
+#include "lint/Lint.h"
 #include "tools/packtool/SafeName.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/packtool/Lint.h"
+#include "lint/Lint.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "platform/Platform.h"
 #include "settings/SettingKeys.h"
 #include "settings/TextEncoding.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 namespace {
 
