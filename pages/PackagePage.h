@@ -27,8 +27,10 @@ constexpr char kLintWarningNotice[] =
 constexpr char kLintMoreBefore[] = "\x82\xD9\x82\xA9";
 constexpr char kLintMoreAfter[] =
     "\x8C\x8F\x82\xCD\x83\x8D\x83\x4F\x82\xC9\x95\x5C\x8E\xA6\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
-// The findings a notice lists before it points to the memo: its message box holds a few lines.
-constexpr std::size_t kLintNoticeLines = 3;
+// The findings a notice lists before it points to the memo: its message box shows four lines
+// (the heading, two findings, the count of the rest) and cuts a long line at its right edge,
+// where the memo wraps it.
+constexpr std::size_t kLintNoticeLines = 2;
 
 // The notice for the findings of the Data\ tree: the heading, then the findings as `packtool lint`
 // prints them; empty when there is neither an error nor a warning.

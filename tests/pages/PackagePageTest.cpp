@@ -32,16 +32,18 @@ class PackagePageTest : public PageFixture {
 };
 
 TEST_F(PackagePageTest, ErrorsStopTheBuildWarningsAreShownAndACleanTreeBuildsSilently) {
+  // ほか1件はログに表示しています。: the notice lists two findings and counts the rest.
+  const std::string oneMore = std::string(kLintMoreBefore) + "1" + kLintMoreAfter;
   struct Case {
     std::string settings;
-    std::vector<std::string> findings;  // as packtool lint prints them, in its order
-    std::string notice;                 // empty: none
+    std::vector<std::string> findings;  // as packtool lint prints them, in its order: the memo's first lines
+    std::vector<std::string> notice;    // its lines; empty: no notice
     bool built;
   };
   const std::vector<Case> cases = {
-      {kClean, {}, "", true},
-      {"ApplicationNam=x\r\n" + kClean, {kMisspelt}, kLintWarningNotice, true},
-      {"ApplicationNam=x\r\n", {kNoKeyName, kNoList, kMisspelt}, kLintErrorNotice, false},
+      {kClean, {}, {}, true},
+      {"ApplicationNam=x\r\n" + kClean, {kMisspelt}, {kLintWarningNotice, kMisspelt}, true},
+      {"ApplicationNam=x\r\n", {kNoKeyName, kNoList, kMisspelt}, {kLintErrorNotice, kNoKeyName, kNoList, oneMore}, false},
   };
   TPackagePage& page = Build<TPackagePage>(kPackageTab);
   Show(kPackageTab);
@@ -53,13 +55,15 @@ TEST_F(PackagePageTest, ErrorsStopTheBuildWarningsAreShownAndACleanTreeBuildsSil
     if (!c.notice.empty()) Answer({"ok"});
     driver.Click("Button17");
 
-    std::string expected = c.notice;
-    for (const std::string& line : c.findings) expected += "\r\n" + line;
     const std::vector<std::string> texts = DialogTexts();
     ASSERT_EQ(texts.size(), shown + (c.notice.empty() ? 0 : 1));
-    if (!c.notice.empty()) EXPECT_EQ(texts.back(), expected);
+    if (!c.notice.empty()) {
+      std::string expected = c.notice[0];
+      for (std::size_t i = 1; i < c.notice.size(); ++i) expected += "\r\n" + c.notice[i];
+      EXPECT_EQ(texts.back(), expected);
+    }
     EXPECT_EQ(Built(), c.built);
-    // The memo lists the findings before the build's own lines, and these only when it builds.
+    // The memo lists every finding before the build's own lines, and these only when it builds.
     const std::vector<std::string>& log = page.log.Lines();
     ASSERT_GE(log.size(), c.findings.size());
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + c.findings.size()), c.findings);
@@ -67,21 +71,6 @@ TEST_F(PackagePageTest, ErrorsStopTheBuildWarningsAreShownAndACleanTreeBuildsSil
     EXPECT_TRUE(page.startButton.Enabled());
     EXPECT_FALSE(ctx->State.PackagerBusy);
   }
-}
-
-TEST_F(PackagePageTest, ANoticeListsTheFirstFindingsAndCountsTheRestWhichTheMemoLists) {
-  TPackagePage& page = Build<TPackagePage>(kPackageTab);
-  Show(kPackageTab);
-  WriteFile("C/Setup/Data/Share/MessageData.dat", std::string("ApplicationNam=x\r\nUnInstApplicationNam=y\r\n"));
-  Answer({"ok"});
-  driver.Click("Button17");
-  ASSERT_EQ(DialogTexts().size(), 1u);
-  // ほか1件はログに表示しています。
-  EXPECT_EQ(DialogTexts()[0], std::string(kLintErrorNotice) + "\r\n" + kNoKeyName + "\r\n" + kNoList + "\r\n" +
-                                  kMisspelt + "\r\n" + kLintMoreBefore + "1" + kLintMoreAfter);
-  ASSERT_EQ(page.log.Lines().size(), 4u);
-  EXPECT_NE(page.log.Lines()[3].find("UnInstApplicationNam: unknown key"), std::string::npos) << page.log.Lines()[3];
-  EXPECT_FALSE(Built());
 }
 
 }  // namespace
