@@ -12,7 +12,7 @@
 
 #include "platform/host/HostPlatform.h"
 #include "tests/TestData.h"
-#include "tools/packtool/Lint.h"
+#include "lint/Lint.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "platform/LinkBelow.h"  // FirstLinkBelow, NoLinkBelow: no link on the way
+
 namespace undoguard {
 
 // The installation holds itself to the same rules before it makes anything, so that it never
@@ -22,14 +24,6 @@ namespace undoguard {
 // judged on the bytes and again on the UTF-16 form the system acts on, which must be valid code
 // page 932 and hold its backslashes exactly where the level checks cut.
 bool PlainRelativePath(const std::string& relative);
-
-// The first level of relative below root (root ends with "\") that is a reparse point (a link or
-// junction), the named entry included, as root + levels; empty when there is none. Levels that do
-// not exist are not looked at further (nothing below them exists either).
-std::string FirstLinkBelow(const std::string& root, const std::string& relative);
-inline bool NoLinkBelow(const std::string& root, const std::string& relative) {
-  return FirstLinkBelow(root, relative).empty();
-}
 
 // A "file" line's path relative to the product folder root.
 bool ProductPathAllowed(const std::string& root, const std::string& relative);

@@ -37,7 +37,7 @@ void TInstall::DropJournal() {
 void TInstall::RecoverInterrupted() {
   const std::string path = targetRoot_ + movejournal::kFileName;
   // A journal that is a link is none of ours: it is neither read nor removed.
-  if (!Platform().FileExists(path) || !undoguard::NoLinkBelow(targetRoot_, movejournal::kFileName)) return;
+  if (!Platform().FileExists(path) || !NoLinkBelow(targetRoot_, movejournal::kFileName)) return;
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path);

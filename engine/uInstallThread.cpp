@@ -357,7 +357,7 @@ void TInstall::NextName() {
 }
 
 bool TInstall::NoLinkOnTheWay(const std::string& relative) {
-  const std::string link = undoguard::FirstLinkBelow(targetFolder_, destDirectory_ + relative);
+  const std::string link = FirstLinkBelow(targetFolder_, destDirectory_ + relative);
   if (link.empty()) return true;
   Fail(TFailureKind::LinkOnTheWay, link);
   return false;

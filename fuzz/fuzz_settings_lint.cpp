@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/host/HostPlatform.h"
 #include "settings/TextEncoding.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static HostPlatform platform;  // names outside ASCII compare through the platform

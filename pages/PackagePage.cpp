@@ -1,10 +1,27 @@
 #include "pages/PackagePage.h"
 
 #include "forms/Application.h"
+#include "lint/Lint.h"
 #include "pack/PackFormat.h"
 #include "packager/ReleaseBuilder.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
+#include "wizard/Prompts.h"
+
+std::string LintNoticeText(const std::vector<TLintFinding>& findings) {
+  bool errors = false, warnings = false;
+  for (const TLintFinding& f : findings) {
+    errors = errors || f.severity == LintSeverity::Error;
+    warnings = warnings || f.severity == LintSeverity::Warning;
+  }
+  if (!errors && !warnings) return std::string();
+  std::string text = errors ? kLintErrorNotice : kLintWarningNotice;
+  for (std::size_t i = 0; i < findings.size() && i < kLintNoticeLines; ++i) text += "%%%n" + FormatFinding(findings[i]);
+  if (findings.size() > kLintNoticeLines) {
+    text += std::string("%%%n") + kLintMoreBefore + std::to_string(findings.size() - kLintNoticeLines) + kLintMoreAfter;
+  }
+  return text;
+}
 
 TPackagePage::TPackagePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -59,6 +76,7 @@ void TPackagePage::Button17Click(TControl&) {
 void TPackagePage::BuildInstaller() {
   log.Clear();
   Application().ProcessMessages();  // show the cleared log before the build takes the thread
+  if (!DataTreePassesLint()) return;
 
   ReleaseBuild build;
   build.programPath = Platform().ExecutablePath();
@@ -72,4 +90,19 @@ void TPackagePage::BuildInstaller() {
     log.AddLine(line);
     Application().ProcessMessages();
   });
+}
+
+bool TPackagePage::DataTreePassesLint() {
+  // The tree the build packs, checked as `packtool build` checks it, so that an installer that
+  // would stop at start-up or on a page is not built at all.
+  const std::vector<TLintFinding> findings = LintTree({"", "Data\\", std::string()});
+  for (const TLintFinding& f : findings) log.AddLine(FormatFinding(f));
+  const std::string notice = LintNoticeText(findings);
+  if (notice.empty()) return true;
+  Application().ProcessMessages();  // the findings in the memo behind the notice
+  ctx_.Prompts().Notice(notice);
+  for (const TLintFinding& f : findings) {
+    if (f.severity == LintSeverity::Error) return false;
+  }
+  return true;
 }

@@ -13,7 +13,8 @@ namespace {
 class PackageTabTest : public MainFormTest {
  protected:
   TForm1& StartPackager() {
-    WriteSettings("ApplicationName=Ignored here\r\n");
+    // Settings the page's check finds nothing in (a key name, one file list): it builds without a notice.
+    WriteSettings("ApplicationName=Ignored here\r\nKeyName=Kit\r\npackage0=\r\n{\r\n0,Program\\,0\r\n}\r\n");
     WriteFile("C/Setup/Data/Install/Top1.bmp", std::string("not even a picture"));
     platform_.QueueAnswers({true});
     return Start();
@@ -34,7 +35,7 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
   driver.Click("Button17");
   EXPECT_EQ(f.packagePage.log.Lines(), (std::vector<std::string>{
                                  "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
-                                 "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/30/1/0",
+                                 "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/74/1/0",
                                  "*Pack FileDataWrite.", "*Complete."}));
   EXPECT_FALSE(f.State().PackagerBusy);
   EXPECT_TRUE(f.packagePage.startButton.Enabled() && f.packagePage.codeBox.Enabled() && f.packagePage.compressBox.Enabled());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The road of installer.exe under Wine, as a settings author and an end user take it:
 #  1. a bare copy of installer.exe (named MakeInstaller.exe) beside the sample Data\ tree asks whether to build a release
-#     installer; Yes shows the packager page; Start builds Installer.exe (the log ends with
-#     "*Complete."); the window closes without a question;
+#     installer; Yes shows the packager page; beside a tree whose settings lack KeyName, Start shows
+#     a notice naming that error and builds nothing; beside the sample, Start builds Installer.exe
+#     (the log ends with "*Complete."); the window closes without a question;
 #  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy in a private "ist*" folder of
 #     the temporary folder, which shows the welcome page with the caption from FormCaption, its
 #     picture and its etched separator line; closing asks ExitDialogText (No keeps the window, Yes
@@ -45,6 +46,43 @@ row_colours() {
 pending() { wine reg query "$SESSION_KEY" /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' || true; }
 
 # --- 1. The packager page -------------------------------------------------------------------
+# First a tree whose settings lack KeyName: Start checks the tree as `packtool lint` does, and the
+# error stops the build with a notice that names the finding; nothing is written.
+lintsetup="$WINE_WORK/lintsetup"
+mkdir -p "$lintsetup"
+cp "$program" "$lintsetup/MakeInstaller.exe"
+cp -r "$examples/Data" "$lintsetup/Data"
+LC_ALL=C sed -i '/^KeyName=/d' "$lintsetup/Data/Share/MessageData.dat"
+wine_start "$WINE_WORK/packager-lint.out" "$lintsetup/MakeInstaller.exe"
+lint_pid=$WINE_PID
+box=$(ui wait-window --title "$TITLE_BARE" --class "#32770" --timeout "$UI_TIMEOUT_MS") || fail "no packager question"
+ui click --window "$box" --text "&Yes" 2>/dev/null || ui click --window "$box" --text "Yes" || fail "no Yes button"
+main=$(ui wait-window --title "$TITLE_BARE" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "no packager window"
+click "$main" Start
+notice=""
+for _ in $(seq 1 150); do
+  for w in $(ui wait-window --title "$TITLE_BARE" --class KitForm --timeout 1000 2>/dev/null); do
+    [ -n "$(text_with "$w" Static "KeyName: missing")" ] && notice=$w
+  done
+  [ -n "$notice" ] && break
+  sleep 0.2
+done
+[ -n "$notice" ] || fail "no notice of the settings' error: $(ui list "$main")"
+finding='Data\\Share\\MessageData.dat: error: KeyName: missing; the installer stops at start-up with "Not Found Registry KeyName."'
+text=$(text_with "$notice" Static "KeyName: missing")
+[[ "$text" == "設定に誤りがあるため、インストーラを生成しません。\r\n$finding"* ]] || fail "notice: $text"
+wine_shot 1-packager-lint-error
+# Its one button carries the settings' ErrorOK caption.
+ui click "$(ui list "$notice" | awk -F'\t' '$2 == "Button" { print $1; exit }')"
+ui wait-gone "$notice" --timeout "$UI_TIMEOUT_MS" || fail "the notice stays"
+log=$(ui list "$main" | awk -F'\t' '$2 == "Edit" { print $6 }')
+[[ "$log" == *"$finding"* && "$log" != *'*Make InstallerProgram.'* ]] || fail "log after the refused build: $log"
+[ ! -e "$lintsetup/Installer.exe" ] || fail "Installer.exe written despite the error"
+ui close "$main"
+status=0
+wine_wait_exit "$lint_pid" 30 || status=$?
+[ "$status" = 0 ] || fail "the packager ended with $status after the refused build"
+
 setup="$WINE_WORK/setup"
 mkdir -p "$setup"
 # The author's copy has a name of its own: Windows would take installer.exe and the Installer.exe it

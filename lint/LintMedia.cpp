@@ -9,7 +9,7 @@
 #include "engine/InstallList.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 namespace {
 

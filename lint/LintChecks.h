@@ -1,4 +1,4 @@
-// The parts of the settings checker, over what Lint.cpp has read. Internal to packtool.
+// The parts of the settings checker, over what Lint.cpp has read. Internal to the lint library.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 #include "common/Stream.h"
 #include "engine/InstallList.h"
 #include "settings/MessageTable.h"
-#include "tools/packtool/Lint.h"
+#include "lint/Lint.h"
 
 // A file of the Data\ tree by its Data\-relative name (any letter case), or null.
 using TLintLoader = std::function<std::unique_ptr<TMemoryStream>(const std::string& name)>;

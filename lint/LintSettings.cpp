@@ -10,7 +10,7 @@
 #include "engine/UninstallRecord.h"
 #include "engine/uShortcut.h"
 #include "settings/SettingKeys.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
-#include "tools/packtool/Lint.h"
+#include "lint/Lint.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
-#include <ostream>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -13,11 +11,18 @@
 #include "platform/Platform.h"
 #include "settings/SettingKeys.h"
 #include "settings/TextEncoding.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 namespace {
 
 constexpr char kSettingsName[] = "Data\\Share\\MessageData.dat";
+
+// Two hex digits, without the C library's formatted printing, which the installer (that runs
+// these checks on its packager page) would otherwise carry only for this.
+std::string HexByte(std::uint8_t b) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[b >> 4], kDigits[b & 15]};
+}
 
 // The files of the Data\ tree that a build packs, by folded name, as the release installer finds
 // them in its pack.
@@ -88,10 +93,8 @@ void LintEncoding(const std::vector<std::uint8_t>& bytes, std::vector<TLintFindi
     message = std::string("saved as ") + TextEncodingName(check.encoding) +
               ", not Shift-JIS; every Japanese text would show as garbage: save it as Shift-JIS (code page 932)";
   } else {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", bytes[check.firstBadOffset]);
-    message = std::string("not Shift-JIS: byte ") + hex + " at offset " + std::to_string(check.firstBadOffset) +
-              " starts no character of code page 932";
+    message = "not Shift-JIS: byte 0x" + HexByte(bytes[check.firstBadOffset]) + " at offset " +
+              std::to_string(check.firstBadOffset) + " starts no character of code page 932";
   }
   findings.push_back({LintSeverity::Error, kSettingsName, LineOfOffset(bytes, check.firstBadOffset),
                       "MessageData.dat", message});
@@ -188,11 +191,7 @@ std::vector<TLintFinding> LintTree(const TLintInput& input) {
 
 std::string HexBytes(const std::string& bytes) {
   std::string hex;
-  for (unsigned char b : bytes) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X", b);
-    hex.append(hex.empty() ? "" : " ").append(two);
-  }
+  for (unsigned char b : bytes) hex.append(hex.empty() ? "" : " ").append(HexByte(b));
   return hex;
 }
 
@@ -210,20 +209,4 @@ bool HasUnsafeFinding(const std::vector<TLintFinding>& findings) {
     if (f.unsafe) return true;
   }
   return false;
-}
-
-int ReportFindings(const std::vector<TLintFinding>& findings, std::ostream& out) {
-  int errors = 0, warnings = 0;
-  for (const TLintFinding& f : findings) {
-    out << FormatFinding(f) << "\n";
-    if (f.severity == LintSeverity::Error) ++errors;
-    if (f.severity == LintSeverity::Warning) ++warnings;
-  }
-  if (errors == 0 && warnings == 0) {
-    out << "lint: clean\n";
-  } else {
-    out << "lint: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-        << (warnings == 1 ? " warning\n" : " warnings\n");
-  }
-  return errors;
 }

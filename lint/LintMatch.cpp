@@ -6,7 +6,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "engine/UninstallRecord.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 
 namespace {
 

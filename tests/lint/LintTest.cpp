@@ -6,7 +6,7 @@
 #include "settings/SettingKeys.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
-#include "tools/packtool/LintChecks.h"
+#include "lint/LintChecks.h"
 #include "tools/packtool/Packtool.h"
 
 namespace {

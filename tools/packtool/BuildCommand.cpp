@@ -1,0 +1,51 @@
+#include <ostream>
+#include <vector>
+
+#include "common/PathParts.h"
+#include "lint/Lint.h"
+#include "packager/ReleaseBuilder.h"
+#include "platform/Platform.h"
+#include "tools/packtool/Commands.h"
+#include "tools/packtool/Terminal.h"
+
+namespace packtool {
+
+int BuildCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+  ReleaseBuild build;
+  build.programPath = a.Required("--program");
+  build.root = WithTrailingBackslash(a.Required("--data"));
+  build.outputPath = a.Required("-o");
+  build.compress = !a.flags.count("--no-compress");
+  build.code = !a.flags.count("--no-code");
+  if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
+  const std::string data = FindDataFolder(build.root, err);
+  if (data.empty()) return 1;
+  build.dataFolder = data + "\\";
+  // The settings (and, given the media folder, the product's names) are checked first: errors stop
+  // the build unless --force; an installation that would reach outside its folders or lose track
+  // of a file is never built, since the installer would refuse it anyway.
+  const auto media = a.values.find("--media");
+  const std::vector<TLintFinding> findings =
+      LintTree({build.root, build.dataFolder, media != a.values.end() ? media->second : std::string()});
+  const int lintErrors = ReportFindings(findings, out);
+  if (HasUnsafeFinding(findings)) {
+    err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
+           "recorded for the uninstaller, or names of the tree cannot be packed as they are (see the errors above)\n";
+    return 1;
+  }
+  if (lintErrors > 0 && !a.flags.count("--force")) {
+    err << "packtool: build stopped by " << lintErrors << " error(s) in the settings (--force builds anyway)\n";
+    return 1;
+  }
+  try {
+    // The builder's lines name the files it packs, with no other backslash.
+    BuildInstaller(build, [&](const std::string& line) { out << ShownPath(line) << "\n"; });
+  } catch (...) {
+    // A half-written installer must not be mistaken for a finished one.
+    Platform().RemoveFile(build.outputPath);
+    throw;
+  }
+  return 0;
+}
+
+}  // namespace packtool
