@@ -50,8 +50,6 @@ static_assert(RowsInPageOrder(), "rows in PageIndex order");
 
 }  // namespace
 
-std::span<const PageRow> PageTable() { return kRows; }
-
 int PageRowOf(PageFactory make) {
   for (const PageRow& row : kRows) {
     if (row.make == make) return row.index;
@@ -76,9 +74,9 @@ void TWizardPages::Build(int index, PageContext& ctx, TPageControl& control) {
   if (!pages_[at]) pages_[at] = kRows[at].make(ctx, control.Page(index));
 }
 
-TBuiltPage& TWizardPages::Built(PageFactory make) {
+void* TWizardPages::Built(PageFactory make) {
   const int index = PageRowOf(make);
-  TBuiltPage* page = index < 0 ? nullptr : pages_[static_cast<std::size_t>(index)].get();
+  void* page = index < 0 ? nullptr : pages_[static_cast<std::size_t>(index)].get();
   if (!page) throw std::logic_error("the page asked for is not built");
-  return *page;
+  return page;
 }

@@ -6,31 +6,30 @@
 
 #include <array>
 #include <memory>
-#include <span>
 
 #include "forms/PageControl.h"
 #include "wizard/PageContext.h"
 #include "wizard/WizardState.h"
 
-// A built page, whatever its unit: what a row's factory makes and the page set owns.
-class TBuiltPage {
- public:
-  virtual ~TBuiltPage() = default;
+// A built page, whatever its unit, freed by the function of its unit: no virtual table or type
+// record per unit in the program.
+struct PageDeleter {
+  void (*free)(void* page) = nullptr;
+  void operator()(void* page) const { free(page); }
 };
+using BuiltPage = std::unique_ptr<void, PageDeleter>;
 
 template <class Page>
-class TPageOf final : public TBuiltPage {
- public:
-  TPageOf(PageContext& ctx, TTabSheet& sheet) : page(ctx, sheet) {}
-  Page page;
-};
+void FreePage(void* page) {
+  std::default_delete<Page>()(static_cast<Page*>(page));
+}
 
-using PageFactory = std::unique_ptr<TBuiltPage> (*)(PageContext& ctx, TTabSheet& sheet);
+using PageFactory = BuiltPage (*)(PageContext& ctx, TTabSheet& sheet);
 
 // The factory of a row: one small function per unit, no table of closures.
 template <class Page>
-std::unique_ptr<TBuiltPage> MakePage(PageContext& ctx, TTabSheet& sheet) {
-  return std::make_unique<TPageOf<Page>>(ctx, sheet);
+BuiltPage MakePage(PageContext& ctx, TTabSheet& sheet) {
+  return BuiltPage(std::make_unique<Page>(ctx, sheet).release(), PageDeleter{&FreePage<Page>});
 }
 
 struct PageRow {
@@ -39,9 +38,8 @@ struct PageRow {
   PageFactory make;
 };
 
-// One row per PageIndex, in page order (checked when the table is compiled).
-std::span<const PageRow> PageTable();
-// The row whose factory is make; -1 when no row builds that unit.
+// The table has one row per PageIndex, in page order (checked when it is compiled).
+// The place of the row whose factory is make; -1 when no row builds that unit.
 int PageRowOf(PageFactory make);
 
 // Adds the sheets alone to control, named and in page order: the window the page tests build on.
@@ -65,12 +63,12 @@ class TWizardPages {
   // The built page of unit Page; std::logic_error when it is not built.
   template <class Page>
   Page& Get() {
-    return static_cast<TPageOf<Page>&>(Built(&MakePage<Page>)).page;
+    return *static_cast<Page*>(Built(&MakePage<Page>));
   }
 
  private:
   void Build(int index, PageContext& ctx, TPageControl& control);
-  TBuiltPage& Built(PageFactory make);
+  void* Built(PageFactory make);
 
-  std::array<std::unique_ptr<TBuiltPage>, kPageCount> pages_;
+  std::array<BuiltPage, kPageCount> pages_;
 };
