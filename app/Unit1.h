@@ -32,7 +32,7 @@ class TForm1 : public TForm {
   TTimer& Timer1;
   PageContext Context;
 
-  // The pages of pages/PageTable.cpp, each on its sheet of PageControl1 (its place is its
+  // The pages of pages/PageTable.h, each on its sheet of PageControl1 (its place is its
   // PageIndex).
   TWizardPages Pages;
 

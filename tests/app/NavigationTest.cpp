@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/uAdminiCheck.h"
-#include "pages/AdminiErrorPage.h"
-#include "pages/DirectoryPage.h"
-#include "pages/DuplicationPage.h"
-#include "pages/TopPage.h"
-#include "pages/TypePage.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "wizard/MediumPrompts.h"
 

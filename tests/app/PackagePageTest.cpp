@@ -6,7 +6,6 @@
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
-#include "pages/PackagePage.h"
 #include "tests/app/MainFormTestSupport.h"
 
 namespace {

@@ -18,6 +18,7 @@ void PageFixture::SetUp() {
   timer = &window->Add<TTimer>("Timer1");
   pages->SetBounds(0, 0, 500, 300);
   AddPageSheets(*pages);
+  built.emplace();
   timer->SetTimerEnabled(false);
   ctx = std::make_unique<PageContext>(*window, *pages, *timer);
 
@@ -34,7 +35,7 @@ void PageFixture::SetUp() {
 
 void PageFixture::TearDown() {
   ctx->Services.FreeInOrder();
-  built = TWizardPages();
+  built.reset();
   ctx.reset();
   window.reset();
   Application().Reset();
@@ -54,7 +55,7 @@ TInstall& PageFixture::AddEngine() {
 
 TInstall& PageFixture::AddConnectedEngine() {
   TInstall& engine = AddEngine();
-  ConnectEngine(*ctx, built);
+  ConnectEngine(*ctx, *built);
   return engine;
 }
 

@@ -1,10 +1,11 @@
 // One page of the main window under test, without the main form: a window with the page control's
-// sheets from the page table (pages built only as a test asks), the step timer, the wizard's context over them, the settings from a text,
-// the picture manager, and (for the progress pages) an engine. The host platform runs over a
+// sheets from the page table (their pages built only as a test asks), the step timer, the
+// wizard's context over them, the settings from a text, the picture manager, and (for the progress pages) an engine. The host platform runs over a
 // sandbox in which the started installer C:\Setup\Installer.exe exists, so the medium is present.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,14 @@ class PageFixture : public SandboxTest {
   // until the test ends.
   template <class Page>
   Page& Build() {
-    return built.Build<Page>(*ctx, *pages);
+    return built->Build<Page>(*ctx, *pages);
   }
   // The engine the start-up would create, not yet connected to any page.
   TInstall& AddEngine();
   // The engine created and connected to the built pages as the main form connects it.
   TInstall& AddConnectedEngine();
   // One batch of engine steps as the step timer runs it, with a budget of 0: one step.
-  void StepEngine() { RunEngineBatch(*ctx, built, 0); }
+  void StepEngine() { RunEngineBatch(*ctx, *built, 0); }
   // Shows the page at index, as the wizard does.
   void Show(int index) { ctx->ShowPage(index); }
   int Active() const { return ctx->ActivePage(); }
@@ -57,5 +58,5 @@ class PageFixture : public SandboxTest {
   TPageControl* pages = nullptr;
   TTimer* timer = nullptr;
   std::unique_ptr<PageContext> ctx;
-  TWizardPages built;
+  std::optional<TWizardPages> built;  // the pages the test has built
 };
