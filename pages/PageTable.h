@@ -39,6 +39,7 @@ struct PageRow {
   const char* sheetName;
 };
 
+// One row per page, in page order.
 inline constexpr std::tuple kPageTable{
     PageRow<TTopPage>{kTopTab, "TopTab"},
     PageRow<TTypePage>{kTypeTab, "TypeTab"},
@@ -106,7 +107,8 @@ class TWizardPages {
  public:
   // None built: the page tests build the pages they test.
   TWizardPages() = default;
-  // Every row of the table, each on a new sheet of control: the main form's pages.
+  // The main form's pages: the sheets of every row added to control, then every page built on
+  // its sheet, in page order.
   TWizardPages(PageContext& ctx, TPageControl& control);
   ~TWizardPages();
   TWizardPages(const TWizardPages&) = delete;
