@@ -14,6 +14,7 @@
 #include "forms/Application.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
+#include "pages/EngineHooks.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
@@ -174,17 +175,8 @@ bool TForm1::LoadSettings() {
 }
 
 void TForm1::CreateEngine() {
-  auto engine = std::make_unique<TInstall>();
-  if (State().Mode == RunMode::Uninstaller) {
-    engine->OnProgress = [this](TInstall&) { unInstallPage.UninstallProgress(); };
-    engine->OnUndoDone = [this](TInstall&) { unInstallPage.UninstallFinished(); };
-  } else {
-    engine->OnProgress = [this](TInstall&) { installPage.InstallProgress(); };
-    engine->OnInstallDone = [this](TInstall&) { installPage.InstallFinished(); };
-    engine->OnUndoDone = [this](TInstall&) { installPage.InstallUndone(); };
-    engine->OnDiskRequest = [this](const std::string& request) { return AskForDisk(Context, request); };
-  }
-  Context.Services.Engine = std::move(engine);
+  Context.Services.Engine = std::make_unique<TInstall>();
+  ConnectEngine(Context, Pages);
 }
 
 void TForm1::FormClose(TControl&, TCloseAction& action) {
@@ -205,7 +197,7 @@ void TForm1::FormClose(TControl&, TCloseAction& action) {
   if (IsInstallerMode(s.Mode)) {
     if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitSetup);
     if (s.Progress == ProgressState::Running) {
-      installPage.CloseRequested();
+      Pages.Get<TInstallPage>().CloseRequested();
       action = TCloseAction::None;
     }
     // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
@@ -220,16 +212,7 @@ void TForm1::FormClose(TControl&, TCloseAction& action) {
   }
 }
 
-void TForm1::RunEngineStep() {
-  TInstall* engine = Context.Services.Engine.get();
-  if (!engine) return;
-  if (!IsInstallerMode(State().Mode)) {
-    engine->RunFor(kStepBatchMs);
-    return;
-  }
-  // The installation's session runs the batch; a failure goes to the install page, which words it.
-  Context.Session().RunBatch(kStepBatchMs, [this] { installPage.InstallFailed(); });
-}
+void TForm1::RunEngineStep() { RunEngineBatch(Context, Pages, kStepBatchMs); }
 
 void TForm1::FormDestroy(TControl&) {
   Timer1.SetTimerEnabled(false);

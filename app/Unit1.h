@@ -1,8 +1,8 @@
 // TForm1, the one window of installer.exe: the page control with the pages of the installer, the
 // uninstaller and the packager, the 50 ms step timer (with the idle batches that follow one
 // another between its ticks), the start-up sequence and the close rules.
-// The pages own their controls and handlers (pages/); the state they share, the settings, the
-// pictures and the engine reach them through Context.
+// The pages own their controls and handlers (pages/, built from the page table); the state they
+// share, the settings, the pictures and the engine reach them through Context.
 //
 // Life: the program entry creates the form and calls FormCreate (the start-up sequence); the
 // window shows the first page; pages follow one another through their buttons while Timer1
@@ -18,20 +18,7 @@
 #include "forms/Form.h"
 #include "forms/PageControl.h"
 #include "forms/Timer.h"
-#include "pages/AdminiErrorPage.h"
-#include "pages/CompletePage.h"
-#include "pages/DirectoryPage.h"
-#include "pages/DuplicationPage.h"
-#include "pages/InstallPage.h"
-#include "pages/PackagePage.h"
-#include "pages/ShortcutPage.h"
-#include "pages/TopPage.h"
-#include "pages/TypePage.h"
-#include "pages/UnInstallAdminiErrorPage.h"
-#include "pages/UnInstallCheckPage.h"
-#include "pages/UnInstallCompletePage.h"
-#include "pages/UnInstallPage.h"
-#include "pages/UnInstallTopPage.h"
+#include "pages/PageTable.h"
 #include "wizard/PageContext.h"
 
 class TOwnImage;
@@ -45,21 +32,9 @@ class TForm1 : public TForm {
   TTimer& Timer1;
   PageContext Context;
 
-  // The pages, in page order (their place in PageControl1 is their PageIndex).
-  TTopPage topPage;
-  TTypePage typePage;
-  TDirectoryPage directoryPage;
-  TInstallPage installPage;
-  TAdminiErrorPage adminiErrorPage;
-  TDuplicationPage duplicationPage;
-  TCompletePage completePage;
-  TShortcutPage shortcutPage;
-  TPackagePage packagePage;
-  TUnInstallTopPage unInstallTopPage;
-  TUnInstallAdminiErrorPage unInstallAdminiErrorPage;
-  TUnInstallPage unInstallPage;
-  TUnInstallCompletePage unInstallCompletePage;
-  TUnInstallCheckPage unInstallCheckPage;
+  // The pages of pages/PageTable.h, each on its sheet of PageControl1 (its place is its
+  // PageIndex).
+  TWizardPages Pages;
 
   void FormCreate(TControl& sender);
   void FormClose(TControl& sender, TCloseAction& action);

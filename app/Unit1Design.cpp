@@ -1,4 +1,5 @@
-// The window of TForm1 and its page control; each page builds its own controls.
+// The window of TForm1 and its page control; the page table adds the sheets and builds the
+// pages, each of which builds its own controls.
 #include "app/Unit1.h"
 
 #include "app/OwnImage.h"
@@ -17,20 +18,7 @@ TForm1::TForm1()
       PageControl1(Add<TPageControl>("PageControl1")),
       Timer1(Add<TTimer>("Timer1")),
       Context(*this, PageControl1, Timer1),
-      topPage(Context, PageControl1.AddPage("TopTab")),
-      typePage(Context, PageControl1.AddPage("TypeTab")),
-      directoryPage(Context, PageControl1.AddPage("DirectoryTab")),
-      installPage(Context, PageControl1.AddPage("InstallTab")),
-      adminiErrorPage(Context, PageControl1.AddPage("AdminiErrorTab")),
-      duplicationPage(Context, PageControl1.AddPage("DuplicationTab")),
-      completePage(Context, PageControl1.AddPage("CompleteTab")),
-      shortcutPage(Context, PageControl1.AddPage("ShortcutTab")),
-      packagePage(Context, PageControl1.AddPage("PackageTab")),
-      unInstallTopPage(Context, PageControl1.AddPage("UnInstallTopTab")),
-      unInstallAdminiErrorPage(Context, PageControl1.AddPage("UnInstallAdminiErrorTab")),
-      unInstallPage(Context, PageControl1.AddPage("UnInstallTab")),
-      unInstallCompletePage(Context, PageControl1.AddPage("UnInstallCompleteTab")),
-      unInstallCheckPage(Context, PageControl1.AddPage("UnInstallCheckTab")) {
+      Pages(Context, PageControl1) {
   SetCaption(kDesignCaption);
   SetClientSize(500, 300);
   SetBorderStyle(TBorderStyle::Single);

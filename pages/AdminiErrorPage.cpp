@@ -11,7 +11,7 @@ TAdminiErrorPage::TAdminiErrorPage(PageContext& ctx, TTabSheet& sheet)
       text(design::AddLabel(sheet, "Label2", 16, 112, 460, 136)),
       exitButton(design::RowButton(sheet, "Button5", design::kRightX, design::kExit)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kAdminiErrorTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { AdminiErrorTabShow(s); };
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }

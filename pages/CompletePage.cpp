@@ -17,7 +17,7 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
       launchButton(design::AddButton(sheet, "Button14", design::kRightX, 224, 97, design::kLaunch)),
       exitButton(design::RowButton(sheet, "Button13", design::kRightX, design::kExit)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kCompleteTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { CompleteTabShow(s); };
   launchButton.OnClick = [this](TControl& s) { Button14Click(s); };
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };

@@ -45,7 +45,7 @@ TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
   frame.SetBounds(8, 104, 482, 148);
   pathEdit.SetBounds(12, 46, 458, 21);
   pathEdit.SetFont({kFixedFace, 12, kShiftJisCharset});
-  design::SeparatorLine(sheet, kDirectoryTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { DirectoryTabShow(s); };
   pathEdit.OnChange = [this](TControl& s) { Edit1Change(s); };
   changeButton.OnClick = [this](TControl& s) { Button4Click(s); };

@@ -13,7 +13,7 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
       exitButton(design::RowButton(sheet, "Button8", design::kLeftX, design::kExit)),
       nextButton(design::AddButton(sheet, "Button9", design::kRightX, 265, 99, design::kNext)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kDuplicationTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { DuplicationTabShow(s); };
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
   nextButton.SetDefault(true);

@@ -33,7 +33,7 @@ TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
   activityText.SetCaption("Install Start");
   percentText.SetCaption("0%");
   nextButton.SetEnabled(false);
-  design::SeparatorLine(sheet, kInstallTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { InstallTabShow(s); };
   cancelButton.OnClick = [this](TControl& s) { Button11Click(s); };
 }

@@ -25,8 +25,8 @@ TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int he
   return box;
 }
 
-void SeparatorLine(TControl& page, int pageIndex) {
-  TBevel& line = page.Add<TBevel>("Bevel" + std::to_string(pageIndex + 1));
+void SeparatorLine(TTabSheet& sheet) {
+  TBevel& line = sheet.Add<TBevel>("Bevel" + std::to_string(sheet.PageIndex() + 1));
   line.SetBounds(0, 256, 489, 9);
   line.SetShape(TBevelShape::TopLine);
 }

@@ -3,6 +3,7 @@
 // pages replace them from the settings when they are shown.
 #pragma once
 
+#include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/ProgressBar.h"
 #include "forms/StdCtrls.h"
@@ -28,8 +29,9 @@ TButton& AddButton(TControl& page, const char* name, int left, int top, int widt
 TButton& RowButton(TControl& page, const char* name, int left, const char* caption);
 // The picture band at the top of the page (490 wide); painting it repaints the pictures.
 TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int height);
-// The etched line above the button row ("Bevel" + the page's place counted from 1).
-void SeparatorLine(TControl& page, int pageIndex);
+// The etched line above the button row, named "Bevel" + the sheet's place in its page control
+// counted from 1 (so the sheet must be in its place first).
+void SeparatorLine(TTabSheet& sheet);
 TLabel& AddLabel(TControl& parent, const char* name, int left, int top, int width, int height);
 // The one-line texts under a progress page's picture: what is being done (left) and the
 // percentage (right).

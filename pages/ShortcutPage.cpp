@@ -36,7 +36,7 @@ TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
   // One under another; a hidden box leaves its gap.
   TCheckBox* boxes[] = {&programsBox, &desktopBox, &startupBox, &allUsersBox};
   for (int i = 0; i < 4; ++i) boxes[i]->SetBounds(kBoxLeft, kFirstBoxTop + i * kBoxStep, 420, 20);
-  design::SeparatorLine(sheet, kShortcutTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { ShortcutTabShow(s); };
   backButton.OnClick = [this](TControl& s) { Button15Click(s); };
   installButton.OnClick = [this](TControl& s) { Button16Click(s); };

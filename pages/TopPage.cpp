@@ -9,7 +9,7 @@ TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
       pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", 240)),
       nextButton(design::RowButton(sheet, "Button1", design::kRightX, design::kNext)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kTopTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { TopTabShow(s); };
   nextButton.OnClick = [this](TControl& s) { Button1Click(s); };
 }

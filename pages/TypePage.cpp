@@ -43,7 +43,7 @@ TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   frame.SetBounds(8, 104, 474, 146);
   typeList.SetBounds(12, 58, 300, 21);
-  design::SeparatorLine(sheet, kTypeTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { TypeTabShow(s); };
   typeList.OnChange = [this](TControl& s) { ComboBox1Change(s); };
   nextButton.OnClick = [this](TControl& s) { Button6Click(s); };

@@ -10,7 +10,7 @@ TUnInstallAdminiErrorPage::TUnInstallAdminiErrorPage(PageContext& ctx, TTabSheet
       text(design::AddLabel(sheet, "Label13", 16, 112, 460, 136)),
       exitButton(design::RowButton(sheet, "Button20", design::kRightX, design::kExit)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kUnInstallAdminiErrorTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { UnInstallAdminiErrorTabShow(s); };
   exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };  // Button20Click
 }

@@ -12,7 +12,7 @@ TUnInstallCheckPage::TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet)
       backButton(design::RowButton(sheet, "Button24", design::kLeftX, design::kBack)),
       uninstallButton(design::RowButton(sheet, "Button25", design::kRightX, design::kNext)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kUnInstallCheckTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { UnInstallCheckTabShow(s); };
   backButton.OnClick = [this](TControl&) { ctx_.ShowPage(kUnInstallTopTab); };  // Button24Click
   uninstallButton.OnClick = [this](TControl& s) { Button25Click(s); };

@@ -24,7 +24,7 @@ TUnInstallCompletePage::TUnInstallCompletePage(PageContext& ctx, TTabSheet& shee
       text(design::AddLabel(sheet, "Label16", 16, 112, 460, 136)),
       exitButton(design::RowButton(sheet, "Button23", design::kRightX, design::kExit)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kUnInstallCompleteTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { UnInstallCompleteTabShow(s); };
   exitButton.OnClick = [this](TControl& s) { Button23Click(s); };
 }

@@ -28,7 +28,7 @@ TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   cancelButton.SetEnabled(false);
   nextButton.SetEnabled(false);
-  design::SeparatorLine(sheet, kUnInstallTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { UnInstallTabShow(s); };
 }
 

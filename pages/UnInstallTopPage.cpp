@@ -13,7 +13,7 @@ TUnInstallTopPage::TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet)
       exitButton(design::RowButton(sheet, "Button19", design::kLeftX, design::kExit)),
       nextButton(design::RowButton(sheet, "Button18", design::kRightX, design::kNext)),
       ctx_(ctx) {
-  design::SeparatorLine(sheet, kUnInstallTopTab);
+  design::SeparatorLine(sheet);
   sheet.OnShow = [this](TControl& s) { UnInstallTopTabShow(s); };
   nextButton.OnClick = [this](TControl& s) { Button18Click(s); };
   exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };  // Button19Click

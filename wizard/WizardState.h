@@ -11,7 +11,8 @@
 #include "wizard/ExitCodes.h"
 #include "wizard/Switches.h"
 
-// Pages in page order; the index of each is its place in the page control.
+// Pages in page order; the index of each is its place in the page control, and each has one row,
+// at the same place, in the page table (pages/PageTable.h).
 enum PageIndex : int {
   kTopTab, kTypeTab, kDirectoryTab, kInstallTab, kAdminiErrorTab, kDuplicationTab, kCompleteTab,
   kShortcutTab, kPackageTab, kUnInstallTopTab, kUnInstallAdminiErrorTab, kUnInstallTab,

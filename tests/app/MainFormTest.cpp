@@ -5,6 +5,7 @@
 #include "app/AppTexts.h"
 #include "app/RunMode.h"
 #include "engine/uInstallThread.h"
+#include "forms/StdCtrls.h"
 #include "packager/ReleaseBuilder.h"
 #include "pack/PackFormat.h"
 #include "tests/app/MainFormTestSupport.h"
@@ -38,14 +39,32 @@ TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
   EXPECT_EQ(Application().Title(), "Sample Setup");
   EXPECT_EQ(f.Caption(), "Sample Caption");
   EXPECT_EQ(f.Context.Setting("DirectorySettingDefDir"), "C:\\Apps\\");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.topPage.sheet);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TTopPage>().sheet);
   EXPECT_TRUE(f.Visible());
   EXPECT_TRUE(f.Timer1.TimerEnabled());
-  EXPECT_EQ(f.topPage.nextButton.Caption(), "Next(N)");
+  EXPECT_EQ(f.Pages.Get<TTopPage>().nextButton.Caption(), "Next(N)");
   EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup");
   Finish();
   EXPECT_TRUE(platform_.DelayedDeletes().empty());
+}
+
+TEST_F(MainFormTest, EachWizardPageDrawsItsSeparatorLineNamedAfterItsPlace) {
+  // The line takes its name from the sheet's place in the page control, so a page built before
+  // its sheet is in place, or on another page's sheet, names it wrongly.
+  WriteSettings(kStandardSettings);
+  platform_.QueueAnswers({false});
+  TForm1& f = Start();
+  ASSERT_EQ(f.PageControl1.PageCount(), kPageCount);
+  for (int i = 0; i < kPageCount; ++i) {
+    if (i == kPackageTab) continue;  // the packager page has a layout of its own
+    SCOPED_TRACE(f.PageControl1.Page(i).Name());
+    const TControl* line = f.PageControl1.Page(i).Find("Bevel" + std::to_string(i + 1));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->Kind(), ControlKind::Bevel);
+    EXPECT_EQ(line->Bounds(), (TRect{0, 256, 489, 265}));
+    EXPECT_EQ(static_cast<const TBevel*>(line)->Shape(), TBevelShape::TopLine);
+  }
 }
 
 TEST_F(MainFormTest, StartUpStopsWithANoticeWhenSettingsOrKeyNameAreMissing) {
@@ -137,7 +156,7 @@ TEST_F(MainFormTest, OneRunOfAProductAtATime) {
   // Once that run has ended, a start goes ahead and holds the lock until its own end.
   TForm1& f = Start();
   EXPECT_FALSE(Application().Terminated());
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.unInstallTopPage.sheet);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
   EXPECT_FALSE(platform_.HoldNamedLock(RunLockName("Sample")));
   EXPECT_EQ(f.State().ExitCode, 1602);  // ending here would be a cancel
   Finish();
@@ -158,7 +177,7 @@ TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
   EXPECT_EQ(f.State().TargetDir, "C:\\App\\");
   EXPECT_EQ(Application().Title(), "Sample Remover");
   EXPECT_EQ(f.Caption(), "Remove Sample");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.unInstallTopPage.sheet);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
   Finish();
   EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);  // -noselfkill means nothing here
 }
@@ -172,7 +191,7 @@ TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
   EXPECT_EQ(f.State().Mode, RunMode::InPlaceInstaller);
   EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_TRUE(platform_.ShellOpens().empty());
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.topPage.sheet);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TTopPage>().sheet);
 }
 
 TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
@@ -225,7 +244,7 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
   EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Undoing);
   EXPECT_EQ(f.State().Progress, ProgressState::Cancelled);
-  EXPECT_FALSE(f.installPage.cancelButton.Enabled());
+  EXPECT_FALSE(f.Pages.Get<TInstallPage>().cancelButton.Enabled());
   EXPECT_FALSE(Application().Terminated());
   // The timer drives the undo to its end.
   for (int i = 0; i < 20 && f.Context.Services.Engine->State() == TInstall::Undoing; ++i) driver.Tick("Timer1");
@@ -329,7 +348,7 @@ TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNest
   EXPECT_EQ(pictures.FrameTime(), startTime + 250);
   EXPECT_FALSE(f.State().InTimerTick);
   // The welcome page's box shows the first picture inside the black border.
-  const TBitmap32& shown = f.topPage.pictureBox.Picture();
+  const TBitmap32& shown = f.Pages.Get<TTopPage>().pictureBox.Picture();
   EXPECT_EQ(shown.Pixel(10, 10), 0x0000FFu);
   EXPECT_EQ(shown.Pixel(0, 10), 0u);
 }

@@ -24,17 +24,17 @@ class NavigationTest : public MainFormTest {
 TEST_F(NavigationTest, NextOnTheWelcomePageFollowsTheProbe) {
   TForm1& f = StartWith("");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.typePage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);
 
   f.Context.ShowPage(kTopTab);
   platform_.RegistryStore().CreateKey(RegRoot::LocalMachine, kUninstall + "\\Sample");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.duplicationPage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TDuplicationPage>().sheet);
 
   f.Context.ShowPage(kTopTab);
   platform_.Switches().administrator = false;
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.adminiErrorPage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TAdminiErrorPage>().sheet);
   EXPECT_EQ(f.State().ExitCode, 740);
   driver.Click("Button5");  // exit: no question
   EXPECT_TRUE(Application().Terminated());
@@ -50,19 +50,19 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
   for (const auto& [setting, skipped] : cases) {
     TForm1& f = StartWith(setting + "InstallTypeSize=10,20\r\n");
     int typeShows = 0;
-    f.typePage.sheet.OnShow = [&](TControl&) { ++typeShows; };
+    f.Pages.Get<TTypePage>().sheet.OnShow = [&](TControl&) { ++typeShows; };
     driver.Click("Button1");
-    EXPECT_EQ(Active(), skipped ? &f.directoryPage.sheet : &f.typePage.sheet) << setting;
+    EXPECT_EQ(Active(), skipped ? &f.Pages.Get<TDirectoryPage>().sheet : &f.Pages.Get<TTypePage>().sheet) << setting;
     // A skipped page is never shown: the install type state it would show is read at start-up.
     EXPECT_EQ(typeShows, skipped ? 0 : 1) << setting;
     if (skipped) {
       EXPECT_EQ(f.State().InstallTypeSizes, (std::vector<std::int64_t>{10, 20}));
       driver.Click("Button3");
-      EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
+      EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet) << setting;
       EXPECT_EQ(typeShows, 0) << setting;
     } else {
       driver.Click("Button7");
-      EXPECT_EQ(Active(), &f.topPage.sheet) << setting;
+      EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet) << setting;
     }
     Finish();
     Application().Reset();
@@ -81,10 +81,10 @@ TEST_F(NavigationTest, MovesThatGoNowhere) {
   }
   f.Context.ShowPage(kTopTab);
   f.Context.PreviousPage();
-  EXPECT_EQ(Active(), &f.topPage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet);
   f.Context.ShowPage(-1);
   f.Context.ShowPage(kPageCount);
-  EXPECT_EQ(Active(), &f.topPage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet);
   EXPECT_EQ(f.PageControl1.PageCount(), kPageCount);
 }
 
@@ -101,7 +101,7 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   }});
   driver.Click("Button1");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Insert into D:", "Quit?", "Insert into D:"}));
-  EXPECT_EQ(Active(), &f.typePage.sheet);
+  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);
 
   // The installer file itself no longer proves anything once CDCheckFile is set.
   WriteFile("D/Installer.exe", std::string("MZ"));
@@ -110,7 +110,7 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   driver.Click("Button7");
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(f.State().QuietClose);
-  EXPECT_EQ(Active(), &f.typePage.sheet);  // the back move did not happen
+  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);  // the back move did not happen
 }
 
 TEST_F(NavigationTest, EmptyPromptTextsCannotLoopWithoutAWindow) {

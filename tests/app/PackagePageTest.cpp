@@ -23,23 +23,24 @@ class PackageTabTest : public MainFormTest {
 
 TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuestion) {
   TForm1& f = StartPackager();
+  TPackagePage& page = f.Pages.Get<TPackagePage>();
   EXPECT_EQ(f.State().Mode, RunMode::Packager);
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.packagePage.sheet);
+  EXPECT_EQ(f.PageControl1.ActivePage(), &page.sheet);
   EXPECT_TRUE(f.State().QuietClose);
   EXPECT_EQ(Application().Title(), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x81\x5b");  // インストーラー
-  EXPECT_FALSE(f.packagePage.levelChoice.Enabled());
-  EXPECT_EQ(f.packagePage.levelChoice.ItemIndex(), 0);
-  EXPECT_TRUE(f.packagePage.compressBox.Checked() && f.packagePage.codeBox.Checked());
+  EXPECT_FALSE(page.levelChoice.Enabled());
+  EXPECT_EQ(page.levelChoice.ItemIndex(), 0);
+  EXPECT_TRUE(page.compressBox.Checked() && page.codeBox.Checked());
 
   driver.Toggle("CheckBox5");  // Code off
   driver.Click("Button17");
-  EXPECT_EQ(f.packagePage.log.Lines(), (std::vector<std::string>{
-                                 "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
-                                 "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/74/1/0",
-                                 "*Pack FileDataWrite.", "*Complete."}));
+  EXPECT_EQ(page.log.Lines(), (std::vector<std::string>{
+                                  "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
+                                  "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/74/1/0",
+                                  "*Pack FileDataWrite.", "*Complete."}));
   EXPECT_FALSE(f.State().PackagerBusy);
-  EXPECT_TRUE(f.packagePage.startButton.Enabled() && f.packagePage.codeBox.Enabled() && f.packagePage.compressBox.Enabled());
-  EXPECT_FALSE(f.packagePage.levelChoice.Enabled());
+  EXPECT_TRUE(page.startButton.Enabled() && page.codeBox.Enabled() && page.compressBox.Enabled());
+  EXPECT_FALSE(page.levelChoice.Enabled());
 
   auto file = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite);
   ExeTrailer trailer;
@@ -58,16 +59,17 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
 
 TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
   TForm1& f = StartPackager();
+  TPackagePage& page = f.Pages.Get<TPackagePage>();
   // Installer.exe is held open by another program.
   WriteFile("C/Setup/Installer.exe", std::string("old"));
   auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);
   EXPECT_THROW(driver.Click("Button17"), EFileError);
   EXPECT_FALSE(f.State().PackagerBusy);
-  EXPECT_TRUE(f.packagePage.startButton.Enabled() && f.packagePage.codeBox.Enabled() && f.packagePage.compressBox.Enabled());
-  EXPECT_EQ(f.packagePage.log.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
+  EXPECT_TRUE(page.startButton.Enabled() && page.codeBox.Enabled() && page.compressBox.Enabled());
+  EXPECT_EQ(page.log.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
   holder.reset();
   driver.Click("Button17");
-  EXPECT_EQ(f.packagePage.log.Lines().back(), "*Complete.");
+  EXPECT_EQ(page.log.Lines().back(), "*Complete.");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class CompletePageTest : public PageFixture {
     TInstall& engine = AddEngine();
     engine.StartUninstall("C:\\Apps\\Tool\\", {});
     engine.Step();
-    TCompletePage& page = Build<TCompletePage>(kCompleteTab);
+    TCompletePage& page = Build<TCompletePage>();
     Show(kCompleteTab);
     return page;
   }

@@ -32,7 +32,7 @@ class DirectoryPageTest : public PageFixture {
     LoadSettings(kSettings);
     ctx->State.InstallTypeSizes = {kNeed};
     InitTargetDir(*ctx);
-    page = &Build<TDirectoryPage>(kDirectoryTab);
+    page = &Build<TDirectoryPage>();
     Show(kDirectoryTab);
   }
   // Types text, answers the dialogs and presses Next; the dialog texts it brought.

@@ -67,34 +67,28 @@ class InstallPageTest : public PageFixture {
     WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
     WriteFile("C/Apps/other.txt", std::string("not ours"));
   }
-  // The page as the start-up wires it, shown from the shortcut page.
+  // The page as the start-up wires it, shown from the shortcut page; the texts the page shows
+  // after each of the engine's progress notices are kept.
   void Start(const std::string& settings) {
     LoadSettings(settings);
     ctx->State.InstallTypeSizes = {10};
     ctx->State.TargetDir = "C:\\Apps\\";
     ctx->State.ShortcutProgramsOn = true;
-    TInstall& engine = AddEngine();
-    page = &Build<TInstallPage>(kInstallTab);
-    engine.OnProgress = [this](TInstall&) {
+    page = &Build<TInstallPage>();
+    TInstall& engine = AddConnectedEngine();
+    const auto progress = engine.OnProgress;
+    engine.OnProgress = [this, progress](TInstall& e) {
+      progress(e);
       percents.push_back(page->percentText.Caption());
       activities.push_back(page->activityText.Caption());
     };
-    const auto progress = engine.OnProgress;
-    engine.OnProgress = [this, progress](TInstall& e) {
-      page->InstallProgress();
-      progress(e);
-    };
-    engine.OnInstallDone = [this](TInstall&) { page->InstallFinished(); };
-    engine.OnUndoDone = [this](TInstall&) { page->InstallUndone(); };
     Show(kShortcutTab);
     Show(kInstallTab);
   }
   // One tick of the step timer: an engine step, and a failed one handed to the page.
   void Step() {
     ASSERT_TRUE(timer->TimerEnabled());
-    TInstall& engine = *ctx->Services.Engine;
-    engine.Tick();
-    if (engine.State() == TInstall::Failed && ctx->State.Progress == ProgressState::Running) page->InstallFailed();
+    StepEngine();
   }
   void StepWhile(const std::function<bool()>& more) {
     for (int i = 0; i < 50 && more(); ++i) Step();

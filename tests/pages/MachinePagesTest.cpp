@@ -24,7 +24,7 @@ using MachinePagesTest = PageFixture;
 
 TEST_F(MachinePagesTest, TheAdministratorPageExpandsOnlyTheCommonPlaceholdersAndOnlyExits) {
   LoadSettings(kSettings);
-  TAdminiErrorPage& page = Build<TAdminiErrorPage>(kAdminiErrorTab);
+  TAdminiErrorPage& page = Build<TAdminiErrorPage>();
   Show(kAdminiErrorTab);
   EXPECT_EQ(page.text.Caption(), "Sample Setup needs an administrator;\n\r%%%Programs");
   EXPECT_EQ(page.exitButton.Caption(), "Exit");
@@ -36,7 +36,7 @@ TEST_F(MachinePagesTest, TheAdministratorPageExpandsOnlyTheCommonPlaceholdersAnd
 
 TEST_F(MachinePagesTest, TheDuplicatePageExpandsTheFoldersAndExitsQuietly) {
   LoadSettings(kSettings);
-  TDuplicationPage& page = Build<TDuplicationPage>(kDuplicationTab);
+  TDuplicationPage& page = Build<TDuplicationPage>();
   Show(kDuplicationTab);
   EXPECT_EQ(page.text.Caption(), "Sample Setup is in " + platform_.SpecialFolderPath(kProgramsFolder));
   EXPECT_EQ(page.exitButton.Caption(), "Exit");
@@ -49,8 +49,8 @@ TEST_F(MachinePagesTest, TheDuplicatePageExpandsTheFoldersAndExitsQuietly) {
 TEST_F(MachinePagesTest, DuplicateNextContinuesWithTheTypeOrDestinationPageWithoutProbingAgain) {
   // A probe now would find no rights and lead to the administrator page.
   platform_.Switches().administrator = false;
-  Build<TTopPage>(kTopTab);
-  Build<TDuplicationPage>(kDuplicationTab);
+  Build<TTopPage>();
+  Build<TDuplicationPage>();
   for (const char* typeEnable : {"", "InstallTypeEnable=fAlSe\r\n"}) {
     SCOPED_TRACE(typeEnable);
     LoadSettings(std::string(kSettings) + typeEnable);

@@ -5,11 +5,6 @@
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
 
-const char* const kSheetNames[kPageCount] = {
-    "TopTab",          "TypeTab",         "DirectoryTab",    "InstallTab",           "AdminiErrorTab",
-    "DuplicationTab",  "CompleteTab",     "ShortcutTab",     "PackageTab",           "UnInstallTopTab",
-    "UnInstallAdminiErrorTab", "UnInstallTab", "UnInstallCompleteTab", "UnInstallCheckTab"};
-
 void PageFixture::SetUp() {
   SandboxTest::SetUp();
   Application().Reset();
@@ -22,7 +17,8 @@ void PageFixture::SetUp() {
   pages = &window->Add<TPageControl>("PageControl1");
   timer = &window->Add<TTimer>("Timer1");
   pages->SetBounds(0, 0, 500, 300);
-  for (const char* name : kSheetNames) pages->AddPage(name);
+  AddPageSheets(*pages);
+  built.emplace();
   timer->SetTimerEnabled(false);
   ctx = std::make_unique<PageContext>(*window, *pages, *timer);
 
@@ -39,7 +35,7 @@ void PageFixture::SetUp() {
 
 void PageFixture::TearDown() {
   ctx->Services.FreeInOrder();
-  built_.clear();
+  built.reset();
   ctx.reset();
   window.reset();
   Application().Reset();
@@ -55,6 +51,12 @@ void PageFixture::LoadSettings(const std::string& text) {
 TInstall& PageFixture::AddEngine() {
   ctx->Services.Engine = std::make_unique<TInstall>();
   return *ctx->Services.Engine;
+}
+
+TInstall& PageFixture::AddConnectedEngine() {
+  TInstall& engine = AddEngine();
+  ConnectEngine(*ctx, *built);
+  return engine;
 }
 
 void PageFixture::Answer(const std::vector<std::string>& answers) {

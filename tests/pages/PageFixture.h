@@ -1,10 +1,11 @@
 // One page of the main window under test, without the main form: a window with the page control's
-// fourteen empty sheets, the step timer, the wizard's context over them, the settings from a text,
-// the picture manager, and (for the progress pages) an engine. The host platform runs over a
+// sheets from the page table (their pages built only as a test asks), the step timer, the
+// wizard's context over them, the settings from a text, the picture manager, and (for the progress pages) an engine. The host platform runs over a
 // sandbox in which the started installer C:\Setup\Installer.exe exists, so the medium is present.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "forms/Timer.h"
 #include "forms/headless/Driver.h"
 #include "forms/headless/HeadlessBackend.h"
+#include "pages/EngineHooks.h"
+#include "pages/PageTable.h"
 #include "tests/TestSupport.h"
 #include "wizard/PageContext.h"
 
@@ -26,15 +29,18 @@ class PageFixture : public SandboxTest {
   // The settings the program would have loaded from its message data file, with the application
   // title of the run mode.
   void LoadSettings(const std::string& text);
-  // Builds the page class on the sheet of its place; the page lives until the test ends.
+  // Builds the page of unit Page on its sheet, through its row of the page table; the page lives
+  // until the test ends.
   template <class Page>
-  Page& Build(int index) {
-    auto page = std::make_shared<Page>(*ctx, pages->Page(index));
-    built_.push_back(page);
-    return *page;
+  Page& Build() {
+    return built->Build<Page>(*ctx, *pages);
   }
-  // The engine the start-up would create; the test connects the callbacks its page needs.
+  // The engine the start-up would create, not yet connected to any page.
   TInstall& AddEngine();
+  // The engine created and connected to the built pages as the main form connects it.
+  TInstall& AddConnectedEngine();
+  // One batch of engine steps as the step timer runs it, with a budget of 0: one step.
+  void StepEngine() { RunEngineBatch(*ctx, *built, 0); }
   // Shows the page at index, as the wizard does.
   void Show(int index) { ctx->ShowPage(index); }
   int Active() const { return ctx->ActivePage(); }
@@ -52,10 +58,5 @@ class PageFixture : public SandboxTest {
   TPageControl* pages = nullptr;
   TTimer* timer = nullptr;
   std::unique_ptr<PageContext> ctx;
-
- private:
-  std::vector<std::shared_ptr<void>> built_;
+  std::optional<TWizardPages> built;  // the pages the test has built
 };
-
-// The sheet names of the main window, in page order.
-extern const char* const kSheetNames[kPageCount];

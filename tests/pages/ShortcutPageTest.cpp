@@ -12,7 +12,7 @@ class ShortcutPageTest : public PageFixture {
   TShortcutPage& Open(const std::string& settings) {
     LoadSettings(settings);
     InitShortcutChoices(*ctx);
-    TShortcutPage& page = Build<TShortcutPage>(kShortcutTab);
+    TShortcutPage& page = Build<TShortcutPage>();
     Show(kTopTab);  // showing the active page again would not run its set-up
     Show(kShortcutTab);
     return page;

@@ -21,7 +21,7 @@ class TypePageTest : public PageFixture {
   TTypePage& Open(const std::string& settings) {
     LoadSettings(settings);
     InitInstallType(*ctx);
-    if (!page_) page_ = &Build<TTypePage>(kTypeTab);
+    if (!page_) page_ = &Build<TTypePage>();
     Show(kTopTab);  // showing the active page again would not run its set-up
     Show(kTypeTab);
     return *page_;

@@ -44,16 +44,16 @@ class UnInstallPagesTest : public PageFixture {
   }
   // Runs the removal page to its end; the percentages of every step.
   std::vector<std::string> Remove() {
-    TInstall& engine = AddEngine();
-    TUnInstallPage& page = Build<TUnInstallPage>(kUnInstallTab);
+    TUnInstallPage& page = Build<TUnInstallPage>();
+    TInstall& engine = AddConnectedEngine();
     std::vector<std::string> shown;
-    engine.OnProgress = [&page, &shown](TInstall&) {
-      page.UninstallProgress();
+    const auto progress = engine.OnProgress;
+    engine.OnProgress = [&page, &shown, progress](TInstall& e) {
+      progress(e);
       shown.push_back(page.percentText.Caption());
     };
-    engine.OnUndoDone = [&page](TInstall&) { page.UninstallFinished(); };
     Show(kUnInstallTab);
-    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) engine.Tick();
+    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) StepEngine();
     return shown;
   }
 };
@@ -110,7 +110,7 @@ TEST_F(UnInstallPagesTest, AMissingRecordEndsTheProgramAfterTheNotice) {
 }
 
 TEST_F(UnInstallPagesTest, NextOnTheWelcomePageAsksOnlyWhenTheProductKeyIsMissing) {
-  Build<TUnInstallTopPage>(kUnInstallTopTab);
+  Build<TUnInstallTopPage>();
   platform_.RegistryStore().CreateKey(RegRoot::LocalMachine, kUninstall);
   const auto next = [&](const std::vector<std::string>& answers) {
     Show(kUnInstallTopTab);
@@ -136,7 +136,7 @@ TEST_F(UnInstallPagesTest, NextOnTheWelcomePageAsksOnlyWhenTheProductKeyIsMissin
 }
 
 TEST_F(UnInstallPagesTest, TheRemovalStartsOnlyAfterItsConfirmation) {
-  Build<TUnInstallCheckPage>(kUnInstallCheckTab);
+  Build<TUnInstallCheckPage>();
   Show(kUnInstallCheckTab);
   Answer({"no"});
   driver.Click("Button25");
@@ -182,7 +182,7 @@ TEST_F(UnInstallPagesTest, OpenNearestFolderOpensTheDeepestFolderThatIsLeft) {
 
 TEST_F(UnInstallPagesTest, ExitOnTheCompletionPageOpensWhatIsLeftAndEndsQuietly) {
   std::filesystem::create_directories(Path("C/App"));
-  TUnInstallCompletePage& page = Build<TUnInstallCompletePage>(kUnInstallCompleteTab);
+  TUnInstallCompletePage& page = Build<TUnInstallCompletePage>();
   LoadSettings(std::string(kSettings) + "UnInstCompleteText=%%%ApplicationName is done\r\nExitButton=Exit\r\n");
   Show(kUnInstallCompleteTab);
   EXPECT_EQ(page.text.Caption(), "Sample Remover is done");
