@@ -45,7 +45,7 @@ TEST_F(PackagePageTest, ErrorsStopTheBuildWarningsAreShownAndACleanTreeBuildsSil
       {"ApplicationNam=x\r\n" + kClean, {kMisspelt}, {kLintWarningNotice, kMisspelt}, true},
       {"ApplicationNam=x\r\n", {kNoKeyName, kNoList, kMisspelt}, {kLintErrorNotice, kNoKeyName, kNoList, oneMore}, false},
   };
-  TPackagePage& page = Build<TPackagePage>(kPackageTab);
+  TPackagePage& page = Build<TPackagePage>();
   Show(kPackageTab);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
