@@ -79,7 +79,7 @@ void BM_LintWithMedia2000Files(benchmark::State& state) {
   Product& p = TheProduct();
   const TLintInput input{(p.root / "tree").string() + "\\", "Data\\", (p.root / "media").string()};
   for (auto _ : state) {
-    const std::vector<TLintFinding> findings = LintTree(input);
+    const std::vector<TLintFinding> findings = LintTree(input, LintMedia);
     if (findings.size() != 3) state.SkipWithError("the generated product should give one note per type");
   }
 }

@@ -158,7 +158,7 @@ void LintPictures(TLintContext& c, const TLintLoader& loader) {
   }
 }
 
-std::vector<TLintFinding> LintTree(const TLintInput& input) {
+std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks mediaChecks) {
   std::vector<TLintFinding> findings;
   const TreeIndex tree(input);
   for (const TreeNameProblem& problem : tree.Problems()) findings.push_back(NameFinding(input.root, problem));
@@ -181,7 +181,7 @@ std::vector<TLintFinding> LintTree(const TLintInput& input) {
   TLintContext context(table, kSettingsName, findings);
   LintSettings(context);
   LintPictures(context, loader);
-  if (!input.media.empty()) LintMedia(context, input.media);
+  if (mediaChecks && !input.media.empty()) mediaChecks(context, input.media);
 
   // In the order of the settings file; findings without a line (the file as a whole) first.
   std::stable_sort(findings.begin(), findings.end(),

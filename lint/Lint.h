@@ -42,8 +42,16 @@ struct TLintInput {
   std::string media;                  // the folder beside Installer.exe; empty: no media checks
 };
 
-// Runs every check; findings in the order of the file where they have a line.
-std::vector<TLintFinding> LintTree(const TLintInput& input);
+class TLintContext;
+// The checks of the media folder. LintTree runs them only when it is handed them, so that a
+// program that never has a media folder (the packager page) does not carry them.
+using TLintMediaChecks = void (*)(TLintContext& context, const std::string& media);
+// The list lines over the media folder: files matched, names the record can hold, bytes per type.
+void LintMedia(TLintContext& context, const std::string& media);
+
+// Runs every check (those of input.media when mediaChecks is given); findings in the order of the
+// file where they have a line.
+std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks mediaChecks = nullptr);
 
 // The finding's line as the terminal shows it: the file (and a path subject) as a path, the rest
 // as text quoting the settings.

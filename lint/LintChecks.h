@@ -61,8 +61,6 @@ class TLintContext {
 void LintSettings(TLintContext& context);
 // Every picture a picture-set key names: present, decodable, not larger than its page's box.
 void LintPictures(TLintContext& context, const TLintLoader& loader);
-// The list lines over the media folder: files matched, names the record can hold, bytes per type.
-void LintMedia(TLintContext& context, const std::string& media);
 
 // The bytes of a name in hex ("95 5C"), for names the terminal cannot show as they are.
 std::string HexBytes(const std::string& bytes);

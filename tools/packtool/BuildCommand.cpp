@@ -26,7 +26,7 @@ int BuildCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   // of a file is never built, since the installer would refuse it anyway.
   const auto media = a.values.find("--media");
   const std::vector<TLintFinding> findings =
-      LintTree({build.root, build.dataFolder, media != a.values.end() ? media->second : std::string()});
+      LintTree({build.root, build.dataFolder, media != a.values.end() ? media->second : std::string()}, LintMedia);
   const int lintErrors = ReportFindings(findings, out);
   if (HasUnsafeFinding(findings)) {
     err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
