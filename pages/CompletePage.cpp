@@ -11,7 +11,7 @@
 
 TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", pictures::Complete)),
       closingText(design::AddLabel(sheet, "Label9", 16, 112, 460, 100)),
       launchText(design::AddLabel(sheet, "Label10", 16, 226, 360, 26)),
       launchButton(design::AddButton(sheet, "Button14", design::kRightX, 224, 97, design::kLaunch)),

@@ -31,7 +31,7 @@ void InitTargetDir(PageContext& ctx) { ctx.State.TargetDir = DefaultDestination(
 
 TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox4", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox4", pictures::DirectorySetting)),
       frame(sheet.Add<TGroupBox>("GroupBox1")),
       explanation(design::AddLabel(frame, "Label1", 12, 16, 450, 28)),
       pathEdit(frame.Add<TEdit>("Edit1")),

@@ -23,7 +23,7 @@
 
 TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox1", 209)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox1", pictures::Install)),
       activityText(design::ActivityLabel(sheet, "Label8")),
       percentText(design::PercentLabel(sheet, "Label7")),
       progressBar(design::ProgressBar(sheet, "ProgressBar1")),

@@ -5,7 +5,7 @@
 #include "pages/PageDesign.h"
 
 TMessagePage::TMessagePage(PageContext& ctx, TTabSheet& sheet, const TMessagePageRow& row)
-    : pictureBox(design::PictureBox(ctx, sheet, row.boxName, row.pictures->boxHeight)),
+    : pictureBox(design::PictureBox(ctx, sheet, row.boxName, *row.pictures)),
       text(design::AddLabel(sheet, row.labelName, 16, 112, 460, 136)),
       ctx_(ctx),
       row_(row) {

@@ -24,7 +24,7 @@ void InitShortcutChoices(PageContext& ctx) {
 
 TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox8", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox8", pictures::Shortcut)),
       instruction(design::AddLabel(sheet, "Label11", 16, 108, 460, 36)),
       programsBox(sheet.Add<TCheckBox>("CheckBox1")),
       desktopBox(sheet.Add<TCheckBox>("CheckBox2")),

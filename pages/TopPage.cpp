@@ -6,7 +6,7 @@
 
 TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", 240)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", pictures::Top)),
       nextButton(design::RowButton(sheet, "Button1", design::kRightX, design::kNext)),
       ctx_(ctx) {
   design::SeparatorLine(sheet, kTopTab);

@@ -33,7 +33,7 @@ void InitInstallType(PageContext& ctx) {
 
 TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox3", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox3", pictures::InstallType)),
       frame(sheet.Add<TGroupBox>("GroupBox2")),
       instruction(design::AddLabel(frame, "Label3", 12, 20, 450, 34)),
       typeList(frame.Add<TComboBox>("ComboBox1")),

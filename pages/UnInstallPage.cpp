@@ -19,7 +19,7 @@ std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
 
 TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox11", 209)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox11", pictures::UnInstall)),
       activityText(design::ActivityLabel(sheet, "Label14")),
       percentText(design::PercentLabel(sheet, "Label15")),
       progressBar(design::ProgressBar(sheet, "ProgressBar2")),
