@@ -38,8 +38,8 @@ TInstallSession::~TInstallSession() {
   if (services_.Engine) services_.Engine->OnAction = nullptr;  // it would log through this session
 }
 
-std::string TInstallSession::Setting(const std::string& key) const {
-  return services_.MessageTable ? services_.MessageTable->Value(key) : std::string();
+std::string TInstallSession::Setting(const char* name) const {
+  return services_.MessageTable ? services_.MessageTable->Value(name) : std::string();
 }
 
 bool TInstallSession::Start() {

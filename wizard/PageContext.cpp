@@ -36,15 +36,15 @@ PageContext::PageContext(TForm& window, TPageControl& pages, TTimer& timer)
     : window_(window), pages_(pages), timer_(timer) {}
 
 std::string PageContext::Setting(std::string_view name) const {
-  return Services.MessageTable ? Services.MessageTable->Value(std::string(name)) : std::string();
+  return Services.MessageTable ? Services.MessageTable->Value(name) : std::string();
 }
 
 bool PageContext::SwitchSetting(std::string_view name) const {
-  return Services.MessageTable && Services.MessageTable->SwitchOn(std::string(name));
+  return Services.MessageTable && Services.MessageTable->SwitchOn(name);
 }
 
 std::int32_t PageContext::IntegerSetting(std::string_view name, std::int32_t defaultValue) const {
-  return Services.MessageTable ? Services.MessageTable->Integer(std::string(name), defaultValue) : defaultValue;
+  return Services.MessageTable ? Services.MessageTable->Integer(name, defaultValue) : defaultValue;
 }
 
 std::unique_ptr<TMemoryStream> PageContext::LoadDataFile(const std::string& name) const {
