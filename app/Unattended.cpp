@@ -28,9 +28,10 @@ void TForm1::OpenRunLog() {
   TRunLog& log = Context.Services.Log;
   const TSwitches& switches = State().Switches;
   if (log.IsOpen() || (!switches.logPath && !switches.silent)) return;
-  const std::string key = Context.Setting(key::KeyName);
+  const std::string product = Context.Setting(key::KeyName);
   const std::string path = switches.logPath ? *switches.logPath
-                                            : DefaultLogPath(Platform().TempFolder(), key.empty() ? "Installer" : key,
+                                            : DefaultLogPath(Platform().TempFolder(),
+                                                             product.empty() ? "Installer" : product,
                                                              Platform().LocalNow());
   if (!log.Open(path)) return;
   std::string line = "command line:";

@@ -5,8 +5,7 @@
 #include "wizard/MediumPrompts.h"
 
 namespace {
-// The design puts next one pixel below the row. The step timer runs on while the page sets
-// itself up, as it always has here.
+// Next sits one pixel below the row, as the design has it.
 constexpr TMessagePageRow kRow{"PaintBox6", &pictures::Duplication, "Label5", key::DuplicationText,
                                ExpandKind::Folders, TStepTimer::RunsOn, 2,
                                {{"Button8", design::kLeftX, design::kExit, key::ExitButton, design::kRowY},

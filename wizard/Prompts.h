@@ -26,29 +26,34 @@ namespace question {
 // The medium is missing: check again (no: the next question).
 constexpr TQuestion kMediumMissing{key::CDErrorDialogText, key::CDErrorDialogYes, key::CDErrorDialogNo, false};
 // Quit the installation, the medium being missing.
-constexpr TQuestion kQuitWithoutMedium{key::CDErrorCancelDialogText, key::CDErrorCancelDialogYes, key::CDErrorCancelDialogNo, true};
+constexpr TQuestion kQuitWithoutMedium{key::CDErrorCancelDialogText,
+                                       key::CDErrorCancelDialogYes, key::CDErrorCancelDialogNo, true};
 // --- While copying: another disk ------------------------------------------------------------------
 // Insert the disk the engine asks for, then check again (an unattended run takes no other disk).
 constexpr TQuestion kInsertDisk{key::CDChangeDialogText, key::CDChangeDialogYes, key::CDChangeDialogNo, false};
 // Give the installation up, the disk not being inserted.
-constexpr TQuestion kGiveUpDisk{key::CDChangeCancelDialogText, key::CDChangeCancelDialogYes, key::CDChangeCancelDialogNo, true};
+constexpr TQuestion kGiveUpDisk{key::CDChangeCancelDialogText,
+                                key::CDChangeCancelDialogYes, key::CDChangeCancelDialogNo, true};
 // --- The pages ------------------------------------------------------------------------------------
 // Put the default destination back.
 constexpr TQuestion kResetDestination{key::initDialogText, key::initDialogYes, key::initDialogNo, false};
 // --- Closing the window -----------------------------------------------------------------------------
 constexpr TQuestion kQuitSetup{key::ExitDialogText, key::ExitDialogYes, key::ExitDialogNo, true};
-constexpr TQuestion kCloseCompleted{key::CompleteExitDialogText, key::CompleteExitDialogYes, key::CompleteExitDialogNo, true};
+constexpr TQuestion kCloseCompleted{key::CompleteExitDialogText,
+                                    key::CompleteExitDialogYes, key::CompleteExitDialogNo, true};
 constexpr TQuestion kQuitRemoval{key::UnInstExitDialogText, key::UnInstExitDialogYes, key::UnInstExitDialogNo, true};
 // --- The destination and the installation ---------------------------------------------------------
 // Less free space than is comfortable (but enough): go on.
 constexpr TQuestion kDiskSpaceTight{key::DiskSpaceDialogText, key::DiskSpaceDialogYES, key::DiskSpaceDialogNO, true};
 // The destination folder does not exist yet: make it.
-constexpr TQuestion kMakeDirectory{key::MakeDirectoryDialogText, key::MakeDirectoryDialogYES, key::MakeDirectoryDialogNO, true};
+constexpr TQuestion kMakeDirectory{key::MakeDirectoryDialogText,
+                                   key::MakeDirectoryDialogYES, key::MakeDirectoryDialogNO, true};
 // The product folder exists already: install over it.
 constexpr TQuestion kExistingDirectory{key::ExistsDirectoryText, key::ExistsDirectoryYES, key::ExistsDirectoryNO, true};
 // Cancel the running installation.
 // The product's uninstall key is gone: remove what the record names all the same.
-constexpr TQuestion kNoRegistryRemoveAnyway{key::NoRegistryDialogText, key::NoRegistryDialogYes, key::NoRegistryDialogNo, true};
+constexpr TQuestion kNoRegistryRemoveAnyway{key::NoRegistryDialogText,
+                                            key::NoRegistryDialogYes, key::NoRegistryDialogNo, true};
 // Remove the product now.
 constexpr TQuestion kConfirmRemoval{key::UnInstallDialogText, key::UnInstallDialogYes, key::UnInstallDialogNo, true};
 // Cancel the running installation (the one question asked under an empty caption).

@@ -63,11 +63,12 @@ TEST_F(MessagePagesTest, EachPageShowsItsRowAndOnlyTheAdministratorPagesStopTheS
     LoadSettings(std::string(kSettings) + c.settings);
     std::vector<std::string> read;
     std::vector<bool> timerOnWhileReading;
-    ctx->Services.Bmpmanager = std::make_unique<TBmpmanager>([&](const std::string& name) -> std::unique_ptr<TMemoryStream> {
-      read.push_back(name);
-      timerOnWhileReading.push_back(timer->TimerEnabled());
-      throw EStreamError("cannot be read");
-    });
+    ctx->Services.Bmpmanager =
+        std::make_unique<TBmpmanager>([&](const std::string& name) -> std::unique_ptr<TMemoryStream> {
+          read.push_back(name);
+          timerOnWhileReading.push_back(timer->TimerEnabled());
+          throw EStreamError("cannot be read");
+        });
     timer->SetTimerEnabled(true);  // as the running window has it
 
     EXPECT_THROW(Show(c.tab), EStreamError);
