@@ -28,9 +28,10 @@ void TForm1::OpenRunLog() {
   TRunLog& log = Context.Services.Log;
   const TSwitches& switches = State().Switches;
   if (log.IsOpen() || (!switches.logPath && !switches.silent)) return;
-  const std::string key = Context.Setting("KeyName");
+  const std::string product = Context.Setting(key::KeyName);
   const std::string path = switches.logPath ? *switches.logPath
-                                            : DefaultLogPath(Platform().TempFolder(), key.empty() ? "Installer" : key,
+                                            : DefaultLogPath(Platform().TempFolder(),
+                                                             product.empty() ? "Installer" : product,
                                                              Platform().LocalNow());
   if (!log.Open(path)) return;
   std::string line = "command line:";
@@ -94,7 +95,7 @@ void TForm1::RunUnattendedInstall() {
   }
   if (switches.folder) s.TargetDir = *switches.folder;
 
-  switch (ProbeInstallState(Context.Setting("KeyName"))) {
+  switch (ProbeInstallState(Context.Setting(key::KeyName))) {
     case kProbeNoRights:
       log.Line("administrator rights are needed");
       return end(exitcode::kAdminNeeded);
@@ -143,7 +144,7 @@ void TForm1::RunUnattendedUninstall() {
   BeginUnattended();
   const auto end = [this](int code) { EndRun(code); };
 
-  switch (ProbeInstallState(Context.Setting("KeyName"))) {
+  switch (ProbeInstallState(Context.Setting(key::KeyName))) {
     case kProbeNoRights:
       log.Line("administrator rights are needed");
       return end(exitcode::kAdminNeeded);
@@ -156,7 +157,7 @@ void TForm1::RunUnattendedUninstall() {
   services.Prompts->Confirm(question::kConfirmRemoval);
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(record::kEntryName);
   if (!data) {
-    services.Prompts->Notice(Context.Setting("ErrorNoUnInstallList"), Context.Setting("ErrorOk"));
+    services.Prompts->Notice(Context.Setting(key::ErrorNoUnInstallList), Context.Setting(key::ErrorOK));
     return end(exitcode::kFailed);
   }
   const std::vector<std::string> lines = record::SplitRecord(std::string(data->Bytes().begin(), data->Bytes().end()));
@@ -166,7 +167,7 @@ void TForm1::RunUnattendedUninstall() {
   const bool handoff = s.HandoffProcess != 0 && !s.StartedFile.empty();
   if (handoff) engine.LeaveInPlace(s.StartedFile);
   log.Line("remove: " + s.TargetDir);
-  engine.StartUninstall(s.TargetDir, lines, Context.Setting("KeyName"));
+  engine.StartUninstall(s.TargetDir, lines, Context.Setting(key::KeyName));
   s.Progress = ProgressState::Running;
   while (engine.State() == TInstall::Undoing) {
     engine.RunFor(kUnattendedBatchMs);

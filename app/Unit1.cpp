@@ -101,7 +101,7 @@ void TForm1::StartUpDuties() {
   if (installer) {
     InitInstallType(Context);
     InitTargetDir(Context);
-    if (Context.Setting("KeyName").empty()) {
+    if (Context.Setting(key::KeyName).empty()) {
       StartUpNotice(kNoKeyNameNotice);
       s.ExitCode = exitcode::kFailed;
       EndProgram();
@@ -111,7 +111,7 @@ void TForm1::StartUpDuties() {
   }
   if (installer || s.Mode == RunMode::Uninstaller) {
     OpenRunLog();
-    Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting("KeyName")));
+    Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting(key::KeyName)));
     if (!Context.Services.RunLock) {
       StartUpNotice(kAnotherRunNotice);
       EndRun(exitcode::kAnotherRunning);
@@ -165,11 +165,11 @@ bool TForm1::LoadSettings() {
   services.MessageTable->LoadFromText(std::string(data->Bytes().begin(), data->Bytes().end()));
   services.MessageTable->AppendDefDirBackslash();
   if (IsInstallerMode(s.Mode)) {
-    Application().SetTitle(Context.Setting("ApplicationName"));
-    SetCaption(Context.Setting("FormCaption"));
+    Application().SetTitle(Context.Setting(key::ApplicationName));
+    SetCaption(Context.Setting(key::FormCaption));
   } else if (s.Mode == RunMode::Uninstaller) {
-    Application().SetTitle(Context.Setting("UnInstApplicationName"));
-    SetCaption(Context.Setting("UnInstFormCaption"));
+    Application().SetTitle(Context.Setting(key::UnInstApplicationName));
+    SetCaption(Context.Setting(key::UnInstFormCaption));
   }
   return true;
 }
@@ -201,13 +201,13 @@ void TForm1::FormClose(TControl&, TCloseAction& action) {
       action = TCloseAction::None;
     }
     // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
-    if (s.Progress == ProgressState::Cancelled) refuseWithNotice("ErrorNowCancel");
+    if (s.Progress == ProgressState::Cancelled) refuseWithNotice(key::ErrorNowCancel);
     if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
     return;
   }
   if (s.Mode == RunMode::Uninstaller) {
     if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitRemoval);
-    if (s.Progress == ProgressState::Running) refuseWithNotice("ErrorNowUnInstall");
+    if (s.Progress == ProgressState::Running) refuseWithNotice(key::ErrorNowUnInstall);
     if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/InstallList.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
+#include "settings/SettingKeys.h"
 #include "lint/LintChecks.h"
 
 namespace {
@@ -73,9 +74,9 @@ void LintMedia(TLintContext& c, const std::string& media) {
     return;
   }
   // Files come from beside Installer.exe followed by SrcDirectory, as the engine's SourceRoot.
-  const std::string sourceRoot = mediaRoot + c.table.Value("SrcDirectory");
-  const std::vector<std::string> sizes = SplitFields(",", c.table.Value("InstallTypeSize"), false, false, 0);
-  const std::vector<std::string> typeNames = SplitFields(",", c.table.Value("InstallTypeList"), false, false, 0);
+  const std::string sourceRoot = mediaRoot + c.table.Value(key::SrcDirectory);
+  const std::vector<std::string> sizes = SplitFields(",", c.table.Value(key::InstallTypeSize), false, false, 0);
+  const std::vector<std::string> typeNames = SplitFields(",", c.table.Value(key::InstallTypeList), false, false, 0);
   std::set<std::string> reported;  // names the record cannot hold, reported once
   const std::set<std::string> unconvertible = UnconvertibleNames(sourceRoot);
 
@@ -126,7 +127,7 @@ void LintMedia(TLintContext& c, const std::string& media) {
       }
     }
     const std::size_t t = static_cast<std::size_t>(block.index);
-    const std::string blockName = "package" + std::to_string(block.index);
+    const std::string blockName = key::package + std::to_string(block.index);
     const std::string typeName = t < typeNames.size() ? " (\"" + typeNames[t] + "\")" : "";
     const std::string given = t < sizes.size() ? sizes[t] : std::string();
     const std::int64_t givenBytes = StrToInt64Def(given, 0);

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr char kPackagePrefix[] = "package";
+constexpr const char* kPackagePrefix = key::package;
 constexpr std::int32_t kFamilyEntries = 32;  // Registry0 ... Registry31 and the shortcut families
-constexpr const char* kShortcutFamilies[] = {"Shortcut", "ShortcutDesktop", "ShortcutStartup"};
+constexpr const char* kShortcutFamilies[] = {key::Shortcut, key::ShortcutDesktop, key::ShortcutStartup};
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -167,7 +167,7 @@ void LintListLines(TLintContext& c) {
 // DestDirectory and ShortcutMenuName are folders below the installation and the programs folder;
 // a shortcut's link name is a file in its link folder. None may lead outside.
 void LintSettingPaths(TLintContext& c) {
-  for (const char* key : {"DestDirectory", "ShortcutMenuName"}) {
+  for (const char* key : {key::DestDirectory, key::ShortcutMenuName}) {
     const std::string value = c.table.Value(key);
     if (!StaysInsideFolder(value)) {
       c.AddUnsafe(c.LineOf(key), key, "folder " + LeavesFolderReason(value) + "; it must stay inside its folder");
@@ -185,17 +185,17 @@ void LintSettingPaths(TLintContext& c) {
 }
 
 void LintKeyName(TLintContext& c) {
-  const std::string keyName = c.table.Value("KeyName");
+  const std::string keyName = c.table.Value(key::KeyName);
   if (keyName.empty()) {
-    c.Add(LintSeverity::Error, c.LineOf("KeyName"), "KeyName",
-          std::string(c.table.Has("KeyName") ? "empty" : "missing") +
+    c.Add(LintSeverity::Error, c.LineOf(key::KeyName), key::KeyName,
+          std::string(c.table.Has(key::KeyName) ? "empty" : "missing") +
               "; the installer stops at start-up with \"Not Found Registry KeyName.\"");
     return;
   }
   const std::string keyPath = UninstallKeyPath(keyName);
   const record::Line parsed = record::ParseRecordLine(record::RegKeyLine(kLocalMachineName, keyPath));
   if (parsed.fields.size() != 3 || parsed.fields[2] != keyPath) {
-    c.Add(LintSeverity::Warning, c.LineOf("KeyName"), "KeyName",
+    c.Add(LintSeverity::Warning, c.LineOf(key::KeyName), key::KeyName,
           "the uninstall record cannot hold this name (a comma outside brackets or quotes, or an unbalanced "
           "bracket); the uninstaller would not remove the product's key");
   }
@@ -204,7 +204,7 @@ void LintKeyName(TLintContext& c) {
 std::size_t CountItems(const std::string& list) { return SplitFields(",", list, false, false, 0).size(); }
 
 void LintInstallTypes(TLintContext& c) {
-  const std::string listValue = c.table.Value("InstallTypeList");
+  const std::string listValue = c.table.Value(key::InstallTypeList);
   const std::vector<std::string> names = SplitFields(",", listValue, false, false, 0);
   const std::size_t types = std::max<std::size_t>(1, names.size());
   for (std::size_t t = 0; t < types; ++t) {
@@ -212,7 +212,7 @@ void LintInstallTypes(TLintContext& c) {
     const std::string typeName = t < names.size() ? " (" + Quoted(names[t]) + ")" : "";
     const TListBlock* block = FindBlock(c, static_cast<std::int32_t>(t));
     if (!block) {
-      c.Add(LintSeverity::Error, c.LineOf("InstallTypeList"), blockName,
+      c.Add(LintSeverity::Error, c.LineOf(key::InstallTypeList), blockName,
             "missing: install type " + std::to_string(t) + typeName +
                 " has no file list; the installer stops with ErrorFileList");
     } else if (block->items.empty()) {
@@ -222,20 +222,20 @@ void LintInstallTypes(TLintContext& c) {
     }
   }
 
-  const std::size_t sizes = CountItems(c.table.Value("InstallTypeSize"));
-  const std::size_t hints = CountItems(c.table.Value("InstallTypeHint"));
+  const std::size_t sizes = CountItems(c.table.Value(key::InstallTypeSize));
+  const std::size_t hints = CountItems(c.table.Value(key::InstallTypeHint));
   if (names.size() != sizes || names.size() != hints) {
-    std::int32_t line = c.LineOf("InstallTypeList");
-    if (line == 0) line = std::max(c.LineOf("InstallTypeSize"), c.LineOf("InstallTypeHint"));
-    c.Add(LintSeverity::Warning, line, "InstallTypeList",
+    std::int32_t line = c.LineOf(key::InstallTypeList);
+    if (line == 0) line = std::max(c.LineOf(key::InstallTypeSize), c.LineOf(key::InstallTypeHint));
+    c.Add(LintSeverity::Warning, line, key::InstallTypeList,
           "install-type lists of different lengths: InstallTypeList " + std::to_string(names.size()) +
               ", InstallTypeSize " + std::to_string(sizes) + ", InstallTypeHint " + std::to_string(hints) +
               "; a type without a size needs 0 bytes, one without a hint shows no description");
   }
-  const std::vector<std::string> sizeItems = SplitFields(",", c.table.Value("InstallTypeSize"), false, false, 0);
+  const std::vector<std::string> sizeItems = SplitFields(",", c.table.Value(key::InstallTypeSize), false, false, 0);
   for (std::size_t i = 0; i < sizeItems.size(); ++i) {
     if (StrToInt64Def(sizeItems[i], 0) != StrToInt64Def(sizeItems[i], 1)) {
-      c.Add(LintSeverity::Warning, c.LineOf("InstallTypeSize"), "InstallTypeSize",
+      c.Add(LintSeverity::Warning, c.LineOf(key::InstallTypeSize), key::InstallTypeSize,
             "size " + std::to_string(i) + " " + Quoted(sizeItems[i]) +
                 " is not a number of bytes; the installer takes 0 for it");
     }
@@ -244,7 +244,7 @@ void LintInstallTypes(TLintContext& c) {
 
 void LintRegistry(TLintContext& c) {
   for (std::int32_t n = 0; n < kFamilyEntries; ++n) {
-    const std::string name = "Registry" + std::to_string(n);
+    const std::string name = key::Registry + std::to_string(n);
     const std::string value = c.table.Value(name);
     if (value.empty()) continue;
     const std::int32_t line = c.LineOf(name);
@@ -264,10 +264,10 @@ void LintRegistry(TLintContext& c) {
             "integer data " + Quoted(SplitFields(",", value, false, false, 3)[2]) +
                 " is no number; the installer writes 0");
     }
-    const std::string keyPath = UninstallKeyPath(c.table.Value("KeyName"));
+    const std::string keyPath = UninstallKeyPath(c.table.Value(key::KeyName));
     const record::Line parsed =
         record::ParseRecordLine(record::RegValueLine(kLocalMachineName, keyPath, entry->name));
-    if (!c.table.Value("KeyName").empty() && (parsed.fields.size() != 4 || parsed.fields[3] != entry->name)) {
+    if (!c.table.Value(key::KeyName).empty() && (parsed.fields.size() != 4 || parsed.fields[3] != entry->name)) {
       c.Add(LintSeverity::Warning, line, name,
             "the uninstall record cannot hold the value name " + Quoted(entry->name) +
                 "; the uninstaller would not remove the value");
@@ -285,14 +285,14 @@ bool AnyListLineInstalls(const TLintContext& c, const std::string& relative) {
 }
 
 void LintTargets(TLintContext& c) {
-  const std::string launch = c.table.Value("CompleteLunch");
+  const std::string launch = c.table.Value(key::CompleteLunch);
   const std::string launched = InstalledPart(launch);
   if (!launched.empty() && !AnyListLineInstalls(c, launched)) {
-    c.Add(LintSeverity::Warning, c.LineOf("CompleteLunch"), "CompleteLunch",
+    c.Add(LintSeverity::Warning, c.LineOf(key::CompleteLunch), key::CompleteLunch,
           Quoted(launch) + ": no list line installs " + launched + "; the launch button would do nothing");
   }
   // A stand-in for the programs folder: only the commas and brackets of the names matter here.
-  const std::string menu = "C:\\Programs\\" + c.table.Value("ShortcutMenuName");
+  const std::string menu = "C:\\Programs\\" + c.table.Value(key::ShortcutMenuName);
   for (const char* family : kShortcutFamilies) {
     for (std::int32_t n = 0; n < kFamilyEntries; ++n) {
       const std::string name = family + std::to_string(n);
@@ -305,7 +305,7 @@ void LintTargets(TLintContext& c) {
         c.Add(LintSeverity::Warning, c.LineOf(name), name,
               "target " + Quoted(target) + ": no list line installs " + installed);
       }
-      const std::string folder = std::string(family) == "Shortcut" ? menu : "C:\\Desktop\\";
+      const std::string folder = std::string(family) == key::Shortcut ? menu : "C:\\Desktop\\";
       const std::string link = folder + fields[0] + ".lnk";
       const record::Line parsed = record::ParseRecordLine(record::LinkLine(link));
       if (parsed.fields.size() != 2 || parsed.fields[1] != link) {

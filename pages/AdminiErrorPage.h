@@ -5,9 +5,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TAdminiErrorPage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TAdminiErrorPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -15,8 +18,6 @@ class TAdminiErrorPage {
   TPaintBox& pictureBox;  // PaintBox5
   TLabel& text;           // Label2
   TButton& exitButton;    // Button5
-
-  void AdminiErrorTabShow(TControl& sender);
 
  private:
   PageContext& ctx_;

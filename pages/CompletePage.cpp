@@ -11,7 +11,7 @@
 
 TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox7", pictures::Complete)),
       closingText(design::AddLabel(sheet, "Label9", 16, 112, 460, 100)),
       launchText(design::AddLabel(sheet, "Label10", 16, 226, 360, 26)),
       launchButton(design::AddButton(sheet, "Button14", design::kRightX, 224, 97, design::kLaunch)),
@@ -25,20 +25,20 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
 
 void TCompletePage::CompleteTabShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
-  ctx_.ShowPictures("CompleteImage", "CompleteImageTime", "Data\\Install\\", pictureBox);
-  closingText.SetCaption(ctx_.Setting("CompleteText"));
-  exitButton.SetCaption(ctx_.Setting("ExitButton"));
+  ctx_.ShowPictures(pictures::Complete, pictureBox);
+  closingText.SetCaption(ctx_.Setting(key::CompleteText));
+  exitButton.SetCaption(ctx_.Setting(key::ExitButton));
   // The offer is made only on systems before major version 6.
-  const bool offer = !ctx_.Setting("CompleteLunch").empty() && !ctx_.State.IsVistaOrLater;
-  launchText.SetCaption(offer ? ctx_.Setting("CompleteLunchText") : "");
-  launchButton.SetCaption(offer ? ctx_.Setting("CompleteLunchButton") : "");
+  const bool offer = !ctx_.Setting(key::CompleteLunch).empty() && !ctx_.State.IsVistaOrLater;
+  launchText.SetCaption(offer ? ctx_.Setting(key::CompleteLunchText) : "");
+  launchButton.SetCaption(offer ? ctx_.Setting(key::CompleteLunchButton) : "");
   launchButton.SetVisible(offer);
 }
 
 void TCompletePage::Button14Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
   const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot() : ctx_.State.TargetDir;
-  const std::string command = ReplaceAllNoCase(ctx_.Setting("CompleteLunch"), "%%%dir", WithoutTrailingBackslash(root));
+  const std::string command = ReplaceAllNoCase(ctx_.Setting(key::CompleteLunch), "%%%dir", WithoutTrailingBackslash(root));
   if (!Platform().FileExists(command)) return;
   Platform().ShellOpen(command, "", FolderPart(command), showcmd::Show);
   Platform().Sleep(1000);

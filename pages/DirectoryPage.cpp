@@ -24,14 +24,14 @@ const char kFixedFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"
 }  // namespace
 
 std::string DefaultDestination(PageContext& ctx) {
-  return ctx.Expand(ctx.Setting("DirectorySettingDefDir"), ExpandKind::Folders) + ctx.Setting("AutoAddDirectory");
+  return ctx.Expand(ctx.Setting(key::DirectorySettingDefDir), ExpandKind::Folders) + ctx.Setting(key::AutoAddDirectory);
 }
 
 void InitTargetDir(PageContext& ctx) { ctx.State.TargetDir = DefaultDestination(ctx); }
 
 TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox4", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox4", pictures::DirectorySetting)),
       frame(sheet.Add<TGroupBox>("GroupBox1")),
       explanation(design::AddLabel(frame, "Label1", 12, 16, 450, 28)),
       pathEdit(frame.Add<TEdit>("Edit1")),
@@ -56,30 +56,30 @@ TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
 
 void TDirectoryPage::DirectoryTabShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
-  nextButton.SetCaption(ctx_.Setting("NextButton"));
-  backButton.SetCaption(ctx_.Setting("PreviousButton"));
-  changeButton.SetCaption(ctx_.Setting("ChangeButton"));
-  resetButton.SetCaption(ctx_.Setting("ResetButton"));
-  frame.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySetting"), ExpandKind::Common));
-  explanation.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySettingText"), ExpandKind::Common));
+  nextButton.SetCaption(ctx_.Setting(key::NextButton));
+  backButton.SetCaption(ctx_.Setting(key::PreviousButton));
+  changeButton.SetCaption(ctx_.Setting(key::ChangeButton));
+  resetButton.SetCaption(ctx_.Setting(key::ResetButton));
+  frame.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySetting), ExpandKind::Common));
+  explanation.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingText), ExpandKind::Common));
   if (ctx_.State.TargetDir.empty()) ctx_.State.TargetDir = DefaultDestination(ctx_);
   pathEdit.SetText(ctx_.State.TargetDir);
   Edit1Change(pathEdit);  // an unchanged text raises no change
-  ctx_.ShowPictures("DirectorySettingImage", "DirectorySettingImageTime", "Data\\Install\\", pictureBox);
+  ctx_.ShowPictures(pictures::DirectorySetting, pictureBox);
 }
 
 void TDirectoryPage::Edit1Change(TControl&) {
   ctx_.State.TargetDir = pathEdit.Text();
-  spaceText.SetCaption(ctx_.Expand(ctx_.Setting("DirectorySettingSpaceText"), ExpandKind::FreeSpace));
+  spaceText.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingSpaceText), ExpandKind::FreeSpace));
 }
 
 void TDirectoryPage::Button4Click(TControl&) {
-  const TDirectoryDialogTexts texts{ctx_.Setting("DirectoryDialogTitle"), ctx_.Setting("DirectoryDialogOpen"),
-                                    ctx_.Setting("DirectoryDialogCancel"), ctx_.Setting("DirectoryDialogSelectError")};
+  const TDirectoryDialogTexts texts{ctx_.Setting(key::DirectoryDialogTitle), ctx_.Setting(key::DirectoryDialogOpen),
+                                    ctx_.Setting(key::DirectoryDialogCancel), ctx_.Setting(key::DirectoryDialogSelectError)};
   const std::optional<std::string> chosen =
-      ShowDirectoryDialog(&ctx_.Window(), texts, DialogStartFolder(pathEdit.Text(), ctx_.Setting("AutoAddDirectory")));
+      ShowDirectoryDialog(&ctx_.Window(), texts, DialogStartFolder(pathEdit.Text(), ctx_.Setting(key::AutoAddDirectory)));
   // Cancelling leaves the edit line and TargetDir as they are.
-  if (chosen) pathEdit.SetText(CollapseDoubleBackslash(*chosen + "\\" + ctx_.Setting("AutoAddDirectory")));
+  if (chosen) pathEdit.SetText(CollapseDoubleBackslash(*chosen + "\\" + ctx_.Setting(key::AutoAddDirectory)));
 }
 
 void TDirectoryPage::Button10Click(TControl&) {

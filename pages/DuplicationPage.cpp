@@ -1,31 +1,28 @@
 #include "pages/DuplicationPage.h"
 
-#include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "pages/SharedHandlers.h"
-#include "settings/Placeholders.h"
 #include "wizard/MediumPrompts.h"
 
+namespace {
+// Next sits one pixel below the row, as the design has it.
+constexpr TMessagePageRow kRow{"PaintBox6", &pictures::Duplication, "Label5", key::DuplicationText,
+                               ExpandKind::Folders, TStepTimer::RunsOn, 2,
+                               {{"Button8", design::kLeftX, design::kExit, key::ExitButton, design::kRowY},
+                                {"Button9", design::kRightX, design::kNext, key::NextButton, design::kRowY + 1}}};
+}  // namespace
+
 TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
-    : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox6", 100)),
-      text(design::AddLabel(sheet, "Label5", 16, 112, 460, 136)),
-      exitButton(design::RowButton(sheet, "Button8", design::kLeftX, design::kExit)),
-      nextButton(design::AddButton(sheet, "Button9", design::kRightX, 265, 99, design::kNext)),
+    : message_(ctx, sheet, kRow),
+      sheet(sheet),
+      pictureBox(message_.pictureBox),
+      text(message_.text),
+      exitButton(message_.Button(0)),
+      nextButton(message_.Button(1)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { DuplicationTabShow(s); };
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
-  nextButton.SetDefault(true);
   nextButton.OnClick = [this](TControl& s) { Button9Click(s); };
-}
-
-void TDuplicationPage::DuplicationTabShow(TControl&) {
-  // This page leaves the step timer running while it sets itself up.
-  exitButton.SetCaption(ctx_.Setting("ExitButton"));
-  nextButton.SetCaption(ctx_.Setting("NextButton"));
-  text.SetCaption(ctx_.Expand(ctx_.Setting("DuplicationText"), ExpandKind::Folders));
-  ctx_.ShowPictures("DuplicationImage", "DuplicationImageTime", "Data\\Install\\", pictureBox);
 }
 
 void TDuplicationPage::Button9Click(TControl&) {

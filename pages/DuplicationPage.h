@@ -5,9 +5,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TDuplicationPage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TDuplicationPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -17,7 +20,6 @@ class TDuplicationPage {
   TButton& exitButton;    // Button8
   TButton& nextButton;    // Button9
 
-  void DuplicationTabShow(TControl& sender);
   void Button9Click(TControl& sender);
 
  private:

@@ -23,7 +23,7 @@
 
 TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox1", 209)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox1", pictures::Install)),
       activityText(design::ActivityLabel(sheet, "Label8")),
       percentText(design::PercentLabel(sheet, "Label7")),
       progressBar(design::ProgressBar(sheet, "ProgressBar1")),
@@ -41,7 +41,7 @@ TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
 void TInstallPage::InstallTabShow(TControl&) {
   TTimer& timer = ctx_.StepTimer();
   timer.SetTimerEnabled(false);
-  ctx_.ShowPictures("InstallImage", "InstallImageTime", "Data\\Install\\", pictureBox);
+  ctx_.ShowPictures(pictures::Install, pictureBox);
   progressBar.SetPosition(0);
   if (!ctx_.Session().Start()) {
     ctx_.EndProgram();
@@ -64,11 +64,11 @@ void TInstallPage::InstallProgress() {
   const TInstall& engine = *ctx_.Services.Engine;
   ctx_.Session().LogProgress();
   if (engine.State() == TInstall::Installing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallParam"), "%%%filename", engine.DisplayName()));
-    ShowPercent(InstallPercent(engine.BytesWritten(), NeededBytes(ctx_.State)), "InstallParsent");
+    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::InstallParam), "%%%filename", engine.DisplayName()));
+    ShowPercent(InstallPercent(engine.BytesWritten(), NeededBytes(ctx_.State)), key::InstallParsent);
   } else if (engine.State() == TInstall::Undoing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("InstallCancelParam"), "%%%filename", engine.DisplayName()));
-    ShowPercent(UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), ctx_.Session().RollbackBase()), "InstallParsent");
+    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::InstallCancelParam), "%%%filename", engine.DisplayName()));
+    ShowPercent(UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), ctx_.Session().RollbackBase()), key::InstallParsent);
   }
 }
 

@@ -18,9 +18,9 @@ TButton& RowButton(TControl& page, const char* name, int left, const char* capti
   return b;
 }
 
-TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int height) {
+TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, const TPictureRow& pictures) {
   TPaintBox& box = page.Add<TPaintBox>(name);
-  box.SetBounds(0, 0, 490, height);
+  box.SetBounds(0, 0, kPictureBoxWidth, pictures.boxHeight);
   box.OnPaint = [&ctx](TControl&) { ctx.PaintPictures(); };
   return box;
 }

@@ -27,8 +27,9 @@ inline constexpr char kLaunch[] = "\x8b\x4e\x93\xae";                          /
 TButton& AddButton(TControl& page, const char* name, int left, int top, int width, const char* caption);
 // A 99 × 25 button in the row at the bottom of the page.
 TButton& RowButton(TControl& page, const char* name, int left, const char* caption);
-// The picture band at the top of the page (490 wide); painting it repaints the pictures.
-TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, int height);
+// The picture band at the top of the page, as high as its picture row gives; painting it repaints
+// the pictures.
+TPaintBox& PictureBox(PageContext& ctx, TControl& page, const char* name, const TPictureRow& pictures);
 // The etched line above the button row, named "Bevel" + the sheet's place in its page control
 // counted from 1 (so the sheet must be in its place first).
 void SeparatorLine(TTabSheet& sheet);

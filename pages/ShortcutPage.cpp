@@ -16,15 +16,15 @@ constexpr int kBoxStep = 24;
 
 void InitShortcutChoices(PageContext& ctx) {
   WizardState& s = ctx.State;
-  s.ShortcutProgramsOn = ctx.SwitchSetting("ShortcutProgramsChecked");
-  s.ShortcutDesktopOn = ctx.SwitchSetting("ShortcutDeskTopChecked");
-  s.ShortcutStartupOn = ctx.SwitchSetting("ShortcutStartupChecked");
-  s.ShortcutAllUsersOn = ctx.SwitchSetting("ShortcutAllUsersChecked");
+  s.ShortcutProgramsOn = ctx.SwitchSetting(key::ShortcutProgramsChecked);
+  s.ShortcutDesktopOn = ctx.SwitchSetting(key::ShortcutDeskTopChecked);
+  s.ShortcutStartupOn = ctx.SwitchSetting(key::ShortcutStartupChecked);
+  s.ShortcutAllUsersOn = ctx.SwitchSetting(key::ShortcutAllUsersChecked);
 }
 
 TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox8", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox8", pictures::Shortcut)),
       instruction(design::AddLabel(sheet, "Label11", 16, 108, 460, 36)),
       programsBox(sheet.Add<TCheckBox>("CheckBox1")),
       desktopBox(sheet.Add<TCheckBox>("CheckBox2")),
@@ -44,21 +44,21 @@ TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
 
 void TShortcutPage::ShortcutTabShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
-  ctx_.ShowPictures("ShortcutImage", "ShortcutImageTime", "Data\\Install\\", pictureBox);
-  instruction.SetCaption(ctx_.Setting("ShortcutText"));
-  backButton.SetCaption(ctx_.Setting("PreviousButton"));
-  installButton.SetCaption(ctx_.Setting("InstallButton"));
+  ctx_.ShowPictures(pictures::Shortcut, pictureBox);
+  instruction.SetCaption(ctx_.Setting(key::ShortcutText));
+  backButton.SetCaption(ctx_.Setting(key::PreviousButton));
+  installButton.SetCaption(ctx_.Setting(key::InstallButton));
 
-  programsBox.SetCaption(ctx_.Setting("ShortcutProgramsText"));
+  programsBox.SetCaption(ctx_.Setting(key::ShortcutProgramsText));
   // The program-menu box follows its Enable key only when it is preset; otherwise it keeps the
   // visibility it has.
-  if (ctx_.SwitchSetting("ShortcutProgramsChecked")) programsBox.SetVisible(ctx_.SwitchSetting("ShortcutProgramsEnable"));
-  desktopBox.SetCaption(ctx_.Setting("ShortcutDesktopText"));
-  desktopBox.SetVisible(ctx_.SwitchSetting("ShortcutDesktopEnable"));
-  startupBox.SetCaption(ctx_.Setting("ShortcutStartupText"));
-  startupBox.SetVisible(ctx_.SwitchSetting("ShortcutStartupEnable"));
-  allUsersBox.SetCaption(ctx_.Setting("ShortcutAllUsersText"));
-  allUsersBox.SetVisible(ctx_.SwitchSetting("ShortcutAllUsersEnable"));
+  if (ctx_.SwitchSetting(key::ShortcutProgramsChecked)) programsBox.SetVisible(ctx_.SwitchSetting(key::ShortcutProgramsEnable));
+  desktopBox.SetCaption(ctx_.Setting(key::ShortcutDesktopText));
+  desktopBox.SetVisible(ctx_.SwitchSetting(key::ShortcutDesktopEnable));
+  startupBox.SetCaption(ctx_.Setting(key::ShortcutStartupText));
+  startupBox.SetVisible(ctx_.SwitchSetting(key::ShortcutStartupEnable));
+  allUsersBox.SetCaption(ctx_.Setting(key::ShortcutAllUsersText));
+  allUsersBox.SetVisible(ctx_.SwitchSetting(key::ShortcutAllUsersEnable));
 
   WizardState& s = ctx_.State;
   programsBox.SetChecked(s.ShortcutProgramsOn);
@@ -82,7 +82,7 @@ bool TShortcutPage::LeavePage() {
   s.ShortcutStartupOn = startupBox.Checked();
   s.ShortcutAllUsersOn = allUsersBox.Checked();
   if (!IsMediumPresent(ctx_)) {
-    ctx_.Prompts().Notice(ctx_.Setting("CDError"));
+    ctx_.Prompts().Notice(ctx_.Setting(key::CDError));
     return false;
   }
   return true;

@@ -6,7 +6,7 @@
 
 TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", 240)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox2", pictures::Top)),
       nextButton(design::RowButton(sheet, "Button1", design::kRightX, design::kNext)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
@@ -16,13 +16,13 @@ TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
 
 void TTopPage::TopTabShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
-  nextButton.SetCaption(ctx_.Setting("NextButton"));
-  ctx_.ShowPictures("TopImage", "TopImageTime", "Data\\Install\\", pictureBox);
+  nextButton.SetCaption(ctx_.Setting(key::NextButton));
+  ctx_.ShowPictures(pictures::Top, pictureBox);
 }
 
 void TTopPage::Button1Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  switch (ProbeInstallState(ctx_.Setting("KeyName"))) {
+  switch (ProbeInstallState(ctx_.Setting(key::KeyName))) {
     case kProbeMayInstall: ctx_.NextPage(); break;
     case kProbeNoRights:
       ctx_.State.ExitCode = exitcode::kAdminNeeded;

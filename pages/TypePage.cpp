@@ -11,8 +11,8 @@ namespace {
 
 // The three parallel lists of the settings: at "," outside quotes and brackets, blanks kept, no
 // comment cutting, a trailing comma giving an empty last element.
-std::vector<std::string> SettingList(const PageContext& ctx, const char* key) {
-  return SplitFields(",", ctx.Setting(key), false, false, 0);
+std::vector<std::string> SettingList(const PageContext& ctx, const char* name) {
+  return SplitFields(",", ctx.Setting(name), false, false, 0);
 }
 
 }  // namespace
@@ -20,12 +20,12 @@ std::vector<std::string> SettingList(const PageContext& ctx, const char* key) {
 void LoadInstallTypeFigures(PageContext& ctx) {
   WizardState& s = ctx.State;
   s.InstallTypeSizes.clear();
-  for (const std::string& size : SettingList(ctx, "InstallTypeSize")) s.InstallTypeSizes.push_back(StrToInt64Def(size, 0));
-  s.InstallTypeHints = SettingList(ctx, "InstallTypeHint");
+  for (const std::string& size : SettingList(ctx, key::InstallTypeSize)) s.InstallTypeSizes.push_back(StrToInt64Def(size, 0));
+  s.InstallTypeHints = SettingList(ctx, key::InstallTypeHint);
 }
 
 void InitInstallType(PageContext& ctx) {
-  ctx.State.InstallTypeIndex = ctx.IntegerSetting("InstallTypeDefListIndex", 0);
+  ctx.State.InstallTypeIndex = ctx.IntegerSetting(key::InstallTypeDefListIndex, 0);
   // A skipped type page never shows: the later pages and an unattended run need the figures all
   // the same.
   LoadInstallTypeFigures(ctx);
@@ -33,7 +33,7 @@ void InitInstallType(PageContext& ctx) {
 
 TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox3", 100)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox3", pictures::InstallType)),
       frame(sheet.Add<TGroupBox>("GroupBox2")),
       instruction(design::AddLabel(frame, "Label3", 12, 20, 450, 34)),
       typeList(frame.Add<TComboBox>("ComboBox1")),
@@ -52,19 +52,19 @@ TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
 
 void TTypePage::TypeTabShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
-  backButton.SetCaption(ctx_.Setting("PreviousButton"));
-  nextButton.SetCaption(ctx_.Setting("NextButton"));
-  frame.SetCaption(ctx_.Setting("InstallType"));
-  instruction.SetCaption(ctx_.Setting("InstallTypeText"));
+  backButton.SetCaption(ctx_.Setting(key::PreviousButton));
+  nextButton.SetCaption(ctx_.Setting(key::NextButton));
+  frame.SetCaption(ctx_.Setting(key::InstallType));
+  instruction.SetCaption(ctx_.Setting(key::InstallTypeText));
 
   typeList.ClearItems();
-  for (const std::string& entry : SettingList(ctx_, "InstallTypeList")) {
+  for (const std::string& entry : SettingList(ctx_, key::InstallTypeList)) {
     typeList.AddItem(ctx_.Expand(entry, ExpandKind::Common));
   }
   WizardState& s = ctx_.State;
   LoadInstallTypeFigures(ctx_);
 
-  ctx_.ShowPictures("InstallTypeImage", "InstallTypeImageTime", "Data\\Install\\", pictureBox);
+  ctx_.ShowPictures(pictures::InstallType, pictureBox);
   typeList.SetItemIndex(s.InstallTypeIndex);  // an index outside the entries selects nothing
   ComboBox1Change(typeList);
 }

@@ -1,22 +1,21 @@
 #include "pages/UnInstallAdminiErrorPage.h"
 
-#include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
-#include "settings/Placeholders.h"
+
+namespace {
+// Paused as on the installer's administrator page: both wait for the user alone.
+constexpr TMessagePageRow kRow{"PaintBox10", &pictures::UnInstTryAdmini, "Label13", key::UnInstTryAdminiText,
+                               ExpandKind::Common, TStepTimer::PausedWhileSettingUp, 1,
+                               {{"Button20", design::kRightX, design::kExit, key::ExitButton, design::kRowY}}};
+}  // namespace
 
 TUnInstallAdminiErrorPage::TUnInstallAdminiErrorPage(PageContext& ctx, TTabSheet& sheet)
-    : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox10", 100)),
-      text(design::AddLabel(sheet, "Label13", 16, 112, 460, 136)),
-      exitButton(design::RowButton(sheet, "Button20", design::kRightX, design::kExit)),
+    : message_(ctx, sheet, kRow),
+      sheet(sheet),
+      pictureBox(message_.pictureBox),
+      text(message_.text),
+      exitButton(message_.Button(0)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { UnInstallAdminiErrorTabShow(s); };
   exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };  // Button20Click
-}
-
-void TUnInstallAdminiErrorPage::UnInstallAdminiErrorTabShow(TControl&) {
-  ctx_.ShowPictures("UnInstTryAdminiImage", "UnInstTryAdminiImageTime", "Data\\UnInstall\\", pictureBox);
-  text.SetCaption(ctx_.Expand(ctx_.Setting("UnInstTryAdminiText"), ExpandKind::Common));
-  exitButton.SetCaption(ctx_.Setting("ExitButton"));
 }

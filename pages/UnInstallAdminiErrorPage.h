@@ -5,9 +5,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TUnInstallAdminiErrorPage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TUnInstallAdminiErrorPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -15,8 +18,6 @@ class TUnInstallAdminiErrorPage {
   TPaintBox& pictureBox;  // PaintBox10
   TLabel& text;           // Label13
   TButton& exitButton;    // Button20
-
-  void UnInstallAdminiErrorTabShow(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -1,28 +1,26 @@
 #include "pages/UnInstallCheckPage.h"
 
-#include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
-#include "settings/Placeholders.h"
 #include "wizard/Prompts.h"
 
+namespace {
+constexpr TMessagePageRow kRow{"PaintBox13", &pictures::UnInstCheck, "Label17", key::UnInstCheckText,
+                               ExpandKind::Common, TStepTimer::RunsOn, 2,
+                               {{"Button24", design::kLeftX, design::kBack, key::PreviousButton, design::kRowY},
+                                {"Button25", design::kRightX, design::kNext, key::UnInstallButton, design::kRowY}}};
+}  // namespace
+
 TUnInstallCheckPage::TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet)
-    : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox13", 100)),
-      text(design::AddLabel(sheet, "Label17", 16, 112, 460, 136)),
-      backButton(design::RowButton(sheet, "Button24", design::kLeftX, design::kBack)),
-      uninstallButton(design::RowButton(sheet, "Button25", design::kRightX, design::kNext)),
+    : message_(ctx, sheet, kRow),
+      sheet(sheet),
+      pictureBox(message_.pictureBox),
+      text(message_.text),
+      backButton(message_.Button(0)),
+      uninstallButton(message_.Button(1)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { UnInstallCheckTabShow(s); };
   backButton.OnClick = [this](TControl&) { ctx_.ShowPage(kUnInstallTopTab); };  // Button24Click
   uninstallButton.OnClick = [this](TControl& s) { Button25Click(s); };
-}
-
-void TUnInstallCheckPage::UnInstallCheckTabShow(TControl&) {
-  ctx_.ShowPictures("UnInstCheckImage", "UnInstCheckImageTime", "Data\\UnInstall\\", pictureBox);
-  text.SetCaption(ctx_.Expand(ctx_.Setting("UnInstCheckText"), ExpandKind::Common));
-  uninstallButton.SetCaption(ctx_.Setting("UnInstallButton"));
-  backButton.SetCaption(ctx_.Setting("PreviousButton"));
 }
 
 void TUnInstallCheckPage::Button25Click(TControl&) {

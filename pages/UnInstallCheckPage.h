@@ -4,9 +4,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TUnInstallCheckPage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -16,7 +19,6 @@ class TUnInstallCheckPage {
   TButton& backButton;       // Button24
   TButton& uninstallButton;  // Button25
 
-  void UnInstallCheckTabShow(TControl& sender);
   void Button25Click(TControl& sender);
 
  private:

@@ -1,10 +1,14 @@
 #include "pages/UnInstallCompletePage.h"
 
 #include "common/uMisc.h"
-#include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
-#include "settings/Placeholders.h"
+
+namespace {
+constexpr TMessagePageRow kRow{"PaintBox12", &pictures::UnInstComplete, "Label16", key::UnInstCompleteText,
+                               ExpandKind::Common, TStepTimer::RunsOn, 1,
+                               {{"Button23", design::kRightX, design::kExit, key::ExitButton, design::kRowY}}};
+}  // namespace
 
 void OpenNearestFolder(const std::string& path) {
   const std::vector<std::string> fields = SplitFields("\\", path, false, false, 0);
@@ -19,20 +23,14 @@ void OpenNearestFolder(const std::string& path) {
 }
 
 TUnInstallCompletePage::TUnInstallCompletePage(PageContext& ctx, TTabSheet& sheet)
-    : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox12", 100)),
-      text(design::AddLabel(sheet, "Label16", 16, 112, 460, 136)),
-      exitButton(design::RowButton(sheet, "Button23", design::kRightX, design::kExit)),
+    : message_(ctx, sheet, kRow),
+      sheet(sheet),
+      pictureBox(message_.pictureBox),
+      text(message_.text),
+      exitButton(message_.Button(0)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { UnInstallCompleteTabShow(s); };
   exitButton.OnClick = [this](TControl& s) { Button23Click(s); };
-}
-
-void TUnInstallCompletePage::UnInstallCompleteTabShow(TControl&) {
-  ctx_.ShowPictures("UnInstCompleteImage", "UnInstCompleteImageTime", "Data\\UnInstall\\", pictureBox);
-  text.SetCaption(ctx_.Expand(ctx_.Setting("UnInstCompleteText"), ExpandKind::Common));
-  exitButton.SetCaption(ctx_.Setting("ExitButton"));
 }
 
 void TUnInstallCompletePage::Button23Click(TControl&) {

@@ -7,9 +7,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TUnInstallCompletePage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TUnInstallCompletePage(PageContext& ctx, TTabSheet& sheet);
 
@@ -18,7 +21,6 @@ class TUnInstallCompletePage {
   TLabel& text;           // Label16
   TButton& exitButton;    // Button23
 
-  void UnInstallCompleteTabShow(TControl& sender);
   void Button23Click(TControl& sender);
 
  private:

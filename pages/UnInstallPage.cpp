@@ -19,7 +19,7 @@ std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
 
 TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
-      pictureBox(design::PictureBox(ctx, sheet, "PaintBox11", 209)),
+      pictureBox(design::PictureBox(ctx, sheet, "PaintBox11", pictures::UnInstall)),
       activityText(design::ActivityLabel(sheet, "Label14")),
       percentText(design::PercentLabel(sheet, "Label15")),
       progressBar(design::ProgressBar(sheet, "ProgressBar2")),
@@ -33,24 +33,24 @@ TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
 }
 
 void TUnInstallPage::UnInstallTabShow(TControl&) {
-  ctx_.ShowPictures("UnInstallImage", "UnInstallImageTime", "Data\\UnInstall\\", pictureBox);
+  ctx_.ShowPictures(pictures::UnInstall, pictureBox);
   std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile(record::kEntryName);
   if (!record) {
-    ctx_.Prompts().Notice(ctx_.Setting("ErrorNoUnInstallList"), ctx_.Setting("ErrorOk"));
+    ctx_.Prompts().Notice(ctx_.Setting(key::ErrorNoUnInstallList), ctx_.Setting(key::ErrorOK));
     ctx_.State.ExitCode = exitcode::kFailed;
     ctx_.EndProgram();
     return;
   }
   const std::string text(record->Bytes().begin(), record->Bytes().end());
-  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting("KeyName"));
+  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting(key::KeyName));
   ctx_.State.Progress = ProgressState::Running;
 }
 
 void TUnInstallPage::UninstallProgress() {
   const TInstall& engine = *ctx_.Services.Engine;
-  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParam"), "%%%filename", engine.DisplayName()));
+  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::UnInstallParam), "%%%filename", engine.DisplayName()));
   const std::int32_t percent = RemovalPercent(engine.UndoIndex(), engine.RecordLines().size());
-  percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting("UnInstallParsent"), "%%%Parsent", std::to_string(percent)));
+  percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::UnInstallParsent), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
   ctx_.PicturesFollow(percent);
 }

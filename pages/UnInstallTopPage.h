@@ -4,9 +4,12 @@
 #include "forms/PageControl.h"
 #include "forms/PaintBox.h"
 #include "forms/StdCtrls.h"
+#include "pages/MessagePage.h"
 #include "wizard/PageContext.h"
 
 class TUnInstallTopPage {
+  TMessagePage message_;  // made first: the controls below are its own
+
  public:
   TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -16,7 +19,6 @@ class TUnInstallTopPage {
   TButton& exitButton;    // Button19
   TButton& nextButton;    // Button18
 
-  void UnInstallTopTabShow(TControl& sender);
   void Button18Click(TControl& sender);
 
  private:

@@ -4,6 +4,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "platform/Platform.h"
+#include "settings/SettingKeys.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ int TMessageTable::Find(const std::string& name) const {
   return -1;
 }
 
-std::string TMessageTable::Value(const std::string& name) const {
-  const int i = Find(name);
+std::string TMessageTable::Value(std::string_view name) const {
+  const int i = Find(std::string(name));
   if (i < 0) return {};
   const std::string& line = lines_[static_cast<std::size_t>(i)];
   return line.substr(SettingSeparator(line) + 1);
@@ -72,16 +73,16 @@ void TMessageTable::Store(const std::string& name, const std::string& value) {
   }
 }
 
-std::int32_t TMessageTable::Integer(const std::string& name, std::int32_t fallback) const {
+std::int32_t TMessageTable::Integer(std::string_view name, std::int32_t fallback) const {
   return StrToIntDef(Value(name), fallback);
 }
 
-bool TMessageTable::SwitchOn(const std::string& name) const { return SameTextNoCase(Value(name), "true"); }
+bool TMessageTable::SwitchOn(std::string_view name) const { return SameTextNoCase(Value(name), "true"); }
 
-bool TMessageTable::SwitchNotOff(const std::string& name) const { return !SameTextNoCase(Value(name), "FALSE"); }
+bool TMessageTable::SwitchNotOff(std::string_view name) const { return !SameTextNoCase(Value(name), "FALSE"); }
 
 std::optional<std::vector<std::string>> TMessageTable::ReadPackageBlock(int index) const {
-  const int head = Find("package" + std::to_string(index));
+  const int head = Find(key::package + std::to_string(index));
   if (head < 0) return std::nullopt;
   std::vector<std::string> items;
   for (std::size_t i = static_cast<std::size_t>(head) + 1; i < lines_.size(); ++i) {
@@ -97,7 +98,7 @@ std::optional<std::vector<std::string>> TMessageTable::ReadPackageBlock(int inde
 void TMessageTable::AppendDefDirBackslash() {
   // Character-aware: a folder whose last character is a double-byte one with the trail byte 0x5C
   // (表, ソ) still needs its backslash.
-  const std::string dir = Value("DirectorySettingDefDir");
+  const std::string dir = Value(key::DirectorySettingDefDir);
   const std::string withBackslash = WithTrailingBackslash(dir);
-  if (withBackslash != dir) Store("DirectorySettingDefDir", withBackslash);
+  if (withBackslash != dir) Store(key::DirectorySettingDefDir, withBackslash);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TMessageTable {
@@ -21,19 +22,20 @@ class TMessageTable {
   void LoadFromText(const std::string& text);
   const std::vector<std::string>& Lines() const { return lines_; }
 
-  // The value of the first setting line with this name, or the empty text.
-  std::string Value(const std::string& name) const;
+  // The value of the first setting line with this name, or the empty text. The queries take the
+  // name as a view, so that the many callers naming a key constant build no text of their own.
+  std::string Value(std::string_view name) const;
   // Whether a setting line with this name exists (an empty value counts).
-  bool Has(const std::string& name) const { return Find(name) >= 0; }
+  bool Has(std::string_view name) const { return Find(std::string(name)) >= 0; }
   // Replaces the first line with this name by name=value, or appends that line.
   void Store(const std::string& name, const std::string& value);
 
   // The value as an integer (the whole text, see StrToIntDef), or fallback.
-  std::int32_t Integer(const std::string& name, std::int32_t fallback) const;
+  std::int32_t Integer(std::string_view name, std::int32_t fallback) const;
   // On only when the whole value is "true", ignoring case.
-  bool SwitchOn(const std::string& name) const;
+  bool SwitchOn(std::string_view name) const;
   // Off only when the whole value is "FALSE", ignoring case; empty or missing is on.
-  bool SwitchNotOff(const std::string& name) const;
+  bool SwitchNotOff(std::string_view name) const;
 
   // The item lines of the block "package" + index: the lines after that setting line, trimmed,
   // without empty lines, "{" lines and "//" comments, up to the first "}" line (or the end of the

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr char kInstallPictures[] = "Data\\Install\\";
-constexpr char kUninstallPictures[] = "Data\\UnInstall\\";
-
 // The page groups, in the order of the wizard.
 constexpr char kWindow[] = "window and closing";
 constexpr char kWelcome[] = "welcome page";
@@ -25,11 +22,10 @@ TSettingKey Key(const char* name, SettingKind kind, const char* absent, const ch
 TSettingKey Family(const char* name, SettingKind kind, const char* page, std::int32_t size) {
   return {name, kind, "nothing", page, size, nullptr, 0};
 }
-// A picture set and its interval key (name + "Time"), on a page whose box is boxHeight high.
-void Pictures(std::vector<TSettingKey>& keys, const char* name, const char* timeName, const char* page,
-              const char* folder, std::int32_t boxHeight) {
-  keys.push_back({name, SettingKind::PictureSet, "no picture (white box)", page, 0, folder, boxHeight});
-  keys.push_back(Key(timeName, SettingKind::Interval, "5000", page));
+// A page's picture set and its interval key.
+void Pictures(std::vector<TSettingKey>& keys, const TPictureRow& row, const char* page) {
+  keys.push_back({row.key, SettingKind::PictureSet, "no picture (white box)", page, 0, row.folder, row.boxHeight});
+  keys.push_back(Key(row.timeKey, SettingKind::Interval, "5000", page));
 }
 // A question: text, yes and no captions.
 void Question(std::vector<TSettingKey>& keys, const char* text, const char* yes, const char* no, const char* page) {
@@ -48,132 +44,132 @@ std::vector<TSettingKey> MakeKeys() {
   using K = SettingKind;
   std::vector<TSettingKey> k;
   // Start-up, titles and the close questions.
-  k.push_back(Key("ApplicationName", K::Text, "empty", kWindow));
-  k.push_back(Key("FormCaption", K::Text, "empty", kWindow));
-  k.push_back(Key("UnInstApplicationName", K::Text, "empty", kWindow));
-  k.push_back(Key("UnInstFormCaption", K::Text, "empty", kWindow));
-  k.push_back(Key("KeyName", K::Text, "the installer stops (\"Not Found Registry KeyName.\")", kWindow));
-  Question(k, "ExitDialogText", "ExitDialogYes", "ExitDialogNo", kWindow);
-  Question(k, "CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo", kWindow);
-  Question(k, "UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo", kWindow);
-  k.push_back(Notice("ErrorNowCancel", kWindow));
-  k.push_back(Notice("ErrorNowUnInstall", kWindow));
-  k.push_back(Key("ErrorOK", K::ButtonCaption, "\"OK\"", kWindow));
-  k.push_back(Caption("NextButton", kWindow));
-  k.push_back(Caption("PreviousButton", kWindow));
-  k.push_back(Caption("ExitButton", kWindow));
+  k.push_back(Key(key::ApplicationName, K::Text, "empty", kWindow));
+  k.push_back(Key(key::FormCaption, K::Text, "empty", kWindow));
+  k.push_back(Key(key::UnInstApplicationName, K::Text, "empty", kWindow));
+  k.push_back(Key(key::UnInstFormCaption, K::Text, "empty", kWindow));
+  k.push_back(Key(key::KeyName, K::Text, "the installer stops (\"Not Found Registry KeyName.\")", kWindow));
+  Question(k, key::ExitDialogText, key::ExitDialogYes, key::ExitDialogNo, kWindow);
+  Question(k, key::CompleteExitDialogText, key::CompleteExitDialogYes, key::CompleteExitDialogNo, kWindow);
+  Question(k, key::UnInstExitDialogText, key::UnInstExitDialogYes, key::UnInstExitDialogNo, kWindow);
+  k.push_back(Notice(key::ErrorNowCancel, kWindow));
+  k.push_back(Notice(key::ErrorNowUnInstall, kWindow));
+  k.push_back(Key(key::ErrorOK, K::ButtonCaption, "\"OK\"", kWindow));
+  k.push_back(Caption(key::NextButton, kWindow));
+  k.push_back(Caption(key::PreviousButton, kWindow));
+  k.push_back(Caption(key::ExitButton, kWindow));
 
   // Welcome page.
-  Pictures(k, "TopImage", "TopImageTime", kWelcome, kInstallPictures, 240);
-  k.push_back(Key("InstallTypeEnable", K::SwitchOffFalse, "on (the install type page is shown)", kWelcome));
+  Pictures(k, pictures::Top, kWelcome);
+  k.push_back(Key(key::InstallTypeEnable, K::SwitchOffFalse, "on (the install type page is shown)", kWelcome));
 
   // Install type page.
-  Pictures(k, "InstallTypeImage", "InstallTypeImageTime", kType, kInstallPictures, 100);
-  k.push_back(Key("InstallType", K::Text, "empty", kType));
-  k.push_back(Key("InstallTypeText", K::Text, "empty", kType));
-  k.push_back(Key("InstallTypeList", K::CommaList, "no types listed", kType));
-  k.push_back(Key("InstallTypeSize", K::SizeList, "0 bytes", kType));
-  k.push_back(Key("InstallTypeHint", K::CommaList, "no description", kType));
-  k.push_back(Key("InstallTypeDefListIndex", K::Integer, "0", kType));
-  k.push_back(Family("package", K::InstallList, kType, -1));
+  Pictures(k, pictures::InstallType, kType);
+  k.push_back(Key(key::InstallType, K::Text, "empty", kType));
+  k.push_back(Key(key::InstallTypeText, K::Text, "empty", kType));
+  k.push_back(Key(key::InstallTypeList, K::CommaList, "no types listed", kType));
+  k.push_back(Key(key::InstallTypeSize, K::SizeList, "0 bytes", kType));
+  k.push_back(Key(key::InstallTypeHint, K::CommaList, "no description", kType));
+  k.push_back(Key(key::InstallTypeDefListIndex, K::Integer, "0", kType));
+  k.push_back(Family(key::package, K::InstallList, kType, -1));
 
   // Destination page and its folder dialog.
-  Pictures(k, "DirectorySettingImage", "DirectorySettingImageTime", kDestination, kInstallPictures, 100);
-  k.push_back(Key("DirectorySetting", K::PageText, "empty", kDestination));
-  k.push_back(Key("DirectorySettingText", K::PageText, "empty", kDestination));
-  k.push_back(Key("DirectorySettingSpaceText", K::PageText, "empty", kDestination));
-  k.push_back(Key("DirectorySettingDefDir", K::Folder, "empty", kDestination));
-  k.push_back(Key("AutoAddDirectory", K::Folder, "empty", kDestination));
-  k.push_back(Key("DestDirectory", K::Folder, "empty (files go to the chosen folder)", kDestination));
-  k.push_back(Caption("ChangeButton", kDestination));
-  k.push_back(Caption("ResetButton", kDestination));
-  k.push_back(Notice("ErrorDirector", kDestination));
-  k.push_back(Notice("ErrorDiskSpace", kDestination));
-  Question(k, "DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO", kDestination);
-  Question(k, "MakeDirectoryDialogText", "MakeDirectoryDialogYES", "MakeDirectoryDialogNO", kDestination);
-  Question(k, "ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO", kDestination);
-  Question(k, "initDialogText", "initDialogYes", "initDialogNo", kDestination);
-  k.push_back(Key("DirectoryDialogTitle", K::Text, "empty", kDestination));
-  k.push_back(Caption("DirectoryDialogOpen", kDestination));
-  k.push_back(Caption("DirectoryDialogCancel", kDestination));
-  k.push_back(Notice("DirectoryDialogSelectError", kDestination));
+  Pictures(k, pictures::DirectorySetting, kDestination);
+  k.push_back(Key(key::DirectorySetting, K::PageText, "empty", kDestination));
+  k.push_back(Key(key::DirectorySettingText, K::PageText, "empty", kDestination));
+  k.push_back(Key(key::DirectorySettingSpaceText, K::PageText, "empty", kDestination));
+  k.push_back(Key(key::DirectorySettingDefDir, K::Folder, "empty", kDestination));
+  k.push_back(Key(key::AutoAddDirectory, K::Folder, "empty", kDestination));
+  k.push_back(Key(key::DestDirectory, K::Folder, "empty (files go to the chosen folder)", kDestination));
+  k.push_back(Caption(key::ChangeButton, kDestination));
+  k.push_back(Caption(key::ResetButton, kDestination));
+  k.push_back(Notice(key::ErrorDirector, kDestination));
+  k.push_back(Notice(key::ErrorDiskSpace, kDestination));
+  Question(k, key::DiskSpaceDialogText, key::DiskSpaceDialogYES, key::DiskSpaceDialogNO, kDestination);
+  Question(k, key::MakeDirectoryDialogText, key::MakeDirectoryDialogYES, key::MakeDirectoryDialogNO, kDestination);
+  Question(k, key::ExistsDirectoryText, key::ExistsDirectoryYES, key::ExistsDirectoryNO, kDestination);
+  Question(k, key::initDialogText, key::initDialogYes, key::initDialogNo, kDestination);
+  k.push_back(Key(key::DirectoryDialogTitle, K::Text, "empty", kDestination));
+  k.push_back(Caption(key::DirectoryDialogOpen, kDestination));
+  k.push_back(Caption(key::DirectoryDialogCancel, kDestination));
+  k.push_back(Notice(key::DirectoryDialogSelectError, kDestination));
 
   // Shortcut page.
-  Pictures(k, "ShortcutImage", "ShortcutImageTime", kShortcuts, kInstallPictures, 100);
-  k.push_back(Key("ShortcutText", K::Text, "empty", kShortcuts));
-  k.push_back(Caption("InstallButton", kShortcuts));
-  k.push_back(Key("ShortcutProgramsText", K::Text, "empty", kShortcuts));
-  k.push_back(Key("ShortcutDesktopText", K::Text, "empty", kShortcuts));
-  k.push_back(Key("ShortcutStartupText", K::Text, "empty", kShortcuts));
-  k.push_back(Key("ShortcutAllUsersText", K::Text, "empty", kShortcuts));
-  k.push_back(Key("ShortcutProgramsEnable", K::SwitchOnTrue, "off (box hidden)", kShortcuts));
-  k.push_back(Key("ShortcutDesktopEnable", K::SwitchOnTrue, "off (box hidden)", kShortcuts));
-  k.push_back(Key("ShortcutStartupEnable", K::SwitchOnTrue, "off (box hidden)", kShortcuts));
-  k.push_back(Key("ShortcutAllUsersEnable", K::SwitchOnTrue, "off (box hidden)", kShortcuts));
-  k.push_back(Key("ShortcutProgramsChecked", K::SwitchOnTrue, "off", kShortcuts));
-  k.push_back(Key("ShortcutDeskTopChecked", K::SwitchOnTrue, "off", kShortcuts));
-  k.push_back(Key("ShortcutStartupChecked", K::SwitchOnTrue, "off", kShortcuts));
-  k.push_back(Key("ShortcutAllUsersChecked", K::SwitchOnTrue, "off", kShortcuts));
-  k.push_back(Notice("CDError", kShortcuts));
+  Pictures(k, pictures::Shortcut, kShortcuts);
+  k.push_back(Key(key::ShortcutText, K::Text, "empty", kShortcuts));
+  k.push_back(Caption(key::InstallButton, kShortcuts));
+  k.push_back(Key(key::ShortcutProgramsText, K::Text, "empty", kShortcuts));
+  k.push_back(Key(key::ShortcutDesktopText, K::Text, "empty", kShortcuts));
+  k.push_back(Key(key::ShortcutStartupText, K::Text, "empty", kShortcuts));
+  k.push_back(Key(key::ShortcutAllUsersText, K::Text, "empty", kShortcuts));
+  k.push_back(Key(key::ShortcutProgramsEnable, K::SwitchOnTrue, "off (box hidden)", kShortcuts));
+  k.push_back(Key(key::ShortcutDesktopEnable, K::SwitchOnTrue, "off (box hidden)", kShortcuts));
+  k.push_back(Key(key::ShortcutStartupEnable, K::SwitchOnTrue, "off (box hidden)", kShortcuts));
+  k.push_back(Key(key::ShortcutAllUsersEnable, K::SwitchOnTrue, "off (box hidden)", kShortcuts));
+  k.push_back(Key(key::ShortcutProgramsChecked, K::SwitchOnTrue, "off", kShortcuts));
+  k.push_back(Key(key::ShortcutDeskTopChecked, K::SwitchOnTrue, "off", kShortcuts));
+  k.push_back(Key(key::ShortcutStartupChecked, K::SwitchOnTrue, "off", kShortcuts));
+  k.push_back(Key(key::ShortcutAllUsersChecked, K::SwitchOnTrue, "off", kShortcuts));
+  k.push_back(Notice(key::CDError, kShortcuts));
 
   // The medium and disk prompts.
-  k.push_back(Key("CDCheckFile", K::Text, "the installer file itself is checked", kMedium));
-  k.push_back(Key("DiskName", K::CommaList, "empty names", kMedium));
-  Question(k, "CDErrorDialogText", "CDErrorDialogYes", "CDErrorDialogNo", kMedium);
-  Question(k, "CDErrorCancelDialogText", "CDErrorCancelDialogYes", "CDErrorCancelDialogNo", kMedium);
-  Question(k, "CDChangeDialogText", "CDChangeDialogYes", "CDChangeDialogNo", kMedium);
-  Question(k, "CDChangeCancelDialogText", "CDChangeCancelDialogYes", "CDChangeCancelDialogNo", kMedium);
+  k.push_back(Key(key::CDCheckFile, K::Text, "the installer file itself is checked", kMedium));
+  k.push_back(Key(key::DiskName, K::CommaList, "empty names", kMedium));
+  Question(k, key::CDErrorDialogText, key::CDErrorDialogYes, key::CDErrorDialogNo, kMedium);
+  Question(k, key::CDErrorCancelDialogText, key::CDErrorCancelDialogYes, key::CDErrorCancelDialogNo, kMedium);
+  Question(k, key::CDChangeDialogText, key::CDChangeDialogYes, key::CDChangeDialogNo, kMedium);
+  Question(k, key::CDChangeCancelDialogText, key::CDChangeCancelDialogYes, key::CDChangeCancelDialogNo, kMedium);
 
   // Progress page and the finishing phases.
-  Pictures(k, "InstallImage", "InstallImageTime", kProgress, kInstallPictures, 209);
-  k.push_back(Key("SrcDirectory", K::Folder, "empty (files come from beside Installer.exe)", kProgress));
-  k.push_back(Key("InstallParam", K::Text, "empty", kProgress));
-  k.push_back(Key("InstallCancelParam", K::Text, "empty", kProgress));
-  k.push_back(Key("InstallParsent", K::Text, "empty", kProgress));
-  k.push_back(Key("InstallSetRegistry", K::Text, "empty", kProgress));
-  k.push_back(Key("InstallSetShortcut", K::Text, "empty", kProgress));
-  k.push_back(Key("InstallSetUnInstall", K::Text, "empty", kProgress));
-  Question(k, "CancelDialogText", "CancelDialogYes", "CancelDialogNo", kProgress);
-  k.push_back(Notice("ErrorFileList", kProgress));
-  k.push_back(Notice("ErrorAdmini", kProgress));
-  k.push_back(Notice("ErrorRegistry", kProgress));
-  k.push_back(Notice("ErrorShortcut", kProgress));
-  k.push_back(Notice("ErrorCopyUnInstaller", kProgress));
-  k.push_back(Family("Registry", K::RegistryEntry, kProgress, 32));
-  k.push_back(Key("ShortcutMenuName", K::Folder, "empty (the programs menu itself)", kProgress));
-  k.push_back(Family("Shortcut", K::ShortcutEntry, kProgress, 32));
-  k.push_back(Family("ShortcutDesktop", K::ShortcutEntry, kProgress, 32));
-  k.push_back(Family("ShortcutStartup", K::ShortcutEntry, kProgress, 32));
+  Pictures(k, pictures::Install, kProgress);
+  k.push_back(Key(key::SrcDirectory, K::Folder, "empty (files come from beside Installer.exe)", kProgress));
+  k.push_back(Key(key::InstallParam, K::Text, "empty", kProgress));
+  k.push_back(Key(key::InstallCancelParam, K::Text, "empty", kProgress));
+  k.push_back(Key(key::InstallParsent, K::Text, "empty", kProgress));
+  k.push_back(Key(key::InstallSetRegistry, K::Text, "empty", kProgress));
+  k.push_back(Key(key::InstallSetShortcut, K::Text, "empty", kProgress));
+  k.push_back(Key(key::InstallSetUnInstall, K::Text, "empty", kProgress));
+  Question(k, key::CancelDialogText, key::CancelDialogYes, key::CancelDialogNo, kProgress);
+  k.push_back(Notice(key::ErrorFileList, kProgress));
+  k.push_back(Notice(key::ErrorAdmini, kProgress));
+  k.push_back(Notice(key::ErrorRegistry, kProgress));
+  k.push_back(Notice(key::ErrorShortcut, kProgress));
+  k.push_back(Notice(key::ErrorCopyUnInstaller, kProgress));
+  k.push_back(Family(key::Registry, K::RegistryEntry, kProgress, 32));
+  k.push_back(Key(key::ShortcutMenuName, K::Folder, "empty (the programs menu itself)", kProgress));
+  k.push_back(Family(key::Shortcut, K::ShortcutEntry, kProgress, 32));
+  k.push_back(Family(key::ShortcutDesktop, K::ShortcutEntry, kProgress, 32));
+  k.push_back(Family(key::ShortcutStartup, K::ShortcutEntry, kProgress, 32));
 
   // Completion page.
-  Pictures(k, "CompleteImage", "CompleteImageTime", kComplete, kInstallPictures, 100);
-  k.push_back(Key("CompleteText", K::Text, "empty", kComplete));
-  k.push_back(Key("CompleteLunch", K::Program, "no launch offered", kComplete));
-  k.push_back(Key("CompleteLunchText", K::Text, "empty", kComplete));
-  k.push_back(Caption("CompleteLunchButton", kComplete));
+  Pictures(k, pictures::Complete, kComplete);
+  k.push_back(Key(key::CompleteText, K::Text, "empty", kComplete));
+  k.push_back(Key(key::CompleteLunch, K::Program, "no launch offered", kComplete));
+  k.push_back(Key(key::CompleteLunchText, K::Text, "empty", kComplete));
+  k.push_back(Caption(key::CompleteLunchButton, kComplete));
 
   // Administrator and duplicate-install pages.
-  Pictures(k, "TryAdminiImage", "TryAdminiImageTime", kChecks, kInstallPictures, 100);
-  k.push_back(Key("TryAdminiText", K::PageText, "empty", kChecks));
-  Pictures(k, "DuplicationImage", "DuplicationImageTime", kChecks, kInstallPictures, 100);
-  k.push_back(Key("DuplicationText", K::PageText, "empty", kChecks));
+  Pictures(k, pictures::TryAdmini, kChecks);
+  k.push_back(Key(key::TryAdminiText, K::PageText, "empty", kChecks));
+  Pictures(k, pictures::Duplication, kChecks);
+  k.push_back(Key(key::DuplicationText, K::PageText, "empty", kChecks));
 
   // The uninstaller's pages.
-  Pictures(k, "UnInstTopImage", "UnInstTopImageTime", kUninstall, kUninstallPictures, 100);
-  k.push_back(Key("UnInstTopText", K::PageText, "empty", kUninstall));
-  Question(k, "NoRegistryDialogText", "NoRegistryDialogYes", "NoRegistryDialogNo", kUninstall);
-  Pictures(k, "UnInstTryAdminiImage", "UnInstTryAdminiImageTime", kUninstall, kUninstallPictures, 100);
-  k.push_back(Key("UnInstTryAdminiText", K::PageText, "empty", kUninstall));
-  Pictures(k, "UnInstCheckImage", "UnInstCheckImageTime", kUninstall, kUninstallPictures, 100);
-  k.push_back(Key("UnInstCheckText", K::PageText, "empty", kUninstall));
-  k.push_back(Caption("UnInstallButton", kUninstall));
-  Question(k, "UnInstallDialogText", "UnInstallDialogYes", "UnInstallDialogNo", kUninstall);
-  Pictures(k, "UnInstallImage", "UnInstallImageTime", kUninstall, kUninstallPictures, 209);
-  k.push_back(Key("UnInstallParam", K::Text, "empty", kUninstall));
-  k.push_back(Key("UnInstallParsent", K::Text, "empty", kUninstall));
-  k.push_back(Notice("ErrorNoUnInstallList", kUninstall));
-  Pictures(k, "UnInstCompleteImage", "UnInstCompleteImageTime", kUninstall, kUninstallPictures, 100);
-  k.push_back(Key("UnInstCompleteText", K::PageText, "empty", kUninstall));
+  Pictures(k, pictures::UnInstTop, kUninstall);
+  k.push_back(Key(key::UnInstTopText, K::PageText, "empty", kUninstall));
+  Question(k, key::NoRegistryDialogText, key::NoRegistryDialogYes, key::NoRegistryDialogNo, kUninstall);
+  Pictures(k, pictures::UnInstTryAdmini, kUninstall);
+  k.push_back(Key(key::UnInstTryAdminiText, K::PageText, "empty", kUninstall));
+  Pictures(k, pictures::UnInstCheck, kUninstall);
+  k.push_back(Key(key::UnInstCheckText, K::PageText, "empty", kUninstall));
+  k.push_back(Caption(key::UnInstallButton, kUninstall));
+  Question(k, key::UnInstallDialogText, key::UnInstallDialogYes, key::UnInstallDialogNo, kUninstall);
+  Pictures(k, pictures::UnInstall, kUninstall);
+  k.push_back(Key(key::UnInstallParam, K::Text, "empty", kUninstall));
+  k.push_back(Key(key::UnInstallParsent, K::Text, "empty", kUninstall));
+  k.push_back(Notice(key::ErrorNoUnInstallList, kUninstall));
+  Pictures(k, pictures::UnInstComplete, kUninstall);
+  k.push_back(Key(key::UnInstCompleteText, K::PageText, "empty", kUninstall));
   return k;
 }
 

@@ -25,18 +25,18 @@ std::optional<int> CheckDestination(PageContext& ctx, IPrompts& prompts) {
   if (!target.empty()) target = Platform().FullPath(target);
 
   if (!ValidateTargetDir(target)) {
-    prompts.Notice(ctx.Setting("ErrorDirector"));
+    prompts.Notice(ctx.Setting(key::ErrorDirector));
     return exitcode::kFailed;
   }
   const std::int64_t free = ctx.TargetFreeSpace();
   const std::int64_t need = NeededBytes(ctx.State);
   if (free < PlusSpare(need, kMinimumSpare)) {
-    prompts.Notice(ctx.Setting("ErrorDiskSpace"));
+    prompts.Notice(ctx.Setting(key::ErrorDiskSpace));
     return exitcode::kDiskFull;
   }
   if (free < PlusSpare(need, kComfortSpare) && !prompts.Confirm(question::kDiskSpaceTight)) return exitcode::kCancelled;
   if (!Platform().FolderExists(target) && !prompts.Confirm(question::kMakeDirectory)) return exitcode::kCancelled;
-  if (Platform().FolderExists(target + ctx.Setting("DestDirectory") + "\\") && !prompts.Confirm(question::kExistingDirectory)) {
+  if (Platform().FolderExists(target + ctx.Setting(key::DestDirectory) + "\\") && !prompts.Confirm(question::kExistingDirectory)) {
     return exitcode::kCancelled;
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
+#include "settings/SettingKeys.h"
 #include "wizard/FailureNotice.h"
 
 std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
@@ -37,26 +38,26 @@ TInstallSession::~TInstallSession() {
   if (services_.Engine) services_.Engine->OnAction = nullptr;  // it would log through this session
 }
 
-std::string TInstallSession::Setting(const std::string& key) const {
-  return services_.MessageTable ? services_.MessageTable->Value(key) : std::string();
+std::string TInstallSession::Setting(const char* name) const {
+  return services_.MessageTable ? services_.MessageTable->Value(name) : std::string();
 }
 
 bool TInstallSession::Start() {
   const auto list =
       services_.MessageTable ? services_.MessageTable->ReadPackageBlock(state_.InstallTypeIndex) : std::nullopt;
   if (!list) {
-    prompts_.Notice(Setting("ErrorFileList"), Setting("ErrorOK"));
+    prompts_.Notice(Setting(key::ErrorFileList), Setting(key::ErrorOK));
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
-  const std::string source = state_.InstallerFolder + Setting("SrcDirectory");
+  const std::string source = state_.InstallerFolder + Setting(key::SrcDirectory);
   log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
-            state_.TargetDir + Setting("DestDirectory"));
+            state_.TargetDir + Setting(key::DestDirectory));
   loggedRecordLines_ = 0;
   services_.Engine->OnAction = [this](const char* what, const std::string& path, std::int64_t bytes) {
     log_.Line(std::string(what) + ": " + path + (std::string(what) == "copied" ? " (" + std::to_string(bytes) + " bytes)" : ""));
   };
-  services_.Engine->StartInstall(source, state_.TargetDir, *list, Setting("DestDirectory"));
+  services_.Engine->StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
   state_.Progress = ProgressState::Running;
   return true;
 }
@@ -88,7 +89,7 @@ void TInstallSession::BeginRollback() {
 void TInstallSession::Failed() {
   const TInstallFailure& failure = services_.Engine->Failure();
   log_.Line("failed: " + FailureLogText(failure));
-  prompts_.Notice(FailureNotice(failure), Setting("ErrorOK"));
+  prompts_.Notice(FailureNotice(failure), Setting(key::ErrorOK));
   state_.ExitCode = exitcode::kFailed;
   BeginRollback();
 }
@@ -110,18 +111,18 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
                                 prompts_.Notice(text, button);
                               }};
   const std::size_t before = record.size();
-  const auto begin = [&](const char* key) {
-    log_.Line(std::string("phase: ") + key);
-    if (phase) phase(key);
+  const auto begin = [&](const char* phaseKey) {
+    log_.Line(std::string("phase: ") + phaseKey);
+    if (phase) phase(phaseKey);
   };
-  begin("InstallSetRegistry");
+  begin(key::InstallSetRegistry);
   const bool registryMade = WriteRegistryEntries(finish, record);
-  begin("InstallSetShortcut");
+  begin(key::InstallSetShortcut);
   const bool shortcutsMade = CreateShortcuts(
       finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
       record);
   for (std::size_t i = before; i < record.size(); ++i) log_.Line("recorded: " + record[i]);
-  begin("InstallSetUnInstall");
+  begin(key::InstallSetUnInstall);
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);
   const TUninstallerSource source{Platform().ExecutablePath(), state_.PackStart, &dataFiles, services_.OwnImage};
   const TUninstallerPlacement placed = PlaceUninstaller(finish, source, record);

@@ -47,7 +47,7 @@ class TInstallSession {
   std::int32_t RollbackBase() const { return rollbackBase_; }
 
  private:
-  std::string Setting(const std::string& key) const;
+  std::string Setting(const char* name) const;
   void BeginRollback();
 
   WizardState& state_;

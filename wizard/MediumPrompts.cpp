@@ -31,7 +31,7 @@ std::string OrBuiltIn(const std::string& text, const char* builtIn) { return tex
 
 bool IsMediumPresent(PageContext& ctx) {
   TCriticalErrorsOff quiet;  // an empty drive answers "missing" instead of raising a system box
-  const std::string checkFile = ctx.Setting("CDCheckFile");
+  const std::string checkFile = ctx.Setting(key::CDCheckFile);
   if (!checkFile.empty()) return Platform().FileExists(FolderPart(ctx.State.InstallerPath) + checkFile);
   return Platform().FileExists(ctx.State.InstallerPath);
 }
@@ -39,7 +39,7 @@ bool IsMediumPresent(PageContext& ctx) {
 bool WaitForMedium(PageContext& ctx) {
   while (!IsMediumPresent(ctx)) {
     const std::string text =
-        ReplaceAllNoCase(OrBuiltIn(ctx.Setting("CDErrorDialogText"), kMediumMissingText), "%%%drive", DrivePart(ctx.State.InstallerPath));
+        ReplaceAllNoCase(OrBuiltIn(ctx.Setting(key::CDErrorDialogText), kMediumMissingText), "%%%drive", DrivePart(ctx.State.InstallerPath));
     if (ctx.Prompts().Confirm(question::kMediumMissing, text)) continue;
     if (ctx.Prompts().Confirm(question::kQuitWithoutMedium)) {
       ctx.EndProgram();
@@ -50,13 +50,13 @@ bool WaitForMedium(PageContext& ctx) {
 }
 
 int AskForDisk(PageContext& ctx, const std::string& request) {
-  const std::vector<std::string> names = SplitFields(",", ctx.Setting("DiskName"), false, false, 0);
+  const std::vector<std::string> names = SplitFields(",", ctx.Setting(key::DiskName), false, false, 0);
   const std::vector<std::string> fields = SplitFields(",", request, false, false, 2);
   const std::int32_t disk = StrToIntDef(fields[0], 0);
   const std::string name = disk >= 0 && static_cast<std::size_t>(disk) < names.size()
                                ? names[static_cast<std::size_t>(disk)]
                                : std::to_string(disk);
-  std::string text = OrBuiltIn(ctx.Setting("CDChangeDialogText"), kInsertDiskText);
+  std::string text = OrBuiltIn(ctx.Setting(key::CDChangeDialogText), kInsertDiskText);
   text = ReplaceAllNoCase(text, "%%%drive", fields[1]);
   text = ReplaceAllNoCase(text, "%%%cdname", name);
   for (;;) {

@@ -35,15 +35,15 @@ TTimerPause::~TTimerPause() { timer_.SetTimerEnabled(true); }
 PageContext::PageContext(TForm& window, TPageControl& pages, TTimer& timer)
     : window_(window), pages_(pages), timer_(timer) {}
 
-std::string PageContext::Setting(const std::string& name) const {
+std::string PageContext::Setting(std::string_view name) const {
   return Services.MessageTable ? Services.MessageTable->Value(name) : std::string();
 }
 
-bool PageContext::SwitchSetting(const std::string& name) const {
+bool PageContext::SwitchSetting(std::string_view name) const {
   return Services.MessageTable && Services.MessageTable->SwitchOn(name);
 }
 
-std::int32_t PageContext::IntegerSetting(const std::string& name, std::int32_t defaultValue) const {
+std::int32_t PageContext::IntegerSetting(std::string_view name, std::int32_t defaultValue) const {
   return Services.MessageTable ? Services.MessageTable->Integer(name, defaultValue) : defaultValue;
 }
 
@@ -57,7 +57,7 @@ std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
   values.neededBytes = NeededBytes(State);
   values.applicationTitle = Application().Title();
   values.formCaption = window_.Caption();
-  values.destDirectory = Setting("DestDirectory");
+  values.destDirectory = Setting(key::DestDirectory);
   values.targetDir = State.TargetDir;
   values.isVistaOrLater = State.IsVistaOrLater;
   return ExpandPlaceholders(text, kind, values);
@@ -65,12 +65,11 @@ std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
 
 std::int64_t PageContext::TargetFreeSpace() { return GetTargetFreeSpace(State.TargetDir, State.FreeSpaceCache); }
 
-void PageContext::ShowPictures(const std::string& imageKey, const std::string& timeKey, const std::string& folder,
-                               TPaintBox& box) {
+void PageContext::ShowPictures(const TPictureRow& pictures, TPaintBox& box) {
   if (!Services.Bmpmanager) return;
-  Services.Bmpmanager->LoadPictures(Setting(imageKey), folder);
+  Services.Bmpmanager->LoadPictures(Setting(pictures.key), pictures.folder);
   Services.Bmpmanager->SetPaintBox(&box);
-  Services.Bmpmanager->SetInterval(IntegerSetting(timeKey, 5000));
+  Services.Bmpmanager->SetInterval(IntegerSetting(pictures.timeKey, 5000));
 }
 
 void PageContext::PicturesFollow(std::int32_t percent) {
@@ -93,7 +92,7 @@ void PageContext::ShowPage(int index) {
 int PageContext::ActivePage() const { return pages_.ActivePageIndex(); }
 
 bool PageContext::TypePageSkipped() const {
-  return Services.MessageTable && !Services.MessageTable->SwitchNotOff("InstallTypeEnable");
+  return Services.MessageTable && !Services.MessageTable->SwitchNotOff(key::InstallTypeEnable);
 }
 
 void PageContext::NextPage() {

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/Stream.h"
+#include "settings/SettingKeys.h"
 #include "wizard/RunLog.h"
 #include "wizard/WizardState.h"
 
@@ -71,12 +73,13 @@ class PageContext {
   WizardServices Services;
 
   // --- Settings and data ---------------------------------------------------------------------
-  // The value of a setting (empty before the settings are loaded).
-  std::string Setting(const std::string& name) const;
+  // The value of a setting (empty before the settings are loaded). Callers name their keys by
+  // the constants of settings/SettingKeys.h (key::ExitButton).
+  std::string Setting(std::string_view name) const;
   // A switch that is on only when its whole value is "true", ignoring case.
-  bool SwitchSetting(const std::string& name) const;
+  bool SwitchSetting(std::string_view name) const;
   // An integer setting with its default for a missing or malformed value.
-  std::int32_t IntegerSetting(const std::string& name, std::int32_t defaultValue) const;
+  std::int32_t IntegerSetting(std::string_view name, std::int32_t defaultValue) const;
   // A file of the Data\ tree from the pack, or from disk beside the started file without one.
   std::unique_ptr<TMemoryStream> LoadDataFile(const std::string& name) const;
 
@@ -86,10 +89,9 @@ class PageContext {
   std::int64_t TargetFreeSpace();
 
   // --- Pictures ------------------------------------------------------------------------------------
-  // Loads the page's picture set (named by a setting) from folder, shows it in box, with the
-  // interval setting (5000 ms when missing).
-  void ShowPictures(const std::string& imageKey, const std::string& timeKey, const std::string& folder,
-                    class TPaintBox& box);
+  // Loads the page's picture set (named by its setting) from its folder, shows it in box, with
+  // its interval setting (5000 ms when missing).
+  void ShowPictures(const TPictureRow& pictures, class TPaintBox& box);
   // Pictures without an interval of their own follow the percentage of a progress page.
   void PicturesFollow(std::int32_t percent);
   // Repaints the current picture box (the shared paint handler of every picture box).

@@ -15,7 +15,7 @@ bool TDialogPrompts::Confirm(const TQuestion& q, const std::string& text) {
 
 void TDialogPrompts::Notice(const std::string& text, const std::string& button) {
   ctx_.Services.Log.Line("notice: " + text);
-  ShowNoticeDialog("%%%app", text, button.empty() ? ctx_.Setting("ErrorOK") : button, &ctx_.Window());
+  ShowNoticeDialog("%%%app", text, button.empty() ? ctx_.Setting(key::ErrorOK) : button, &ctx_.Window());
 }
 
 bool TUnattendedPrompts::Confirm(const TQuestion& q, const std::string& text) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/SettingKeys.h"
+
 class PageContext;
 class TRunLog;
 
@@ -22,35 +24,40 @@ struct TQuestion {
 namespace question {
 // --- Before the pages move: the install medium -----------------------------------------------------
 // The medium is missing: check again (no: the next question).
-constexpr TQuestion kMediumMissing{"CDErrorDialogText", "CDErrorDialogYes", "CDErrorDialogNo", false};
+constexpr TQuestion kMediumMissing{key::CDErrorDialogText, key::CDErrorDialogYes, key::CDErrorDialogNo, false};
 // Quit the installation, the medium being missing.
-constexpr TQuestion kQuitWithoutMedium{"CDErrorCancelDialogText", "CDErrorCancelDialogYes", "CDErrorCancelDialogNo", true};
+constexpr TQuestion kQuitWithoutMedium{key::CDErrorCancelDialogText,
+                                       key::CDErrorCancelDialogYes, key::CDErrorCancelDialogNo, true};
 // --- While copying: another disk ------------------------------------------------------------------
 // Insert the disk the engine asks for, then check again (an unattended run takes no other disk).
-constexpr TQuestion kInsertDisk{"CDChangeDialogText", "CDChangeDialogYes", "CDChangeDialogNo", false};
+constexpr TQuestion kInsertDisk{key::CDChangeDialogText, key::CDChangeDialogYes, key::CDChangeDialogNo, false};
 // Give the installation up, the disk not being inserted.
-constexpr TQuestion kGiveUpDisk{"CDChangeCancelDialogText", "CDChangeCancelDialogYes", "CDChangeCancelDialogNo", true};
+constexpr TQuestion kGiveUpDisk{key::CDChangeCancelDialogText,
+                                key::CDChangeCancelDialogYes, key::CDChangeCancelDialogNo, true};
 // --- The pages ------------------------------------------------------------------------------------
 // Put the default destination back.
-constexpr TQuestion kResetDestination{"initDialogText", "initDialogYes", "initDialogNo", false};
+constexpr TQuestion kResetDestination{key::initDialogText, key::initDialogYes, key::initDialogNo, false};
 // --- Closing the window -----------------------------------------------------------------------------
-constexpr TQuestion kQuitSetup{"ExitDialogText", "ExitDialogYes", "ExitDialogNo", true};
-constexpr TQuestion kCloseCompleted{"CompleteExitDialogText", "CompleteExitDialogYes", "CompleteExitDialogNo", true};
-constexpr TQuestion kQuitRemoval{"UnInstExitDialogText", "UnInstExitDialogYes", "UnInstExitDialogNo", true};
+constexpr TQuestion kQuitSetup{key::ExitDialogText, key::ExitDialogYes, key::ExitDialogNo, true};
+constexpr TQuestion kCloseCompleted{key::CompleteExitDialogText,
+                                    key::CompleteExitDialogYes, key::CompleteExitDialogNo, true};
+constexpr TQuestion kQuitRemoval{key::UnInstExitDialogText, key::UnInstExitDialogYes, key::UnInstExitDialogNo, true};
 // --- The destination and the installation ---------------------------------------------------------
 // Less free space than is comfortable (but enough): go on.
-constexpr TQuestion kDiskSpaceTight{"DiskSpaceDialogText", "DiskSpaceDialogYES", "DiskSpaceDialogNO", true};
+constexpr TQuestion kDiskSpaceTight{key::DiskSpaceDialogText, key::DiskSpaceDialogYES, key::DiskSpaceDialogNO, true};
 // The destination folder does not exist yet: make it.
-constexpr TQuestion kMakeDirectory{"MakeDirectoryDialogText", "MakeDirectoryDialogYES", "MakeDirectoryDialogNO", true};
+constexpr TQuestion kMakeDirectory{key::MakeDirectoryDialogText,
+                                   key::MakeDirectoryDialogYES, key::MakeDirectoryDialogNO, true};
 // The product folder exists already: install over it.
-constexpr TQuestion kExistingDirectory{"ExistsDirectoryText", "ExistsDirectoryYES", "ExistsDirectoryNO", true};
+constexpr TQuestion kExistingDirectory{key::ExistsDirectoryText, key::ExistsDirectoryYES, key::ExistsDirectoryNO, true};
 // Cancel the running installation.
 // The product's uninstall key is gone: remove what the record names all the same.
-constexpr TQuestion kNoRegistryRemoveAnyway{"NoRegistryDialogText", "NoRegistryDialogYes", "NoRegistryDialogNo", true};
+constexpr TQuestion kNoRegistryRemoveAnyway{key::NoRegistryDialogText,
+                                            key::NoRegistryDialogYes, key::NoRegistryDialogNo, true};
 // Remove the product now.
-constexpr TQuestion kConfirmRemoval{"UnInstallDialogText", "UnInstallDialogYes", "UnInstallDialogNo", true};
+constexpr TQuestion kConfirmRemoval{key::UnInstallDialogText, key::UnInstallDialogYes, key::UnInstallDialogNo, true};
 // Cancel the running installation (the one question asked under an empty caption).
-constexpr TQuestion kCancelInstall{"CancelDialogText", "CancelDialogYes", "CancelDialogNo", false, ""};
+constexpr TQuestion kCancelInstall{key::CancelDialogText, key::CancelDialogYes, key::CancelDialogNo, false, ""};
 }  // namespace question
 
 class IPrompts {
