@@ -6,6 +6,7 @@
 #include "engine/UninstallRecord.h"
 #include "engine/uAdminiCheck.h"
 #include "settings/MessageTable.h"
+#include "settings/SettingKeys.h"
 
 namespace {
 
@@ -95,16 +96,16 @@ bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string
   const TMessageTable& messages = context.messages;
   const std::unique_ptr<IRegistry> registry = Platform().OpenRegistry(regaccess::Write);
   if (!registry) {
-    context.Notice(messages.Value("ErrorAdmini"), messages.Value("ErrorOK"));
+    context.Notice(messages.Value(key::ErrorAdmini), messages.Value(key::ErrorOK));
     return false;
   }
-  const std::string keyPath = UninstallKeyPath(messages.Value("KeyName"));
-  const auto failed = [&] { context.Notice(messages.Value("ErrorRegistry"), messages.Value("ErrorOK")); };
+  const std::string keyPath = UninstallKeyPath(messages.Value(key::KeyName));
+  const auto failed = [&] { context.Notice(messages.Value(key::ErrorRegistry), messages.Value(key::ErrorOK)); };
   bool keyOpen = false;
   bool everyValue = true;
 
   for (int n = 0; n < kRegistryEntries; ++n) {
-    const std::string value = messages.Value("Registry" + std::to_string(n));
+    const std::string value = messages.Value(key::Registry + std::to_string(n));
     if (value.empty()) continue;
     const std::optional<TRegistryEntry> entry = ParseRegistryEntry(value, context.InstallFolder());
     if (!entry || entry->kind == TRegValueKind::Unknown) continue;

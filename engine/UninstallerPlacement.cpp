@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
+#include "settings/SettingKeys.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUni
   if (!written) {
     result.leftOut.clear();
     result.carried = 0;
-    context.Notice(context.messages.Value("ErrorCopyUnInstaller"), context.messages.Value("ErrorOk"));
+    context.Notice(context.messages.Value(key::ErrorCopyUnInstaller), context.messages.Value(key::ErrorOK));
     return result;
   }
   result.placed = true;

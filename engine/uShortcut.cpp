@@ -6,6 +6,7 @@
 #include "engine/UninstallRecord.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
+#include "settings/SettingKeys.h"
 
 namespace {
 
@@ -27,23 +28,23 @@ struct Place {
   bool menu;           // the programs menu: ShortcutMenuName below the base, folders recorded
 };
 
-constexpr Place kPrograms{csidl::Programs, csidl::CommonPrograms, "Shortcut", true};
-constexpr Place kDesktop{csidl::DesktopDirectory, csidl::CommonDesktopDirectory, "ShortcutDesktop", false};
-constexpr Place kStartup{csidl::Startup, csidl::CommonStartup, "ShortcutStartup", false};
+constexpr Place kPrograms{csidl::Programs, csidl::CommonPrograms, key::Shortcut, true};
+constexpr Place kDesktop{csidl::DesktopDirectory, csidl::CommonDesktopDirectory, key::ShortcutDesktop, false};
+constexpr Place kStartup{csidl::Startup, csidl::CommonStartup, key::ShortcutStartup, false};
 
 // The notice for a setting that would put a shortcut or a folder outside its shell folder: the
 // shortcut error text, then the setting's line as it stands.
 void Refused(const TFinishContext& context, const std::string& name, const std::string& value) {
-  const std::string error = context.messages.Value("ErrorShortcut");
+  const std::string error = context.messages.Value(key::ErrorShortcut);
   context.Notice((error.empty() ? std::string() : error + "%%%n") + name + "=" + value,
-                 context.messages.Value("ErrorOk"));
+                 context.messages.Value(key::ErrorOK));
 }
 
 // Makes one place's shortcuts; true when every one its entries ask for was made.
 bool CreatePlace(const TFinishContext& context, const Place& place, bool allUsers, std::vector<std::string>& record) {
   const TMessageTable& messages = context.messages;
   const std::string folder = Platform().SpecialFolderPath(allUsers ? place.allUsersFolder : place.userFolder);
-  const auto failed = [&] { context.Notice(messages.Value("ErrorShortcut"), messages.Value("ErrorOk")); };
+  const auto failed = [&] { context.Notice(messages.Value(key::ErrorShortcut), messages.Value(key::ErrorOK)); };
 
   bool everyOne = true;
   std::vector<std::string> entries;
@@ -58,9 +59,9 @@ bool CreatePlace(const TFinishContext& context, const Place& place, bool allUser
     }
     entries.push_back(std::move(value));
   }
-  if (place.menu && !StaysInsideFolder(messages.Value("ShortcutMenuName"))) {
+  if (place.menu && !StaysInsideFolder(messages.Value(key::ShortcutMenuName))) {
     // No folder and no shortcut of the menu: they would all lie outside the programs folder.
-    Refused(context, "ShortcutMenuName", messages.Value("ShortcutMenuName"));
+    Refused(context, key::ShortcutMenuName, messages.Value(key::ShortcutMenuName));
     return false;
   }
   // Without a path the base would be a lone "\", the root of whatever drive is current: no
@@ -69,7 +70,7 @@ bool CreatePlace(const TFinishContext& context, const Place& place, bool allUser
   const std::string base = folder + "\\";
   std::string linkFolder = base;
   if (folderMade && place.menu) {
-    linkFolder += messages.Value("ShortcutMenuName");
+    linkFolder += messages.Value(key::ShortcutMenuName);
     folderMade = CreateMenuFolders(base, linkFolder, record);
   } else if (folderMade) {
     folderMade = Platform().CreateFolders(base);  // a desktop folder may be missing on a fresh profile
