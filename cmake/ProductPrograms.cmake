@@ -22,8 +22,11 @@ if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
   else()
     message(WARNING "No link-time optimisation for the Windows programs; they come out larger: ${kit_ipo_output}")
   endif()
-  # After the build type's -O3, so this one wins.
-  add_compile_options(-Os -ffunction-sections -fdata-sections)
+  # After the build type's -O3, so this one wins. No run-time type information: its names and
+  # descriptors (one for every class with virtual functions and every lambda kept in a
+  # std::function) cost about 11 KB, and nothing needs them; a peer's other faces are asked for
+  # through IControlPeer. Exceptions still carry the type information they need.
+  add_compile_options(-Os -ffunction-sections -fdata-sections -fno-rtti)
 endif()
 
 # The link of a shipped program: unused sections dropped, symbols stripped (the Windows presets

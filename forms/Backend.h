@@ -25,10 +25,17 @@ enum class Prop {
   ActivePage, Repaint, Focus, Layout,
 };
 
+class IShellTreePeer;
+class TWinPeer;
+
 class IControlPeer {
  public:
   virtual ~IControlPeer() = default;
   virtual void Changed(Prop what) = 0;
+  // What else the peer is, asked without run-time type information (the shipped programs are
+  // built without it): a shell folder tree's peer, a window of the Win32 backend.
+  virtual IShellTreePeer* AsShellTree() { return nullptr; }
+  virtual TWinPeer* AsWinPeer() { return nullptr; }
 };
 
 // One entry of the shell's folder tree, as the tree shows it.

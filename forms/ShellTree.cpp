@@ -6,7 +6,7 @@
 
 IShellTreePeer* TShellTreeView::TreePeer() {
   if (TForm* f = Form()) f->HandleNeeded();
-  auto* peer = dynamic_cast<IShellTreePeer*>(Peer());
+  IShellTreePeer* peer = Peer() ? Peer()->AsShellTree() : nullptr;
   if (!peer) throw std::logic_error("shell tree without a backend: " + Name());
   return peer;
 }

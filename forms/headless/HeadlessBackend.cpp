@@ -41,6 +41,7 @@ class TShellPeer : public IControlPeer, public IShellTreePeer {
  public:
   TShellPeer(THeadlessBackend& backend, TShellTreeView& tree) : backend_(backend), tree_(tree) {}
   void Changed(Prop) override {}
+  IShellTreePeer* AsShellTree() override { return this; }
   void Refresh() override {}
 
   std::vector<TShellNode> Children(const TShellNode* parent) override {

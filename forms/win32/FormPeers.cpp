@@ -16,7 +16,7 @@
 namespace {
 
 HWND HandleOf(const TControl* c) {
-  auto* peer = c ? dynamic_cast<TWinPeer*>(c->Peer()) : nullptr;
+  TWinPeer* peer = c && c->Peer() ? c->Peer()->AsWinPeer() : nullptr;
   return peer ? peer->Handle() : nullptr;
 }
 
@@ -128,7 +128,7 @@ class TFormPeer : public TWinPeer {
         while (!stack.empty()) {
           TControl* c = stack.back();
           stack.pop_back();
-          if (auto* peer = dynamic_cast<TWinPeer*>(c->Peer())) peer->Rescale();
+          if (TWinPeer* peer = c->Peer() ? c->Peer()->AsWinPeer() : nullptr) peer->Rescale();
           for (auto& g : c->Children()) stack.push_back(g.get());
         }
         InvalidateRect(hwnd_, nullptr, TRUE);

@@ -71,6 +71,7 @@ class TShellTreePeer : public TWinPeer, public IShellTreePeer {
     // Filled when the window is made, as the tree's events are set by then.
     Refresh();
   }
+  IShellTreePeer* AsShellTree() override { return this; }
 
   void Changed(Prop what) override {
     if (what == Prop::Caption) return;

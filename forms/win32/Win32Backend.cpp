@@ -30,7 +30,7 @@ BOOL CALLBACK CollectOthers(HWND hwnd, LPARAM lp) {
 }
 
 HWND HandleOf(const TControl& c) {
-  auto* peer = dynamic_cast<TWinPeer*>(c.Peer());
+  TWinPeer* peer = c.Peer() ? c.Peer()->AsWinPeer() : nullptr;
   return peer ? peer->Handle() : nullptr;
 }
 }  // namespace

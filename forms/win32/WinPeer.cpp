@@ -41,7 +41,7 @@ const wchar_t* TWinPeer::OwnClass(const wchar_t* name, UINT classStyle) {
 
 HWND TWinPeer::ParentHandle() const {
   for (TControl* p = control_.Parent(); p; p = p->Parent())
-    if (auto* peer = dynamic_cast<TWinPeer*>(p->Peer()); peer && peer->hwnd_) return peer->hwnd_;
+    if (TWinPeer* peer = p->Peer() ? p->Peer()->AsWinPeer() : nullptr; peer && peer->hwnd_) return peer->hwnd_;
   return nullptr;
 }
 

@@ -31,6 +31,7 @@ class TWinPeer : public IControlPeer {
   HWND Handle() const { return hwnd_; }
   TControl& Control() { return control_; }
   void Changed(Prop what) override;
+  TWinPeer* AsWinPeer() override { return this; }
   // The window's DPI changed: position, size and font again at the new scale.
   void Rescale();
   UINT Dpi() const;
