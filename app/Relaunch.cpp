@@ -69,6 +69,13 @@ std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image,
   try {
     const std::string folder = Platform().CreatePrivateFolder(Platform().TempFolder(), "ist");
     if (folder.empty()) return {};
+    // Held from here until the copy has started: while nothing inside it is open yet, the same user
+    // could otherwise rename the folder and put one of their own under its name. The starts below
+    // return once the system has made the process, which holds its image (and so the folder) from
+    // then on; the waiting starts keep the hold to the end of the wait. The folder is opened the
+    // moment after it is made: an exchange within that instant is not caught here.
+    const std::unique_ptr<IHeldFolder> held = Platform().HoldFolder(folder);
+    if (!held) return {};
     const std::string copy = folder + NamePart(WithoutTrailingBackslash(folder)) + ".exe";
 
     const std::vector<std::uint8_t> bytes = WholeStream(image);

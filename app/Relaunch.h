@@ -13,7 +13,7 @@
 // Writes the copy and starts it. The program runs elevated, so the copy must not be swapped
 // between being written and being started: it is made in a new private folder inside the
 // temporary folder ("ist" + hexadecimal digits; open only to the owner, the administrators and the
-// system), as a new file that replaces nothing, from the bytes of image (the started file's held
+// system, and held open against renaming until the copy has started), as a new file that replaces nothing, from the bytes of image (the started file's held
 // stream, not its name); right after writing it is reopened denying writes and deletion, its bytes
 // are checked against image, and it is started while that handle is held. Returns the copy's path
 // (<folder>\<folder name>.exe) when it was started, the empty text when any step failed (nothing

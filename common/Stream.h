@@ -43,6 +43,8 @@ class TStream {
   virtual void Write(const void* buffer, std::size_t count) = 0;
   // Cuts or extends the stream to size bytes.
   virtual void SetSize(std::int64_t size) = 0;
+  // Hands what was written to the storage device (file streams); throws EStreamError on failure.
+  virtual void Flush() {}
 
   std::int64_t Remaining() const {
     const std::int64_t left = Size() - Position();

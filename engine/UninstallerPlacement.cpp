@@ -64,17 +64,16 @@ std::unique_ptr<TMemoryStream> ReadEntry(const TDataFiles& files, const std::str
   }
 }
 
-// Writes the file; file errors are thrown (EStreamError) and leave a partial file behind.
-void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& image, const TUninstallerSource& source,
-                      const std::vector<std::string>& record, std::vector<std::string>& leftOut) {
+// Writes the whole uninstaller through out (a new, empty file) and hands it to the disk; file
+// errors are thrown (EStreamError).
+void WriteUninstaller(const std::shared_ptr<TStream>& out, const std::vector<std::uint8_t>& image,
+                      const TUninstallerSource& source, const std::vector<std::string>& record,
+                      std::vector<std::string>& leftOut) {
   // Shorter than packStart when a certificate table was cut from the end of the image.
   const auto packStart = static_cast<std::int64_t>(image.size());
+  if (!image.empty()) out->Write(image.data(), image.size());
   {
-    auto out = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
-    if (!image.empty()) out->Write(image.data(), image.size());
-  }
-  {
-    TFilePack pack(path, true, true, packStart, 0);
+    TFilePack pack(out, packStart);
     if (source.dataFiles) {
       for (const std::string& name : UninstallerEntries(*source.dataFiles)) {
         const std::unique_ptr<TMemoryStream> content = ReadEntry(*source.dataFiles, name);
@@ -91,8 +90,32 @@ void WriteUninstaller(const std::string& path, const std::vector<std::uint8_t>& 
     pack.Add(record::kEntryName, stored, true, true);
     pack.Save();
   }
-  auto out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
   AppendExeTrailer(*out, {packStart, packformat::kMagicUninstaller});
+  out->Flush();
+}
+
+// Writes the uninstaller under a name of its own beside path, as a new file (never through a name
+// someone may have put there), and puts it in place by one rename, which replaces whatever has the
+// name (a link included, which is replaced, not written through). Until that rename the earlier
+// uninstaller stays as it was; on any failure the new file goes again. True when it is in place.
+bool WriteAndReplace(const std::string& folder, const std::string& path, const std::vector<std::uint8_t>& image,
+                     const TUninstallerSource& source, const std::vector<std::string>& record,
+                     std::vector<std::string>& leftOut) {
+  std::string fresh;
+  bool made = false;
+  try {
+    fresh = folder + "~UnInstall" + Platform().NewGuid() + ".tmp";
+    const std::shared_ptr<TStream> out = Platform().OpenFile(fresh, FileMode::CreateNew, FileShare::Exclusive);
+    made = true;
+    WriteUninstaller(out, image, source, record, leftOut);
+  } catch (const std::exception&) {
+    // A file error, or no name to be had: nothing of the attempt stays.
+    if (made) Platform().RemoveEntry(fresh, false);
+    return false;
+  }
+  if (Platform().RenameReplacing(fresh, path)) return true;
+  Platform().RemoveEntry(fresh, false);
+  return false;
 }
 
 }  // namespace
@@ -110,18 +133,14 @@ TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUni
   try {
     const std::vector<std::uint8_t> image = ReadImage(source);
     // An uninstaller of an earlier installation into this folder goes, but what it would have
-    // removed stays removable: its record is read before the file is replaced.
-    const std::vector<std::string> merged = record::MergeEarlierRecord(record, ReadUninstallerRecord(path));
-    Platform().RemoveFile(path);
-    try {
-      WriteUninstaller(path, image, source, merged, result.leftOut);
-      result.carried = merged.size() - record.size();
-      written = true;
-    } catch (const EStreamError&) {
-      // A file without its pack and trailer would start as a bare program, not as the
-      // uninstaller: it must not stay where the user will look for the uninstaller.
-      Platform().RemoveFile(path);
-    }
+    // removed stays removable: its record is read before the file is replaced. A link at the name
+    // is none of ours: nothing is read through it.
+    const std::uint32_t found = Platform().Attributes(path);
+    const bool link = found != attr::Invalid && (found & attr::ReparsePoint);
+    const std::vector<std::string> merged =
+        record::MergeEarlierRecord(record, link ? std::vector<std::string>() : ReadUninstallerRecord(path));
+    written = WriteAndReplace(context.targetRoot, path, image, source, merged, result.leftOut);
+    if (written) result.carried = merged.size() - record.size();
   } catch (const EStreamError&) {
     // The running program cannot be read: the old uninstaller, if any, stays untouched.
   }

@@ -54,7 +54,10 @@ struct TUninstallerPlacement {
 bool IsUninstallerEntry(const std::string& name);
 
 // Writes targetRoot + "UnInstall.exe", replacing an existing one, with record stored as
-// "UnInstallData.dat". An existing uninstaller's record (ReadUninstallerRecord) is merged in first
+// "UnInstallData.dat". The file is written as a new one under a name of its own in the same folder
+// ("~UnInstall{GUID}.tmp") and renamed over UnInstall.exe only once it is whole and on disk: a
+// failed write leaves the earlier uninstaller as it was and no new file, and a link at the name is
+// replaced by the file, never written through (nor is an earlier record read through it). An existing uninstaller's record (ReadUninstallerRecord) is merged in first
 // (record::MergeEarlierRecord), so that the one removal also takes what the earlier installation
 // made and this one did not repeat; a file that gives no record is replaced all the same. The
 // record's own lines keep their order; the shortcut phase's lines therefore stay after its others.

@@ -83,7 +83,7 @@ bool TInstall::ExecuteRecord() {
           if (EndsWithBackslash(target)) {
             if (Platform().FolderExists(target)) RemoveEmptyFolder(target);
           } else if (Platform().FileExists(target)) {
-            Platform().RemoveFile(target);
+            Platform().RemoveEntry(target, false);
           }
           break;
         case record::Kind::Other:
@@ -163,14 +163,17 @@ void TInstall::RemoveRegistryRecord(const std::string& line) {
   }
 }
 
+// Removals go through RemoveEntry: what goes is the entry that was opened and found to be a plain
+// file or folder, never a link or junction put under the name after the guards looked at it. Such
+// an entry is left as it is, and nothing is scheduled for it either.
 void TInstall::RemoveEmptyFolder(const std::string& path) {
-  if (path.empty() || Platform().RemoveFolder(path) || !uninstalling_) return;
+  if (path.empty() || Platform().RemoveEntry(path, true) != RemoveOutcome::Refused || !uninstalling_) return;
   // A folder kept by a file that goes at the next start goes with it (the system removes a folder
   // then only when it is empty).
   const std::string folded = FoldCase(WithTrailingBackslash(path));
   for (const std::string& file : delayedFiles_) {
     if (FoldCase(file).rfind(folded, 0) == 0) {
-      if (Platform().FolderExists(path)) Platform().DelayDeleteFile(WithoutTrailingBackslash(path));
+      Platform().DelayDeleteFile(WithoutTrailingBackslash(path));
       return;
     }
   }
@@ -178,7 +181,7 @@ void TInstall::RemoveEmptyFolder(const std::string& path) {
 
 void TInstall::RemoveInstalledFile(const std::string& path) {
   if (!leaveInPlace_.empty() && SameTextNoCase(path, leaveInPlace_)) return;
-  if (Platform().RemoveFile(path) || !uninstalling_ || !Platform().FileExists(path)) return;
+  if (Platform().RemoveEntry(path, false) != RemoveOutcome::Refused || !uninstalling_) return;
   // In use: the user cannot retry once the uninstall key is gone, so the system removes it at the
   // next start, as Windows installers do.
   if (Platform().DelayDeleteFile(path)) delayedFiles_.push_back(path);

@@ -84,6 +84,13 @@ class TMemoryMachine final : public IPlatform {
     gone_.insert(path);
     return true;
   }
+  // The entry as the removal opens it: a link (bit 3) or one of the other kind is left alone.
+  RemoveOutcome RemoveEntry(const std::string& path, bool folder) override {
+    const bool file = FileExists(path), dir = FolderExists(path);
+    if (!file && !dir) return RemoveOutcome::Missing;
+    if ((Hash(path) & 8) || (folder ? !dir : !file)) return RemoveOutcome::NotPlain;
+    return (folder ? RemoveFolder(path) : RemoveFile(path)) ? RemoveOutcome::Removed : RemoveOutcome::Refused;
+  }
   bool DelayDeleteFile(const std::string& path) override {
     scheduled_.push_back(path);
     return true;
@@ -129,6 +136,8 @@ class TMemoryMachine final : public IPlatform {
   std::string TempFileName(const std::string&, const std::string&) override { Unexpected("TempFileName"); }
   std::string WindowsFolder() override { Unexpected("WindowsFolder"); }
   bool RenameFile(const std::string&, const std::string&) override { Unexpected("RenameFile"); }
+  bool RenameReplacing(const std::string&, const std::string&) override { Unexpected("RenameReplacing"); }
+  std::unique_ptr<IHeldFolder> HoldFolder(const std::string&) override { Unexpected("HoldFolder"); }
   std::string CreatePrivateFolder(const std::string&, const std::string&) override {
     Unexpected("CreatePrivateFolder");
   }

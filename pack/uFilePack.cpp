@@ -48,6 +48,12 @@ TFilePack::TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart
   OpenReader();
 }
 
+TFilePack::TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart) : regionStart_(regionStart) {
+  file_ = std::move(hostFile);
+  if (!file_) throw EStreamError("No host stream for the pack");
+  OpenWriter();
+}
+
 TFilePack::~TFilePack() = default;
 
 void TFilePack::OpenWriter() {
@@ -58,8 +64,10 @@ void TFilePack::OpenWriter() {
   for (std::uint8_t& b : salt_)
     while (b == 255) Platform().RandomBytes(&b, 1);
   headerKey_ = HeaderKeyOf(salt_);
-  file_ = Platform().OpenFile(fileName_, regionStart_ != 0 ? FileMode::OpenReadWrite : FileMode::Create,
-                              FileShare::DenyWrite);
+  if (!file_) {
+    file_ = Platform().OpenFile(fileName_, regionStart_ != 0 ? FileMode::OpenReadWrite : FileMode::Create,
+                                FileShare::DenyWrite);
+  }
   index_ = std::make_unique<THashTable>(kPackBuckets);
   indexLoaded_ = true;
   KeepOpen = true;

@@ -43,6 +43,9 @@ class TFilePack {
   // start-up so that it cannot be swapped): the pack reads only through it and never opens the
   // file by name. Regions as above.
   TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart, std::int64_t regionEnd);
+  // A writer into a stream the caller holds (a file it has just made new), from regionStart on;
+  // the pack never opens the file by name.
+  TFilePack(std::shared_ptr<TStream> hostFile, std::int64_t regionStart);
   ~TFilePack();
   TFilePack(const TFilePack&) = delete;
   TFilePack& operator=(const TFilePack&) = delete;

@@ -170,6 +170,21 @@ struct ShellLinkData {
   int showCommand = showcmd::Normal;
 };
 
+// What a removal through the entry's own handle came to.
+enum class RemoveOutcome {
+  Removed,
+  Missing,   // nothing has the name
+  NotPlain,  // a link or junction, or not of the kind asked for: left as it is
+  Refused,   // there, but it cannot go (in use, read-only, protected, a folder not empty)
+};
+
+// A folder held open for the life of the object: while it is held nobody can rename, move or
+// delete it, so a path below it keeps leading into it.
+class IHeldFolder {
+ public:
+  virtual ~IHeldFolder() = default;
+};
+
 // A lock of the system's, held for the life of the object.
 class INamedLock {
  public:
@@ -207,14 +222,27 @@ class IPlatform {
   // Creates the folder and its missing parents; true when the folder exists afterwards.
   virtual bool CreateFolders(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
-  // Renames a file within its volume; never replaces: false when anything has the new name, or
-  // when the file cannot be moved (open by a program that did not allow deletion).
+  // Renames a file or folder within its volume; never replaces: false when anything has the new
+  // name, or when the entry cannot be moved (open by a program that did not allow deletion).
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   // The attributes of the entry that the path names itself (a link or junction is not followed);
   // attr::Invalid when there is none.
   virtual std::uint32_t Attributes(const std::string& path) = 0;
   // Removes an empty folder; false when it is not empty or cannot be removed.
   virtual bool RemoveFolder(const std::string& path) = 0;
+  // Removes the file (folder false) or the empty folder (folder true) that path names, and only
+  // what was checked: the entry itself is opened (a link or junction at the name is not followed),
+  // found through that handle to be no link and of the kind asked for, and deleted through the
+  // same handle, so that an entry swapped in after any check by name is never what goes.
+  virtual RemoveOutcome RemoveEntry(const std::string& path, bool folder) = 0;
+  // Renames a file to a name that may be taken, replacing what has it in one step (a link at the
+  // name is replaced itself, never written through). False when the file cannot be moved or to
+  // cannot be replaced (a folder, a running program, a file open without delete sharing, a
+  // read-only file).
+  virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
+  // Holds the folder open without delete sharing (see IHeldFolder); null when it cannot be opened
+  // or is itself a link or junction.
+  virtual std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
   // The program's command line as the system splits it (blanks separate, a double-quoted stretch

@@ -129,6 +129,9 @@ class HostFileStream final : public TStream {
     if (::ftruncate(fd_, size) != 0) throw EFileError("Cannot set the size of", path_, SystemMessage(errno));
     if (position_ > size) position_ = size;
   }
+  void Flush() override {
+    if (record_.write && ::fsync(fd_) != 0) throw EFileError("Cannot write to the disk", path_, SystemMessage(errno));
+  }
 
  private:
   int fd_;
@@ -160,12 +163,10 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 namespace hostfs {
-namespace {
 std::string IdentityOf(const struct stat& st) {
   return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
          std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
-}  // namespace
 
 std::string OpenKey(const std::string& hostPath) {
   struct stat st {};
@@ -308,12 +309,18 @@ bool HostPlatform::RemoveFile(const std::string& path) {
 
 bool HostPlatform::RemoveFolder(const std::string& path) {
   const std::string host = MapPath(path);
-  return !host.empty() && !Listed(path, switches_.undeletable) && ::rmdir(host.c_str()) == 0;
+  return !host.empty() && !Listed(path, switches_.undeletable) && !HoldsFolderAtOrBelow(host) &&
+         ::rmdir(host.c_str()) == 0;
 }
 
 bool HostPlatform::RenameFile(const std::string& from, const std::string& to) {
   const std::string hostFrom = MapPath(from), hostTo = MapPath(to);
   struct stat st {};
+  if (!hostFrom.empty() && ::lstat(hostFrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A folder moves as the system moves it, unless it or a folder below it is held open.
+    return !hostTo.empty() && !Listed(from, switches_.undeletable) && !HoldsFolderAtOrBelow(hostFrom) &&
+           ::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0;
+  }
   if (hostFrom.empty() || hostTo.empty() || !FileExists(from) || ::lstat(hostTo.c_str(), &st) == 0 ||
       Listed(from, switches_.undeletable) || hostfs::IsOpenHere(hostfs::OpenKey(hostFrom))) {
     return false;

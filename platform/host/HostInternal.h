@@ -1,6 +1,8 @@
 // Helpers shared by the parts of the host platform.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/Platform.h"
@@ -16,6 +18,8 @@ std::string ShareKey(const std::string& hostPath);
 std::string OpenKey(const std::string& hostPath);
 // True while a stream of this process has the file (given by its OpenKey) open.
 bool IsOpenHere(const std::string& key);
+// The OpenKey of the entry that st describes.
+std::string IdentityOf(const struct stat& st);
 std::string SystemMessage(int err);
 
 // Names are Shift-JIS inside the program. On the Linux file system a name is UTF-8, so that a

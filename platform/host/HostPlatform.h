@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,21 @@ class HostPlatform final : public IPlatform {
   bool CreateFolders(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  // Also moves a folder (never over an existing name), as the system does, unless the folder or
+  // one below it is held (HoldFolder).
   bool RenameFile(const std::string& from, const std::string& to) override;
+  // HostEntries.cpp: the parent folder is opened once, and the entry is looked at (lstat) and
+  // removed (unlinkat) relative to it, so that neither follows a link at the name. POSIX has no
+  // deletion through the entry's own handle: the look and the removal stay two calls, but the
+  // removal never reaches through a link, whatever took the name in between.
+  RemoveOutcome RemoveEntry(const std::string& path, bool folder) override;
+  bool RenameReplacing(const std::string& from, const std::string& to) override;
+  // A held folder, and every folder above it, refuses to be renamed or removed until the object
+  // is gone (the object must not outlive the platform).
+  std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) override;
+  // Runs at the start of each RemoveEntry with its path: another process changing the entry
+  // between a caller's check and the removal.
+  std::function<void(const std::string&)> beforeRemoveEntry;
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
@@ -148,7 +163,8 @@ class HostPlatform final : public IPlatform {
 
   // --- Shell (HostShell.cpp) -------------------------------------------------------------------
   std::string SpecialFolderPath(int csidl) override;
-  // Recorded among the ShellOpens (shown normally); answers StartedExitCode when the file exists.
+  // Recorded among the ShellOpens (shown normally); answers StartedExitCode when the file exists
+  // (after startedRun, see below).
   std::optional<int> StartAndWait(const std::string& file, const std::string& parameters, const std::string& folder) override;
   void SetStartedExitCode(int code) { startedExitCode_ = code; }
   // Recorded among the ShellOpens; when the file exists, the program "raises the signal" first
@@ -158,6 +174,7 @@ class HostPlatform final : public IPlatform {
                                     INamedSignal& signal) override;
   void SetStartedSignals(bool signals) { startedSignals_ = signals; }
   std::function<void()> startedRun;
+  // Runs startedRun when the file exists (a started program).
   bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                  int showCommand) override;
   bool CreateShellLink(const std::string& linkPath, const ShellLinkData& link) override;
@@ -214,6 +231,9 @@ class HostPlatform final : public IPlatform {
   // True when path lies on a drive of HostSwitches::noMedium; counts the box the system shows
   // for it unless critical errors are off.
   bool LacksMedium(const std::string& path);
+  // True when a held folder is the host folder or lies below it.
+  bool HoldsFolderAtOrBelow(const std::string& hostFolder) const;
+  friend class HostHeldFolder;
 
   std::string sandbox_;
   HostSwitches switches_;
@@ -236,6 +256,7 @@ class HostPlatform final : public IPlatform {
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
   std::vector<std::string> privateFolders_;
+  std::multiset<std::string> heldFolders_;  // the ShareKeys of the held folders
   bool startedSignals_ = false;
   std::vector<std::string> raisedSignals_;
   std::vector<std::uint32_t> processesWaitedFor_;

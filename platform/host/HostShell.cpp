@@ -14,6 +14,7 @@ std::string HostPlatform::SpecialFolderPath(int csidl) {
 bool HostPlatform::ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                              int showCommand) {
   shellOpens_.push_back(HostShellOpen{file, parameters, folder, showCommand});
+  if (FileExists(file) && startedRun) startedRun();
   return FileExists(file) || FolderExists(file);
 }
 
@@ -21,6 +22,7 @@ std::optional<int> HostPlatform::StartAndWait(const std::string& file, const std
                                               const std::string& folder) {
   shellOpens_.push_back(HostShellOpen{file, parameters, folder, showcmd::Normal});
   if (!FileExists(file)) return std::nullopt;
+  if (startedRun) startedRun();
   return startedExitCode_;
 }
 

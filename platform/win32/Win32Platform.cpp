@@ -56,6 +56,9 @@ class Win32FileStream final : public TStream {
     if (!SetEndOfFile(handle_.Get())) Fail("Cannot set the size of");
     if (position_ > size) position_ = size;
   }
+  void Flush() override {
+    if (!FlushFileBuffers(handle_.Get())) Fail("Cannot write to the disk");
+  }
 
  private:
   void MoveTo(std::int64_t position) const {

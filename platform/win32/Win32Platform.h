@@ -17,6 +17,9 @@ class Win32Platform final : public IPlatform {
   bool RemoveFile(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
+  RemoveOutcome RemoveEntry(const std::string& path, bool folder) override;                // Win32Entries.cpp
+  bool RenameReplacing(const std::string& from, const std::string& to) override;           // Win32Entries.cpp
+  std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) override;               // Win32Entries.cpp
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;  // Win32PrivateFolder.cpp
   bool ToUtf16(const std::string& text, std::u16string& wide) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/OwnImage.h"
 #include "app/Relaunch.h"
@@ -94,6 +95,34 @@ TEST_F(OwnImageTest, TheRelaunchCopyGoesIntoANewPrivateFolderWithoutAPause) {
   EXPECT_EQ(platform_.TickCount(), ticks);  // no sleep between writing, locking and starting
   EXPECT_EQ(std::filesystem::status(HostPath("C:\\Temp\\ist3")).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+}
+
+// Until the copy has started, nothing inside the private folder is open by the copy itself, so the
+// folder is held: a rename attempted meanwhile (here, as the started program's first act) fails,
+// and the same rename works once the relaunch is over. Each way of starting the copy holds it.
+TEST_F(OwnImageTest, ThePrivateFolderCannotBeRenamedUntilTheCopyHasStarted) {
+  MakeCopy("D:\\Setup\\Installer.exe");
+  const std::unique_ptr<TOwnImage> image = TOwnImage::Open();
+  platform_.SetTempFolder("C:\\Temp\\");
+  const std::unique_ptr<INamedSignal> handoff = Platform().OpenNamedSignal("handoff");
+  enum class Start { Shown, Waited, WaitedWithHandoff };
+  for (const Start start : {Start::Shown, Start::Waited, Start::WaitedWithHandoff}) {
+    SCOPED_TRACE(static_cast<int>(start));
+    std::optional<bool> renamedWhileStarting;
+    platform_.startedRun = [&] {
+      const std::string folder = WithoutTrailingBackslash(platform_.PrivateFolders().back());
+      renamedWhileStarting = Platform().RenameFile(folder, folder + "-moved");
+    };
+    TRelaunchWait wait;
+    if (start == Start::WaitedWithHandoff) wait.handoff = handoff.get();
+    const std::string copy =
+        RelaunchFromTempCopy("D:\\Setup\\Installer.exe", *image->Stream(), "", start == Start::Shown ? nullptr : &wait);
+    platform_.startedRun = nullptr;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(renamedWhileStarting, std::optional<bool>(false));
+    const std::string folder = WithoutTrailingBackslash(FolderPart(copy));
+    EXPECT_TRUE(Platform().RenameFile(folder, folder + "-moved"));
+  }
 }
 
 TEST_F(OwnImageTest, TheRemovalAtTheNextStartCoversTheCopyAndItsPrivateFolder) {

@@ -147,6 +147,62 @@ TEST_F(UndoGuardTest, NoRemovalPassesThroughALinkBelowTheProductFolder) {
   EXPECT_TRUE(Exists(kRoot + "data\\x.dat"));
 }
 
+// Between the guards' look and the removal, the entry is swapped for a link to something outside
+// (or a folder for a junction): what goes is only what the removal opened and found plain, so the
+// outside files stay byte for byte, the link stays where it was put, and nothing is scheduled.
+TEST_F(UndoGuardTest, AnEntrySwappedForALinkAfterTheGuardsLookedIsLeftAlone) {
+  namespace fs = std::filesystem;
+  enum class Swap { FileLink, FolderLink, Junction };
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string entry;  // the entry the line removes, as the undo names it
+    Swap swap;
+  };
+  const std::vector<Case> cases = {
+      {"a file for a link to a file outside", "file,data\\x.dat,0", kRoot + "data\\x.dat", Swap::FileLink},
+      {"a file for a link to a folder outside", "file,data\\x.dat,0", kRoot + "data\\x.dat", Swap::FolderLink},
+      {"an empty folder for a link to a folder outside", "file,data\\Sub\\", kRoot + "data\\Sub\\", Swap::FolderLink},
+      {"a shortcut for a link to a file outside", "link," + kDesktop + "App.lnk", kDesktop + "App.lnk", Swap::FileLink},
+      // Last: the host keeps the mark on the name.
+      {"an empty folder for a junction", "file,data\\Sub\\", kRoot + "data\\Sub\\", Swap::Junction},
+  };
+  const Bytes thesis = Read(kThesis);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(kRoot + "data\\x.dat", "x");
+    MakeFolder(kRoot + "data\\Sub\\");
+    Put(kDesktop + "App.lnk", "shortcut");
+    const std::string host = HostPath(c.entry.back() == '\\' ? c.entry.substr(0, c.entry.size() - 1) : c.entry);
+    bool swapped = false;
+    platform_.beforeRemoveEntry = [&](const std::string& path) {
+      if (path != c.entry || swapped) return;
+      swapped = true;
+      fs::remove_all(host);
+      if (c.swap == Swap::FileLink) fs::create_symlink(HostPath(kThesis), host);
+      if (c.swap == Swap::FolderLink) fs::create_directory_symlink(HostPath("C:\\Other\\Empty"), host);
+      if (c.swap == Swap::Junction) {
+        fs::create_directory(host);
+        platform_.SetAttributes(c.entry, attr::Directory | attr::ReparsePoint);
+      }
+    };
+    const std::size_t scheduled = platform_.DelayedDeletes().size();
+    TInstall fresh;
+    fresh.StartUninstall(kRoot, {c.line}, "Tool");
+    ASSERT_TRUE(RunToEnd(fresh, 10));
+    platform_.beforeRemoveEntry = nullptr;
+    EXPECT_TRUE(swapped) << "the removal was never reached";
+    EXPECT_EQ(fs::is_symlink(host), c.swap != Swap::Junction);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(host)));
+    EXPECT_EQ(Read(kThesis), thesis);
+    EXPECT_TRUE(Exists("C:\\Other\\Empty\\"));
+    EXPECT_EQ(platform_.DelayedDeletes().size(), scheduled);
+    fs::remove_all(host);
+    fs::remove_all(HostPath(kRoot + "data"));
+    fs::create_directories(HostPath(kRoot + "data"));
+  }
+}
+
 TEST_F(UndoGuardTest, AFileInUseGoesAtTheNextStartWithItsFolders) {
   struct Case {
     const char* name;

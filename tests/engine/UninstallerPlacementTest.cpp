@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "common/Stream.h"
 #include "engine/RegistryEntries.h"
@@ -224,27 +225,56 @@ TEST_F(UninstallerPlacementTest, ADamagedEntryIsLeftOutAndReportedWhileTheRestIs
   EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")), kRecord);
 }
 
-TEST_F(UninstallerPlacementTest, AFailedWriteShowsErrorCopyUnInstallerAndLeavesNoPartialFile) {
+TEST_F(UninstallerPlacementTest, AFailedWriteShowsErrorCopyUnInstallerAndLeavesTheEarlierOneAsItWas) {
+  namespace fs = std::filesystem;
   BuildInstaller();
   const struct {
     const char* what;
-    std::int64_t limit;  // bytes UnInstall.exe may grow to
+    std::int64_t limit;  // bytes a new file in the folder may grow to
   } cases[] = {
       {"the image", 100},
       {"the pack", static_cast<std::int64_t>(program_.size()) + 200},
       {"the trailer", -1},  // set below: everything but the last byte
   };
   ASSERT_TRUE(PlaceFromInstaller().placed);
-  const std::int64_t full = static_cast<std::int64_t>(ReadWholeFile(kUninstaller).size());
+  const Bytes earlier = ReadWholeFile(kUninstaller);
+  const auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(HostPath("C:\\Apps\\Tool"))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notices_.clear();
-    platform_.Switches().writeLimits[kUninstaller] = c.limit >= 0 ? c.limit : full - 1;
-    const TUninstallerPlacement placed = PlaceFromInstaller();
+    // The uninstaller is written under a name of its own: the limit holds for every file there.
+    platform_.Switches().writeLimits["C:\\Apps\\Tool\\"] = c.limit >= 0 ? c.limit : static_cast<std::int64_t>(earlier.size()) - 1;
+    const TUninstallerPlacement placed = PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,Other.exe,0"});
     EXPECT_FALSE(placed.placed);
     EXPECT_EQ(notices_, (std::vector<Notice>{{"no uninstaller", "OK"}}));
-    EXPECT_FALSE(platform_.FileExists(kUninstaller));
+    EXPECT_EQ(ReadWholeFile(kUninstaller), earlier);
+    EXPECT_EQ(listing(), before);
   }
+}
+
+// UnInstall.exe that is a link to a file elsewhere: the file it leads to stays byte for byte, no
+// record is read through it, and the name then holds the new uninstaller itself.
+TEST_F(UninstallerPlacementTest, AnUninstallerNameThatIsALinkIsReplacedNotWrittenThrough) {
+  namespace fs = std::filesystem;
+  BuildInstaller();
+  ASSERT_TRUE(PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,Elsewhere.exe,0"}).placed);
+  platform_.CreateFolders("C:\\Outside");
+  ASSERT_TRUE(Platform().RenameFile(kUninstaller, "C:\\Outside\\tool.exe"));
+  const Bytes outside = ReadWholeFile("C:\\Outside\\tool.exe");
+  fs::create_symlink(HostPath("C:\\Outside\\tool.exe"), HostPath(kUninstaller));
+
+  const TUninstallerPlacement placed = PlaceFromInstaller();
+  ASSERT_TRUE(placed.placed);
+  EXPECT_EQ(placed.carried, 0u);
+  EXPECT_EQ(ReadWholeFile("C:\\Outside\\tool.exe"), outside);
+  EXPECT_FALSE(fs::is_symlink(HostPath(kUninstaller)));
+  EXPECT_EQ(ReadUninstallerRecord(kUninstaller), kRecord);
 }
 
 TEST_F(UninstallerPlacementTest, AnUnreadableProgramOrPackStartFailsWithoutTouchingAnEarlierUninstaller) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tests/TestSupport.h"
@@ -129,6 +131,140 @@ TEST_F(HostPlatformTest, RenamesNeverReplaceAndFollowWindowsSharing) {
   // The running program keeps its protection under its new name.
   EXPECT_FALSE(Platform().RemoveFile("C:\\R\\old.exe"));
   EXPECT_THROW(Platform().OpenFile("C:\\R\\old.exe", FileMode::OpenReadWrite, FileShare::DenyNone), EFileError);
+}
+
+// The removal opens the entry itself: whatever a link at the name leads to stays byte for byte,
+// and the link stays too. Only a plain entry of the kind asked for goes.
+TEST_F(HostPlatformTest, RemoveEntryTakesOnlyAPlainEntryOfItsKindAndNeverFollowsALink) {
+  namespace fs = std::filesystem;
+  platform_.CreateFolders("C:\\Outside");
+  Put("C:\\Outside\\target.txt", "outside");
+  platform_.CreateFolders("C:\\Outside\\Folder");
+  Put("C:\\Outside\\Folder\\inner.txt", "inner");
+  platform_.CreateFolders("C:\\E\\Full");
+  Put("C:\\E\\Full\\f.txt", "f");
+  Put("C:\\E\\held.txt", "held");
+  Put("C:\\E\\locked.txt", "locked");
+  platform_.Switches().undeletable = {"C:\\E\\locked.txt"};
+  auto open = Platform().OpenFile("C:\\E\\held.txt", FileMode::OpenRead, FileShare::DenyNone);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;  // at the host path
+    bool folder;
+    RemoveOutcome outcome;
+  };
+  const auto file = [](const std::string& host) { std::ofstream(host) << "plain"; };
+  const auto dir = [](const std::string& host) { fs::create_directory(host); };
+  const auto fileLink = [this](const std::string& host) { fs::create_symlink(HostPath("C:\\Outside\\target.txt"), host); };
+  const auto dirLink = [this](const std::string& host) {
+    fs::create_directory_symlink(HostPath("C:\\Outside\\Folder"), host);
+  };
+  const auto dangling = [this](const std::string& host) { fs::create_symlink(HostPath("C:\\Outside\\none"), host); };
+  const std::vector<Case> cases = {
+      {"a plain file", file, false, RemoveOutcome::Removed},
+      {"an empty folder", dir, true, RemoveOutcome::Removed},
+      {"a file asked for as a folder", file, true, RemoveOutcome::NotPlain},
+      {"a folder asked for as a file", dir, false, RemoveOutcome::NotPlain},
+      {"a link to a file", fileLink, false, RemoveOutcome::NotPlain},
+      {"a link to a file, asked for as a folder", fileLink, true, RemoveOutcome::NotPlain},
+      {"a link to a folder", dirLink, true, RemoveOutcome::NotPlain},
+      {"a link to a folder, asked for as a file", dirLink, false, RemoveOutcome::NotPlain},
+      {"a dangling link", dangling, false, RemoveOutcome::NotPlain},
+      {"nothing", [](const std::string&) {}, false, RemoveOutcome::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string host = HostPath("C:\\E\\x");
+    c.make(host);
+    EXPECT_EQ(Platform().RemoveEntry(c.folder ? "C:\\E\\x\\" : "C:\\E\\x", c.folder), c.outcome);
+    const bool gone = !fs::exists(fs::symlink_status(host));
+    EXPECT_EQ(gone, c.outcome == RemoveOutcome::Removed || c.outcome == RemoveOutcome::Missing);
+    EXPECT_EQ(Text("C:\\Outside\\target.txt"), "outside");
+    EXPECT_EQ(Text("C:\\Outside\\Folder\\inner.txt"), "inner");
+    fs::remove_all(host);
+  }
+  // A folder the host marks as a junction, as Windows reports one.
+  platform_.CreateFolders("C:\\E\\Junction");
+  platform_.SetAttributes("C:\\E\\Junction", attr::Directory | attr::ReparsePoint);
+  EXPECT_EQ(Platform().RemoveEntry("C:\\E\\Junction\\", true), RemoveOutcome::NotPlain);
+  EXPECT_TRUE(Platform().FolderExists("C:\\E\\Junction"));
+  // Present but refused: a folder not empty, a file open here, one the switches protect.
+  EXPECT_EQ(Platform().RemoveEntry("C:\\E\\Full", true), RemoveOutcome::Refused);
+  EXPECT_EQ(Platform().RemoveEntry("C:\\E\\held.txt", false), RemoveOutcome::Refused);
+  EXPECT_EQ(Platform().RemoveEntry("C:\\E\\locked.txt", false), RemoveOutcome::Refused);
+  EXPECT_EQ(Text("C:\\E\\Full\\f.txt"), "f");
+  EXPECT_EQ(Text("C:\\E\\held.txt"), "held");
+  EXPECT_EQ(Text("C:\\E\\locked.txt"), "locked");
+}
+
+// The replacing rename takes the name whatever file or link has it, and never writes through a link.
+TEST_F(HostPlatformTest, RenameReplacingTakesTheNameItselfOrNothing) {
+  namespace fs = std::filesystem;
+  platform_.CreateFolders("C:\\Outside");
+  Put("C:\\Outside\\target.txt", "outside");
+  platform_.CreateFolders("C:\\W");
+  Put("C:\\W\\run.exe", "running");
+  Put("C:\\W\\open.txt", "open");
+  platform_.Switches().runningImages = {"C:\\W\\run.exe"};
+  auto open = Platform().OpenFile("C:\\W\\open.txt", FileMode::OpenRead, FileShare::DenyWrite);
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // what has the name
+    std::string to;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"no file", [] {}, "C:\\W\\to.exe", true},
+      {"a file", [this] { Put("C:\\W\\to.exe", "old"); }, "C:\\W\\to.exe", true},
+      {"a link to an outside file",
+       [this] { fs::create_symlink(HostPath("C:\\Outside\\target.txt"), HostPath("C:\\W\\to.exe")); }, "C:\\W\\to.exe",
+       true},
+      {"a folder", [this] { platform_.CreateFolders("C:\\W\\to.exe"); }, "C:\\W\\to.exe", false},
+      {"a running program", [] {}, "C:\\W\\run.exe", false},
+      {"a file open without delete sharing", [] {}, "C:\\W\\open.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(HostPath("C:\\W\\to.exe"));
+    Put("C:\\W\\new.tmp", "new");
+    c.make();
+    const bool plainBefore = fs::is_regular_file(fs::symlink_status(HostPath(c.to)));
+    const Bytes before = plainBefore ? ReadWholeFile(c.to) : Bytes();
+    EXPECT_EQ(Platform().RenameReplacing("C:\\W\\new.tmp", c.to), c.replaced);
+    EXPECT_EQ(Platform().FileExists("C:\\W\\new.tmp"), !c.replaced);
+    if (c.replaced) {
+      EXPECT_FALSE(fs::is_symlink(HostPath(c.to)));
+      EXPECT_EQ(Text(c.to), "new");
+    } else if (plainBefore) {
+      EXPECT_EQ(ReadWholeFile(c.to), before);
+    }
+    EXPECT_EQ(Text("C:\\Outside\\target.txt"), "outside");
+    fs::remove_all(HostPath("C:\\W\\new.tmp"));
+  }
+}
+
+// A held folder cannot be renamed or removed, nor can a folder above it; once let go it can.
+TEST_F(HostPlatformTest, AHeldFolderStaysWhereItIsUntilItIsLetGo) {
+  namespace fs = std::filesystem;
+  platform_.CreateFolders("C:\\H\\Private");
+  platform_.CreateFolders("C:\\Outside");
+  fs::create_directory_symlink(HostPath("C:\\Outside"), HostPath("C:\\H\\Link"));
+  EXPECT_EQ(Platform().HoldFolder("C:\\H\\Link\\"), nullptr);
+  EXPECT_EQ(Platform().HoldFolder("C:\\H\\None\\"), nullptr);
+  {
+    const std::unique_ptr<IHeldFolder> held = Platform().HoldFolder("C:\\H\\Private\\");
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(Platform().RenameFile("C:\\H\\Private", "C:\\H\\Moved"));
+    EXPECT_FALSE(Platform().RenameFile("C:\\H", "C:\\H2"));
+    EXPECT_FALSE(Platform().RemoveFolder("C:\\H\\Private"));
+    EXPECT_EQ(Platform().RemoveEntry("C:\\H\\Private\\", true), RemoveOutcome::Refused);
+    EXPECT_TRUE(Platform().FolderExists("C:\\H\\Private"));
+    // What lies inside can still be made.
+    EXPECT_NO_THROW(Platform().OpenFile("C:\\H\\Private\\a.exe", FileMode::CreateNew, FileShare::Exclusive));
+  }
+  EXPECT_TRUE(Platform().RenameFile("C:\\H\\Private", "C:\\H\\Moved"));
+  EXPECT_TRUE(Platform().FileExists("C:\\H\\Moved\\a.exe"));
+  EXPECT_FALSE(Platform().RenameFile("C:\\H\\Moved", "C:\\H\\Link"));  // never over an existing name
 }
 
 TEST_F(HostPlatformTest, NewFilesLinksAndPrivateFolders) {
