@@ -40,11 +40,10 @@ void TInstall::RecoverInterrupted() {
   if (!Platform().FileExists(path) || !NoLinkBelow(targetRoot_, movejournal::kFileName)) return;
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadWholeFile(path);
+    bytes = ReadFileStart(path, movejournal::kMaxBytes);
   } catch (const EStreamError&) {
     return;  // left for a later run
   }
-  if (bytes.size() > movejournal::kMaxBytes) bytes.resize(movejournal::kMaxBytes);
   const std::string text(bytes.begin(), bytes.end());
   const movejournal::TJournal journal = movejournal::ParseJournal(text);
   bool settled = true;

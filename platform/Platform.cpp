@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <algorithm>
+
 namespace {
 IPlatform* current = nullptr;
 }
@@ -20,6 +22,20 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   TMemoryStream bytes;
   bytes.CopyFrom(*stream);
   return std::move(bytes.Bytes());
+}
+
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t limit) {
+  auto stream = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+  const std::int64_t size = stream->Size();
+  std::vector<std::uint8_t> bytes(size <= 0 ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), limit)));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = stream->Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 namespace {

@@ -370,3 +370,5 @@ IPlatform* SetPlatform(IPlatform* p);
 
 // Reads a whole file through the platform (read access, others may read).
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// Reads at most limit bytes from the start of a file, however large the file is.
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t limit);
