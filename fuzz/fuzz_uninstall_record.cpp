@@ -24,6 +24,7 @@
 #include "engine/uInstallThread.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MergeChecks.h"
+#include "platform/host/HostInternal.h"
 #include "platform/host/HostPlatform.h"
 #include "platform/host/HostRegistry.h"
 
@@ -141,7 +142,8 @@ class TMemoryMachine final : public IPlatform {
   std::string CreatePrivateFolder(const std::string&, const std::string&) override {
     Unexpected("CreatePrivateFolder");
   }
-  bool ToUtf16(const std::string&, std::u16string&) override { Unexpected("ToUtf16"); }
+  // The guards judge names on the system's form too: the host's code page 932 conversion.
+  bool ToUtf16(const std::string& text, std::u16string& wide) override { return hostfs::ToUtf16(text, wide); }
   bool WriteProfileString(const std::string&, const std::string&, const std::string&, const std::string&) override {
     Unexpected("WriteProfileString");
   }
