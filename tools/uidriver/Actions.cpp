@@ -86,8 +86,12 @@ void PressKey(HWND target, const std::wstring& key) {
   LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, 0)) << 16;
   LPARAM context = alt ? (1 << 29) : 0;
   PostOrFail(to, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | scan | context, "a key down");
-  PostOrFail(to, alt ? WM_SYSKEYUP : WM_KEYUP, vk, 1 | scan | context | (1u << 30) | (1u << 31),
-             "a key up");
+  // The key down may end the window before the key up is posted (Enter on a dialog's default
+  // button): the key up then has no window to go to, as with a real keyboard, and is no failure.
+  const LPARAM up = static_cast<LPARAM>(1 | scan | context | (1u << 30) | (1u << 31));
+  if (!PostMessageW(to, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up) && IsWindow(to)) {
+    throw Failure("cannot post a key up to " + HwndText(to));
+  }
 }
 
 void SelectCombo(HWND combo, const std::wstring& item, bool byText) {
