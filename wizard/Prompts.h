@@ -50,7 +50,6 @@ constexpr TQuestion kMakeDirectory{key::MakeDirectoryDialogText,
                                    key::MakeDirectoryDialogYES, key::MakeDirectoryDialogNO, true};
 // The product folder exists already: install over it.
 constexpr TQuestion kExistingDirectory{key::ExistsDirectoryText, key::ExistsDirectoryYES, key::ExistsDirectoryNO, true};
-// Cancel the running installation.
 // The product's uninstall key is gone: remove what the record names all the same.
 constexpr TQuestion kNoRegistryRemoveAnyway{key::NoRegistryDialogText,
                                             key::NoRegistryDialogYes, key::NoRegistryDialogNo, true};
