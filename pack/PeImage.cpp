@@ -44,6 +44,7 @@ bool ParseHeaders(const std::uint8_t* head, std::size_t size, Headers& headers) 
   headers.headersEnd = optional + optionalSize;
   headers.certificateOffset = GetU32(head + headers.securityEntryOffset);
   headers.certificateSize = GetU32(head + headers.securityEntryOffset + 4);
+  headers.machine = GetU16(head + coff);
   return true;
 }
 

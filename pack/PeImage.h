@@ -7,7 +7,7 @@
 //
 //   0x00   "MZ"              0x3C  uint32 e_lfanew (offset of the PE signature)
 //   e_lfanew       "PE\0\0"
-//   e_lfanew + 4   COFF header, 20 bytes; uint16 SizeOfOptionalHeader at +16
+//   e_lfanew + 4   COFF header, 20 bytes; uint16 Machine at +0, SizeOfOptionalHeader at +16
 //   e_lfanew + 24  optional header: uint16 magic 0x10B (PE32) or 0x20B (PE32+); uint32 CheckSum
 //                  at +64; NumberOfRvaAndSizes at +92 (PE32) or +108 (PE32+), then the data
 //                  directories, 8 bytes each (uint32 address, uint32 size)
@@ -31,6 +31,7 @@ struct Headers {
   std::size_t headersEnd = 0;           // first byte after the optional header
   std::uint32_t certificateOffset = 0;  // the security directory's address: a file offset
   std::uint32_t certificateSize = 0;
+  std::uint16_t machine = 0;  // the COFF header's Machine: 0x14C i386, 0x8664 x86-64
 };
 
 // Parses the headers from the first bytes of a file (at most kHeadLimit are looked at); false when

@@ -7,12 +7,15 @@
 #include "pack/PackFormat.h"
 #include "pack/PeImage.h"
 #include "pack/uFilePack.h"
+#include "packager/InputSalt.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
 #include "platform/Workers.h"
 
 void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log) {
   log("*Make InstallerProgram.");
+  // Asked before anything is written, so that a mistyped SOURCE_DATE_EPOCH leaves no output.
+  const bool reproducible = build.salt.empty() && ReproducibleBuildAsked();
   // File names ignore case on Windows: a program that is itself named Installer.exe would be
   // asked to overwrite its own running file, which the system refuses half-way. Say so first.
   if (Platform().SameTextLocale(Platform().FullPath(build.outputPath), Platform().FullPath(build.programPath))) {
@@ -38,19 +41,23 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
   if (build.deleteTempPack && Platform().FileExists(build.root + "temp.pack")) {
     Platform().RemoveFile(build.root + "temp.pack");
   }
+  const std::uint32_t magic = build.magic ? build.magic : packformat::kMagicInstaller;
+  const auto open = [&](std::size_t i) {
+    return Platform().OpenFile(build.root + files[i], FileMode::OpenRead, FileShare::DenyWrite);
+  };
+  std::vector<std::uint8_t> salt = build.salt;
+  if (reproducible) salt = SaltFromInputs({&program, magic, build.compress, build.code, &files, open});
   {
     TFilePack pack(build.outputPath, true, true, packStart, 0);
-    if (!build.salt.empty()) {
-      if (build.salt.size() != packformat::kSaltSize) throw std::invalid_argument("a pack's salt is 256 bytes");
-      pack.SetSalt(build.salt.data());
+    if (!salt.empty()) {
+      if (salt.size() != packformat::kSaltSize) throw std::invalid_argument("a pack's salt is 256 bytes");
+      pack.SetSalt(salt.data());
     }
     pack.SetJobRunner(build.runner ? build.runner : JobRunner([](int count, const std::function<void(int)>& job) {
       RunParallel(count, job);
     }));
     pack.AddFiles(
-        files,
-        [&](std::size_t i) { return Platform().OpenFile(build.root + files[i], FileMode::OpenRead, FileShare::DenyWrite); },
-        build.compress, build.code, [&](std::size_t i, std::int64_t size) {
+        files, open, build.compress, build.code, [&](std::size_t i, std::int64_t size) {
           log("Add:" + files[i] + "/" + std::to_string(size) + "/" + (build.compress ? "1" : "0") + "/" +
               (build.code ? "1" : "0"));
         });
@@ -60,7 +67,7 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
 
   {
     auto out = Platform().OpenFile(build.outputPath, FileMode::OpenReadWrite, FileShare::DenyWrite);
-    AppendExeTrailer(*out, {packStart, build.magic ? build.magic : packformat::kMagicInstaller});
+    AppendExeTrailer(*out, {packStart, magic});
   }
   log("*Complete.");
 }

@@ -23,7 +23,8 @@ struct ReleaseBuild {
   // Where the compression jobs run; empty: on every processor (RunParallel). The bytes written
   // do not depend on it.
   JobRunner runner;
-  // 256 bytes for a pack that a later build reproduces byte for byte; empty: random.
+  // 256 bytes for a pack that a later build reproduces byte for byte. Empty: from the inputs when
+  // SOURCE_DATE_EPOCH is set (packager/InputSalt.h), else random.
   std::vector<std::uint8_t> salt;
 };
 

@@ -316,6 +316,9 @@ class IPlatform {
   // Fills the buffer with bytes from the system's own source of secure random numbers. Throws
   // EOSError when the system cannot give them.
   virtual void RandomBytes(void* buffer, std::size_t count) = 0;
+  // The value of a variable of this process's environment, none when it is not set. Only the
+  // release builder asks (SOURCE_DATE_EPOCH); a machine without an environment has none.
+  virtual std::optional<std::string> EnvironmentValue(const std::string& name) { return std::nullopt; }
   // True when the process token lists the built-in group with this relative identifier (544:
   // Administrators), whatever the group's attribute flags. Throws EOSError when the token cannot
   // be read.

@@ -11,35 +11,32 @@
 # every page in build/demo/screenshots/; packtool then shows, lists and verifies the pack inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every stage prints a line when it starts and its time when it ends; the builds' output goes to
+# build/logs/ and is shown when a build fails.
+source scripts/stages.sh
 
-bash scripts/deps.sh
-for preset in host win64; do
-  cmake --preset "$preset" > /dev/null
-done
-cmake --build --preset host --target packtool > /dev/null
-cmake --build --preset win64 --target installer uidriver > /dev/null
+stage_logged "packages" packages.log bash scripts/deps.sh || exit 1
+stage_build host packtool || exit 1
+stage_build win64 installer uidriver || exit 1
 out=build/demo
 rm -rf "$out"
 mkdir -p "$out"
 
-echo "== installer.exe under Wine: packager page, then the release installer's welcome page"
-bash tests/wine/installer_under_wine.sh build/win64 "$out/screenshots" "$out"
+stage_run "installer.exe under Wine: packager page, then the release installer's welcome page" \
+  bash tests/wine/installer_under_wine.sh build/win64 "$out/screenshots" "$out" || exit 1
 echo "screenshots: $(ls "$out"/screenshots/installer/*.png | grep -v pixel-probe | tr '\n' ' ')"
 
-echo "== the whole road: install the sample through every page, check it, remove it, cancel a large install"
-bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe"
+stage_run "the whole road: install the sample through every page, check it, remove it, cancel a large install" \
+  bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe" || exit 1
 echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
 
-echo "== the wizard at 144 and 96 DPI: window size, text size, every control inside its page"
 for dpi in 144 96; do
-  bash tests/wine/scale_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$dpi"
+  stage_run "the wizard at $dpi DPI: window size, text size, every control inside its page" \
+    bash tests/wine/scale_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$dpi" || exit 1
 done
 echo "screenshots: $(ls "$out"/screenshots/scale/*.png | tr '\n' ' ')"
 
 tool=build/host/tools/packtool/packtool
-echo "== packtool info"
-"$tool" info "$out/Installer.exe"
-echo "== packtool list"
-"$tool" list "$out/Installer.exe"
-echo "== packtool verify"
-"$tool" verify "$out/Installer.exe"
+stage_run "packtool info" "$tool" info "$out/Installer.exe" || exit 1
+stage_run "packtool list" "$tool" list "$out/Installer.exe" || exit 1
+stage_run "packtool verify" "$tool" verify "$out/Installer.exe" || exit 1

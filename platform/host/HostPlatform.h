@@ -158,6 +158,8 @@ class HostPlatform final : public IPlatform {
   bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) override;
   const std::vector<std::uint32_t>& ProcessesWaitedFor() const { return processesWaitedFor_; }
   void RandomBytes(void* buffer, std::size_t count) override;
+  // The real environment's bytes as they stand.
+  std::optional<std::string> EnvironmentValue(const std::string& name) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
 

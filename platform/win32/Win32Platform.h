@@ -51,6 +51,7 @@ class Win32Platform final : public IPlatform {
   std::uint32_t ProcessId() override;
   bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) override;
   void RandomBytes(void* buffer, std::size_t count) override;
+  std::optional<std::string> EnvironmentValue(const std::string& name) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;  // Win32Registry.cpp
 

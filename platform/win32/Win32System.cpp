@@ -148,6 +148,22 @@ void Win32Platform::RandomBytes(void* buffer, std::size_t count) {
   }
 }
 
+std::optional<std::string> Win32Platform::EnvironmentValue(const std::string& name) {
+  const std::wstring wideName = ToWide(name);
+  SetLastError(ERROR_SUCCESS);
+  const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (needed == 0) {
+    // An empty value also answers 0, without the "not found" error.
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(needed, L'\0');
+  const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
+  if (got == 0 || got >= needed) return std::nullopt;  // removed or grown between the two calls
+  value.resize(got);
+  return FromWide(value);
+}
+
 bool Win32Platform::TokenHasGroup(std::uint32_t groupRid) {
   // The group list of an ordinary token fits in 1024 bytes; a token that needs more fails the
   // same way as one that cannot be read.

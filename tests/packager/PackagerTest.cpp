@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
 #include "common/uMisc.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
@@ -142,6 +148,96 @@ TEST_F(PackagerTest, ProgramNamedLikeItsOutputIsToldSoBeforeAnythingIsWritten) {
     EXPECT_NE(std::string(e.what()).find("this program's own file"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadFile("installer.exe"), (Bytes{'M', 'Z'}));
+}
+
+// SOURCE_DATE_EPOCH for one test, put back as it was afterwards.
+class EpochVariable {
+ public:
+  explicit EpochVariable(const char* value) {
+    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) old_ = old;
+    if (value) setenv("SOURCE_DATE_EPOCH", value, 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
+  }
+  ~EpochVariable() {
+    if (old_) setenv("SOURCE_DATE_EPOCH", old_->c_str(), 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+class ReproduciblePackTest : public PackagerTest {
+ protected:
+  void SetUp() override {
+    PackagerTest::SetUp();
+    WriteInputs();
+  }
+  void WriteInputs() {
+    std::filesystem::remove_all(Path("Data"));
+    WriteFile("bare.exe", testdata::Binary(4000, 1));
+    WriteFile("Data/Share/MessageData.dat", testdata::Text(3000, 2));
+    WriteFile("Data/Install/Top.bmp", testdata::Picture(60, 40, 3));
+  }
+  Bytes BuildBytes(const ReleaseBuild& build = ReleaseBuild()) {
+    Build(build);
+    return ReadFile("Installer.exe");
+  }
+  // The pack's salt: 36 bytes into the header block that ends the pack, before the trailer.
+  static Bytes SaltOf(const Bytes& installer) {
+    const std::size_t at = installer.size() - 12 - 1088 + 36;
+    return Bytes(installer.begin() + at, installer.begin() + at + 256);
+  }
+};
+
+TEST_F(ReproduciblePackTest, WithTheEpochTheSameInputsGiveTheSameBytesAndEveryInputCounts) {
+  const EpochVariable epoch("1700000000");
+  const Bytes first = BuildBytes();
+  EXPECT_EQ(BuildBytes(), first);
+  const Bytes salt = SaltOf(first);
+  for (std::uint8_t b : salt) ASSERT_LT(b, 255) << "salt bytes are 0..254";
+  EXPECT_NE(salt, Bytes(256, salt[0]));
+
+  // Each input on its own changes the salt: a byte of a file, a file's name, the program, an option.
+  struct Change {
+    const char* what;
+    std::function<void(ReleaseBuild&)> apply;
+  };
+  const Change changes[] = {
+      {"a byte of a file", [&](ReleaseBuild&) { WriteFile("Data/Share/MessageData.dat", testdata::Text(3000, 9)); }},
+      {"a name", [&](ReleaseBuild&) {
+         std::filesystem::rename(Path("Data/Install/Top.bmp"), Path("Data/Install/Top2.bmp"));
+       }},
+      {"the program", [&](ReleaseBuild&) { WriteFile("bare.exe", testdata::Binary(4000, 7)); }},
+      {"no scrambling", [](ReleaseBuild& b) { b.code = false; }},
+      {"the run mode", [](ReleaseBuild& b) { b.magic = packformat::kMagicInPlace; }},
+  };
+  for (const Change& change : changes) {
+    WriteInputs();  // the inputs of the first build again
+    ReleaseBuild build;
+    change.apply(build);
+    EXPECT_NE(SaltOf(BuildBytes(build)), salt) << change.what;
+  }
+  WriteInputs();
+  EXPECT_EQ(BuildBytes(), first) << "the first inputs give the first bytes again";
+}
+
+TEST_F(ReproduciblePackTest, WithoutTheEpochEveryBuildDrawsItsOwnSalt) {
+  const EpochVariable epoch(nullptr);
+  EXPECT_NE(SaltOf(BuildBytes()), SaltOf(BuildBytes()));
+}
+
+TEST_F(ReproduciblePackTest, AnEpochThatIsNoNumberStopsTheBuildBeforeAnythingIsWritten) {
+  for (const char* value : {"", "soon", "17e8", "-1"}) {
+    const EpochVariable epoch(value);
+    try {
+      Build(ReleaseBuild());
+      ADD_FAILURE() << "built with SOURCE_DATE_EPOCH=\"" << value << "\"";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("SOURCE_DATE_EPOCH"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Platform().FileExists(Path("Installer.exe"))) << value;
+  }
 }
 
 }  // namespace

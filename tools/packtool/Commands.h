@@ -17,6 +17,9 @@ int InfoCommand(const std::string& path, std::ostream& out, std::ostream& err);
 int ListCommand(const std::string& path, std::ostream& out, std::ostream& err);
 int VerifyCommand(const std::string& path, std::ostream& out, std::ostream& err);
 int ExtractCommand(const std::string& path, const std::string& folder, std::ostream& out, std::ostream& err);
+// manifest FILE --data DIR --url URL [--version V] [--id ID] [--license L] [--description D] [-o DIR]:
+// the package manager's version, installer and default-locale manifests of a built installer.
+int ManifestCommand(const Arguments& a, std::ostream& out, std::ostream& err);
 // compress IN OUT, or expand IN OUT: a raw compressed stream, without a pack around it.
 int TransformCommand(const std::string& in, const std::string& outPath, bool expand, std::ostream& err);
 

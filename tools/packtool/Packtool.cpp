@@ -14,6 +14,7 @@ const char kUsage[] =
     "usage:\n"
     "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--media DIR] [--force]\n"
     "  packtool lint --data DIR [--media DIR]\n"
+    "  packtool manifest FILE --data DIR --url URL [--version V] [--id ID] [--license L] [--description D] [-o DIR]\n"
     "  packtool info FILE\n"
     "  packtool list FILE\n"
     "  packtool verify FILE\n"
@@ -28,6 +29,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (command == "build") {
     return BuildCommand(
         Arguments(rest, {"--program", "--data", "-o", "--media"}, {"--no-compress", "--no-code", "--force"}), out, err);
+  }
+  if (command == "manifest") {
+    return ManifestCommand(
+        Arguments(rest, {"--data", "--url", "--version", "--id", "--license", "--description", "-o"}, {}), out, err);
   }
   if (command == "lint") return LintCommand(Arguments(rest, {"--data", "--media"}, {}), out, err);
   if (command == "extract") {
