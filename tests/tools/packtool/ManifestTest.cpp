@@ -68,8 +68,10 @@ class YamlReader {
     if (raw.empty()) throw std::runtime_error("empty value");
     if (raw.front() != '\'') {
       // Plain scalars are the schema's words, numbers, switches and hashes: nothing YAML would read
-      // as anything but the text itself.
-      if (raw.find_first_of("'\"#{}[],&*!|>%@`") != std::string::npos || raw.find(": ") != std::string::npos) {
+      // as anything but the text itself (no indicator first, no ": " or " #" inside, no blank at
+      // either end).
+      if (std::string("-?:,[]{}#&*!|>'\"%@`").find(raw.front()) != std::string::npos ||
+          raw.find(": ") != std::string::npos || raw.find(" #") != std::string::npos || raw.back() == ' ') {
         throw std::runtime_error("plain scalar that needs quotes: " + raw);
       }
       return raw;
@@ -170,6 +172,7 @@ class ManifestTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
+    std::filesystem::create_directories(Path("tree"));
     std::filesystem::copy(std::string(KIT_SOURCE_DIR) + "/examples/Data", Path("tree/Data"),
                           std::filesystem::copy_options::recursive);
     WriteFile("bare.exe", testpe::Program(4096, false));
