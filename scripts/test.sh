@@ -25,7 +25,7 @@ finish() {
   local passed=0 failed=0 row name ok total seconds note
   echo
   echo "== summary"
-  printf '%-36s %9s %8s  %s\n' "group" "passed" "time" ""
+  printf '%-36s %9s %8s\n' "group" "passed" "time"
   for row in "${groups[@]}"; do
     IFS='|' read -r name ok total seconds note <<<"$row"
     printf '%-36s %9s %8s  %s\n' "$name" "$ok/$total" "$(stage_duration "$seconds")" "$note"
