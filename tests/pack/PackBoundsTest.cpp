@@ -19,12 +19,16 @@ namespace {
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largestAllocation{0};
 
-void* Allocate(std::size_t n) {
+void Note(std::size_t n) {
   if (watching.load(std::memory_order_relaxed)) {
     std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
     while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
     }
   }
+}
+
+[[maybe_unused]] void* Allocate(std::size_t n) {
+  Note(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -41,18 +45,47 @@ class AllocationWatch {
 };
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KIT_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KIT_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef KIT_SANITIZER_ALLOCATOR
+// A sanitizer's runtime defines operator new itself (a second definition does not link); its
+// allocation hook sees every allocation, through new or malloc, and watches them instead.
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void WatchAllocation(const volatile void*, std::size_t n) { Note(n); }
+void WatchFree(const volatile void*) {}
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, WatchFree);
+}  // namespace
+#else
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 using crafted::Bytes;
 
 bool Expand(const Bytes& in, Bytes& out) { return ExpandBytes(in.data(), in.size(), out); }
+
+// The watch itself must see allocations (through operator new, or the sanitizer's hook), or the
+// bounds below would hold for nothing.
+TEST(ExpansionBound, TheWatchSeesAnAllocation) {
+  AllocationWatch watch;
+  Bytes block(1 << 16);
+  asm volatile("" : : "r"(block.data()) : "memory");  // the allocation is kept
+  EXPECT_GE(watch.Largest(), std::size_t{1} << 16);
+}
 
 TEST(ExpansionBound, DeclaredSizesBeyondTheStreamsReachAreRefusedBeforeWriting) {
   // 29 levels: 77 bytes that honestly stand for 512 MiB, as the reader once accepted.
