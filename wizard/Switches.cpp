@@ -75,10 +75,8 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 bool HoldsSwitchWord(const std::string& value) {
-  const std::vector<std::string> words = Words(value);
-  // The first word is the value's own start ("/D=" already taken off).
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (IsSwitchWord(words[i])) return true;
+  for (const std::string& word : Words(value)) {
+    if (IsSwitchWord(word)) return true;
   }
   return false;
 }

@@ -112,6 +112,7 @@ TEST(SwitchesTest, AQuotedFolderEndingInABackslashKeepsTheSwitchesAfterIt) {
       {R"(I.exe /D="C:\Program Files\Tool /S /LOG=C:\t\i.log)", "", "", R"(/D=C:\Program Files\Tool /S /LOG=C:\t\i.log)", true},
       {R"(I.exe /D="C:\Tool /SILENT")", "", "", R"(/D=C:\Tool /SILENT)", true},
       {R"(I.exe /LOG="C:\t\i.log /S")", "", "", R"(/LOG=C:\t\i.log /S)", true},
+      {R"(I.exe /D=" /S" /LOG=C:\t\i.log)", "", "", R"(/D= /S)", true},
       {R"(I.exe /S /D="C:\Tool)", R"(C:\Tool)", "", R"(/D=C:\Tool)", true},  // refused all the same
       {R"(I.exe /D="C:\Tool /Q")", R"(C:\Tool /Q)", "", "", false},  // /Q is no switch of ours
       // A Shift-JIS trail byte 0x5C before the closing quote is part of its character.
