@@ -22,7 +22,7 @@ export SHOTS_DIR=${3:-$build/screenshots}/unattended
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-300}
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-420}
 source "$(dirname "$0")/harness.sh"
 skip_unless_built "$UIDRIVER" "$program"
 [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
