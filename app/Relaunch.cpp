@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/PathParts.h"
-#include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 #include "platform/Platform.h"
 
@@ -25,42 +24,6 @@ std::vector<std::uint8_t> WholeStream(TStream& stream) {
 }
 
 }  // namespace
-
-namespace {
-
-// One argument as the copy's command line must hold it for the system to split it back whole.
-// Backslashes count only before a double quote, and only whole characters: the system splits the
-// UTF-16 form, where the trail byte 0x5C of a double-byte character is no backslash.
-std::string QuotedArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string text = "\"";
-  std::size_t backslashes = 0;
-  for (std::size_t i = 0; i < arg.size();) {
-    const std::size_t len = CharLengthAt(arg, i);
-    if (len == 1 && arg[i] == '\\') {
-      ++backslashes;
-    } else {
-      // Backslashes before a quote are doubled and the quote escaped; others stay as they are.
-      if (len == 1 && arg[i] == '"') text.append(backslashes + 1, '\\');
-      backslashes = 0;
-    }
-    text.append(arg, i, len);
-    i += len;
-  }
-  text.append(backslashes, '\\');  // those before the closing quote
-  return text + "\"";
-}
-
-}  // namespace
-
-std::string JoinArguments(const std::vector<std::string>& args, std::size_t first) {
-  std::string text;
-  for (std::size_t i = first; i < args.size(); ++i) {
-    if (i > first) text += ' ';
-    text += QuotedArgument(args[i]);
-  }
-  return text;
-}
 
 std::string HandoffSignalName(std::uint32_t processId) { return "InstallerKit.Handoff." + std::to_string(processId); }
 

@@ -19,8 +19,9 @@
 // (<folder>\<folder name>.exe) when it was started, the empty text when any step failed (nothing
 // is reported: the first process ends all the same).
 //
-// passedOn: the started file's switches, given to the copy after its own arguments. With wait, the
-// copy is waited for and its exit code put there (nothing when it could not be waited for); with
+// passedOn: the started file's switches as written, given to the copy after its own arguments
+// (which cuts them by the same rules, wizard/Switches.h). With wait, the copy is waited for and
+// its exit code put there (nothing when it could not be waited for); with
 // its handoff signal as well, the wait also ends when the copy raises the signal, and the exit
 // code is then the one the copy wrote to the file kHandoffFileName in its folder.
 struct TRelaunchWait {
@@ -36,7 +37,3 @@ constexpr char kHandoffFileName[] = "exitcode.txt";
 // The handoff signal's name for the started process of this id.
 std::string HandoffSignalName(std::uint32_t processId);
 
-// Arguments as one command-line text again, each as the system splits it back: in double quotes
-// when it is empty or holds a blank, a tab or a quote, with its quotes escaped and the
-// backslashes before them doubled.
-std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);

@@ -24,19 +24,25 @@ constexpr std::uint32_t kUnattendedBatchMs = 200;
 
 }  // namespace
 
-void TForm1::OpenRunLog() {
+bool TForm1::OpenRunLog() {
   TRunLog& log = Context.Services.Log;
   const TSwitches& switches = State().Switches;
-  if (log.IsOpen() || (!switches.logPath && !switches.silent)) return;
-  const std::string product = Context.Setting(key::KeyName);
-  const std::string path = switches.logPath ? *switches.logPath
-                                            : DefaultLogPath(Platform().TempFolder(),
-                                                             product.empty() ? "Installer" : product,
-                                                             Platform().LocalNow());
-  if (!log.Open(path)) return;
-  std::string line = "command line:";
-  for (const std::string& arg : Platform().CommandLineArguments()) line += " " + arg;
-  log.Line(line);
+  if (log.IsOpen() || logRefused_ || (!switches.logPath && !switches.silent)) return !logRefused_;
+  std::string refusal;
+  if (switches.logPath) refusal = log.OpenNamed(*switches.logPath);
+  if (!log.IsOpen()) {
+    const std::string product = Context.Setting(key::KeyName);
+    log.OpenNew(Platform().TempFolder(), product.empty() ? "Installer" : product, Platform().LocalNow(),
+                Platform().ProcessId());
+  }
+  log.Line("command line: " + Platform().CommandLine());
+  if (!refusal.empty()) {
+    // An elevated run never writes where the named log would lead it: the run stops here, and says
+    // why where it can.
+    log.Line("log refused: " + *switches.logPath + ": " + refusal);
+    logRefused_ = true;
+  }
+  return !logRefused_;
 }
 
 void TForm1::StartUpNotice(const std::string& text) {

@@ -57,14 +57,18 @@ void TForm1::FormCreate(TControl&) {
 
 void TForm1::DetectRunMode() {
   const OwnFileFacts facts = ownImage_->Facts();
-  const std::vector<std::string> args = Platform().CommandLineArguments();
+  // Cut by the switches' own rules, not the system's, so that a quoted folder ending in a
+  // backslash does not swallow the switches after it (wizard/Switches.h).
+  const std::string commandLine = Platform().CommandLine();
+  const TCommandLine line = SplitCommandLine(commandLine);
+  const std::vector<std::string>& args = line.args;
   // No one answers a question in a silent run: a bare program there is the installer.
-  const bool silent = ParseSwitches(args, 1).silent;
+  const bool silent = ReadSwitches(commandLine, 1).silent;
   const RunModeDecision d = DecideRunMode(facts, args, [silent] {
     return !silent && Platform().AskYesNo(Application().Title(), kPackagerQuestion);
   });
   WizardState& s = State();
-  s.Switches = ParseSwitches(args, d.firstSwitch);
+  s.Switches = ReadSwitches(commandLine, d.firstSwitch);
   ownFileSize_ = facts.size;
   s.Mode = d.runMode;
   s.PackStart = d.packStart;
@@ -76,11 +80,14 @@ void TForm1::DetectRunMode() {
     // The copy gets the switches; a silent run waits for it and ends with its exit code, which is
     // what a deployment tool reads. A silent removal's copy hands the code over before it removes
     // this process's own file, which it can do only once this process has ended.
-    std::string passedOn = JoinArguments(args, d.firstSwitch);
+    // The switches go on as they were written: the copy cuts them by the same rules.
+    std::string passedOn = TextFrom(commandLine, line, d.firstSwitch);
     TRelaunchWait wait;
     std::unique_ptr<INamedSignal> handoff;
     if (s.Switches.silent && facts.magic == packformat::kMagicUninstaller) {
-      handoff = Platform().OpenNamedSignal(HandoffSignalName(Platform().ProcessId()));
+      // Made new, open to this user only: one that exists already may be another process's,
+      // raised at will, and the wait then falls back to the copy's end.
+      handoff = Platform().CreateNamedSignal(HandoffSignalName(Platform().ProcessId()));
       if (handoff) {
         wait.handoff = handoff.get();
         passedOn = "-handoff " + std::to_string(Platform().ProcessId()) + (passedOn.empty() ? "" : " " + passedOn);
@@ -110,8 +117,16 @@ void TForm1::StartUpDuties() {
     InitShortcutChoices(Context);
   }
   if (installer || s.Mode == RunMode::Uninstaller) {
-    OpenRunLog();
-    Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting(key::KeyName)));
+    if (!OpenRunLog()) {
+      EndRun(exitcode::kBadSwitch);
+      return;
+    }
+    const std::string lockName = RunLockName(Context.Setting(key::KeyName));
+    std::string where;
+    Context.Services.RunLock = Platform().HoldNamedLock(lockName, &where);
+    // Any user may make a lock of this name and so hold off every run: the log names it in full,
+    // so that an administrator can find who holds it.
+    Context.Services.Log.Line("run lock " + where + lockName + (Context.Services.RunLock ? ": taken" : ": held elsewhere"));
     if (!Context.Services.RunLock) {
       StartUpNotice(kAnotherRunNotice);
       EndRun(exitcode::kAnotherRunning);

@@ -57,8 +57,10 @@ class TForm1 : public TForm {
   // before the started UnInstall.exe and its folder are removed (app/Unattended.cpp).
   void RunUnattendedUninstall();
   // Opens the log the switches ask for (or, unattended, the default one) and writes the command
-  // line to it.
-  void OpenRunLog();
+  // line to it. A /LOG= that TRunLog::OpenNamed refuses is reported in the default log instead;
+  // false then (and at every later call), and the run must end with exitcode::kBadSwitch before
+  // it does anything.
+  bool OpenRunLog();
   // A silent run's prompts: the unattended answers, written to the log.
   void BeginUnattended();
   // The end of a run that stops in its start-up or runs unattended: the exit code set and, when
@@ -66,6 +68,7 @@ class TForm1 : public TForm {
   void EndRun(int code);
   // A notice of the start-up: its dialog, or in a silent run a line of the log.
   void StartUpNotice(const std::string& text);
+  bool logRefused_ = false;  // the /LOG= was refused (see OpenRunLog)
   bool LoadSettings();
   void CreateEngine();
   // One batch of engine steps; an installation that stops in Failed is handed to the install page.

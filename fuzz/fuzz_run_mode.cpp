@@ -4,67 +4,22 @@
 // only after "-remote" and a path; the pack start, the removal of the copy, the handoff and the
 // uninstaller's folder are set only in the modes they belong to; the first switch lies within the
 // arguments. And a relaunch hands its switches on whole: the copy, started with "-remote", the
-// started file's path and the switches as one command line (split as Windows splits it), decides
-// its copy mode and finds the very same switches after its own arguments.
+// started file's path and the switches' text as written, decides its copy mode and finds the very
+// same switches after its own arguments.
 //
-// Input: a magic selector byte, a byte of answers, 8 bytes of pack start, then the program path
-// and the arguments, separated by NUL bytes.
+// Input: a magic selector byte, a byte of answers, 8 bytes of pack start, then the command line
+// (a NUL byte stands for a blank), cut as the main form cuts it (SplitCommandLine).
 #include <string>
 #include <vector>
 
-#include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "common/PathParts.h"
-#include "common/uAnsiLowerCase.h"
 #include "fuzz/FuzzSupport.h"
 #include "pack/PackFormat.h"
 #include "platform/host/HostPlatform.h"
+#include "wizard/Switches.h"
 
 namespace {
-
-// Splits a command line's arguments as the C runtime and CommandLineToArgvW do: blanks and tabs
-// outside double quotes separate, a quote toggles, 2n backslashes before a quote give n and the
-// quote toggles, 2n + 1 give n and a literal quote; other backslashes stay. Double-byte characters
-// are taken whole (Windows splits the UTF-16 form, where a trail byte is no backslash).
-std::vector<std::string> SplitLikeWindows(const std::string& text) {
-  std::vector<std::string> out;
-  std::string current;
-  bool quoted = false, any = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = CharLengthAt(text, i);
-    const char c = text[i];
-    if (len == 2) {
-      current.append(text, i, 2);
-      any = true;
-      i += 2;
-    } else if (c == '\\') {
-      std::size_t n = 0;
-      while (i < text.size() && text[i] == '\\') ++n, ++i;
-      if (i < text.size() && text[i] == '"') {
-        current.append(n / 2, '\\');
-        if (n % 2) current += '"', ++i;
-      } else {
-        current.append(n, '\\');
-      }
-      any = true;
-    } else if (c == '"') {
-      quoted = !quoted;
-      any = true;
-      ++i;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (any) out.push_back(current);
-      current.clear();
-      any = false;
-      ++i;
-    } else {
-      current += c;
-      any = true;
-      ++i;
-    }
-  }
-  if (any) out.push_back(current);
-  return out;
-}
 
 bool Same(const std::string& a, const char* b) { return Platform().SameTextLocale(a, b); }
 
@@ -83,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((selector & 3) == 3) file.magic = static_cast<std::uint32_t>(selector) << 24 | 0x00482E00u | answers;
   file.packStart = static_cast<std::int64_t>(std::uint64_t{in.U32()} | std::uint64_t{in.U32()} << 32);
   file.size = 4096;
-  std::vector<std::string> args(1);
-  for (std::uint8_t b : in.Rest()) {
-    if (b == 0) args.emplace_back();
-    else args.back() += static_cast<char>(b);
-  }
+  std::string text;
+  for (std::uint8_t b : in.Rest()) text += b == 0 ? ' ' : static_cast<char>(b);
+  const TCommandLine line = SplitCommandLine(text);
+  std::vector<std::string> args = line.args;
+  if (args.empty()) args.emplace_back();
   file.path = args[0].empty() ? "C:\\Media\\Installer.exe" : args[0];
 
   int asked = 0;
@@ -122,18 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The relaunch: the switches passed on, as the main form builds them, and the copy's decision.
   std::vector<std::string> switches(args.begin() + static_cast<std::ptrdiff_t>(d.firstSwitch), args.end());
   for (const std::string& s : switches) {
-    // Bytes that are no Shift-JIS text have no UTF-16 form for the system to split, and the
+    // Bytes that are no Shift-JIS text have no UTF-16 form for the system to hand over, and the
     // copy's own flags given as the first switch are its own: both are outside this check.
     std::u16string wide;
     if (!Platform().ToUtf16(s, wide)) return 0;
   }
   if (!switches.empty() && (Same(switches[0], "-noselfkill") || Same(switches[0], "-handoff"))) return 0;
-  std::string passedOn = JoinArguments(args, d.firstSwitch);
+  std::string passedOn = TextFrom(text, line, d.firstSwitch);
   const bool handoff = file.magic == packformat::kMagicUninstaller && (answers & 2);
   if (handoff) passedOn = "-handoff 4242" + (passedOn.empty() ? "" : " " + passedOn);
   const std::string parameters = "-remote \"C:\\Media\\Installer.exe\"" + (passedOn.empty() ? "" : " " + passedOn);
   std::vector<std::string> copyArgs = {"C:\\Temp\\ist1\\ist1.exe"};
-  for (const std::string& a : SplitLikeWindows(parameters)) copyArgs.push_back(a);
+  for (const std::string& a : SplitCommandLine(parameters).args) copyArgs.push_back(a);
   OwnFileFacts copyFile = file;
   copyFile.path = copyArgs[0];
   const RunModeDecision c = DecideRunMode(copyFile, copyArgs, [] { return false; });

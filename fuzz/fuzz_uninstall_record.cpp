@@ -156,12 +156,14 @@ class TMemoryMachine final : public IPlatform {
   void Sleep(std::uint32_t) override { Unexpected("Sleep"); }
   OsVersion Version() override { Unexpected("Version"); }
   std::string NewGuid() override { Unexpected("NewGuid"); }
-  std::unique_ptr<INamedLock> HoldNamedLock(const std::string&) override { Unexpected("HoldNamedLock"); }
+  std::unique_ptr<INamedLock> HoldNamedLock(const std::string&, std::string*) override { Unexpected("HoldNamedLock"); }
   std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string&) override { Unexpected("OpenNamedSignal"); }
   std::uint32_t ProcessId() override { Unexpected("ProcessId"); }
   bool WaitForProcessEnd(std::uint32_t, std::uint32_t) override { Unexpected("WaitForProcessEnd"); }
   void RandomBytes(void*, std::size_t) override { Unexpected("RandomBytes"); }
   bool TokenHasGroup(std::uint32_t) override { Unexpected("TokenHasGroup"); }
+  std::unique_ptr<INamedSignal> CreateNamedSignal(const std::string&) override { Unexpected("CreateNamedSignal"); }
+  std::string CommandLine() override { Unexpected("CommandLine"); }
   bool ShellOpen(const std::string&, const std::string&, const std::string&, int) override { Unexpected("ShellOpen"); }
   std::optional<int> StartAndWait(const std::string&, const std::string&, const std::string&) override {
     Unexpected("StartAndWait");

@@ -304,9 +304,12 @@ class IPlatform {
   // A new GUID in its 38-character text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
   virtual std::string NewGuid() = 0;
   // Takes the lock every process of the machine knows by this name (no "\" in it); null when
-  // another process, or another holder in this one, has it.
-  virtual std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) = 0;
-  // Makes, or opens, the signal of this name (no "\\" in it); null when the system gives none.
+  // another process, or another holder in this one, has it. where, when given, is set to the
+  // namespace the lock was looked for in ("Global\\" or "Local\\"), taken or not: any user may make
+  // a lock of that name first and so refuse every run, and the log says where to look for it.
+  virtual std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name, std::string* where) = 0;
+  // Opens the signal of this name (no "\\" in it) that another process made with
+  // CreateNamedSignal, to raise it; null when there is none or it may not be opened.
   virtual std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) = 0;
   // This process's id.
   virtual std::uint32_t ProcessId() = 0;
@@ -326,6 +329,12 @@ class IPlatform {
   // A registry object with the given access mask, root HKEY_CURRENT_USER; null when it cannot be
   // created.
   virtual std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) = 0;
+  // Makes a new signal of this name (no "\\" in it) that only the user of this process's token
+  // may open; null when one of that name exists already (another process made it first and could
+  // raise it at will) or the system gives none.
+  virtual std::unique_ptr<INamedSignal> CreateNamedSignal(const std::string& name) = 0;
+  // The program's command line as the system gave it, not split (argument 0 included).
+  virtual std::string CommandLine() = 0;
 
   // --- Shell -----------------------------------------------------------------------------------
   // The file-system path of a special folder by CSIDL number, without a trailing "\"; empty when

@@ -25,6 +25,8 @@ bool HasDriveLetterForm(const std::string& path, std::size_t minLength) {
   return first >= 0x41 && first <= 0x7A && path[1] == ':';
 }
 
+bool IsDriveRootedPath(const std::string& path) { return HasDriveLetterForm(path, 3) && path[2] == '\\'; }
+
 bool IsFixedDrivePath(const std::string& path) {
   const std::string drive = DrivePart(path);
   if (drive.empty()) return false;

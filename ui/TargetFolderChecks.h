@@ -15,6 +15,15 @@ constexpr std::size_t kDialogDriveFormLength = 3;
 // and "a"), the second ":". A UNC path (\\server\share) has no drive letter and fails.
 bool HasDriveLetterForm(const std::string& path, std::size_t minLength);
 
+// A path from a drive letter's root: a letter (as HasDriveLetterForm takes it), ":" and "\". A
+// relative path ("Tool"), one relative to a drive's current folder ("C:Tool"), one relative to the
+// current drive's root ("\Tool") and a UNC path ("\\server\share") are not: the first three would
+// be resolved against whatever folder the program runs in (for a relaunched copy, its private
+// temporary folder), and a share is refused because the elevated program may not see the user's
+// connection to it, and the guards against links, which hold folders open on this machine, cannot
+// hold a server's folder against a change made on the server.
+bool IsDriveRootedPath(const std::string& path);
+
 // The root of the path's drive reports the fixed-disk type. A path without a drive part is not on
 // a fixed disk (the system would answer for the current drive instead). Waits 10 ms after the
 // query, as every drive probe of the page does.

@@ -22,7 +22,12 @@ std::int64_t PlusSpare(std::int64_t need, std::int64_t spare) {
 std::optional<int> CheckDestination(PageContext& ctx, IPrompts& prompts) {
   std::string& target = ctx.State.TargetDir;
   target = WithTrailingBackslash(target);
-  if (!target.empty()) target = Platform().FullPath(target);
+  if (!IsDriveRootedPath(target)) {
+    // Never resolved against the current folder: a relaunched copy's is its private temporary one.
+    prompts.Notice(ctx.Setting(key::ErrorDirector));
+    return exitcode::kBadSwitch;
+  }
+  target = Platform().FullPath(target);
 
   if (!ValidateTargetDir(target)) {
     prompts.Notice(ctx.Setting(key::ErrorDirector));

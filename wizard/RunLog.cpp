@@ -3,6 +3,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
+#include "platform/LinkBelow.h"
 
 namespace {
 
@@ -58,17 +59,63 @@ std::string LogText(const std::string& sjis) {
   return out;
 }
 
-bool TRunLog::Open(const std::string& path) {
+bool TRunLog::Create(const std::string& path) {
   try {
-    const std::string folder = FolderPart(path);
-    if (!folder.empty()) Platform().CreateFolders(folder);
-    file_ = Platform().OpenFile(path, FileMode::Create, FileShare::DenyWrite);
+    file_ = Platform().OpenFile(path, FileMode::CreateNew, FileShare::DenyWrite);
     static const std::uint8_t kBom[] = {0xEF, 0xBB, 0xBF};
     file_->Write(kBom, sizeof kBom);
+    path_ = path;
   } catch (const EStreamError&) {
     file_.reset();
   }
   return file_ != nullptr;
+}
+
+std::string TRunLog::OpenNamed(const std::string& path) {
+  const std::string drive = DrivePart(path);
+  const std::string folder = FolderPartAtBackslash(path);
+  if (drive.empty() || path.size() <= drive.size() || path[drive.size()] != '\\' || NamePart(path).empty()) {
+    return "not a full path of a file";
+  }
+  const std::string root = drive + "\\";
+  const std::string below = path.substr(root.size());
+  std::string link = FirstLinkBelow(root, below);
+  if (link.empty()) {
+    if (folder.size() > root.size()) Platform().CreateFolders(folder);
+    folder_ = Platform().HoldFolder(folder);
+    if (!folder_) return "its folder cannot be opened, or is a link or junction: " + folder;
+    // Held, the folder and those above it can no longer be renamed: what is seen now stays.
+    link = FirstLinkBelow(root, below);
+  }
+  if (!link.empty()) {
+    folder_.reset();
+    return "a link or junction on the way: " + link;
+  }
+  const std::uint32_t a = Platform().Attributes(path);
+  if (a != attr::Invalid && (a & attr::Directory)) {
+    folder_.reset();
+    return "a folder has the name";
+  }
+  // Only the plain file checked through its own handle goes; a link put in its place meanwhile
+  // stays, and the new file then cannot be made.
+  if (a != attr::Invalid && Platform().RemoveEntry(path, false) != RemoveOutcome::Removed) {
+    folder_.reset();
+    return "the file there cannot be replaced";
+  }
+  if (!Create(path)) {
+    folder_.reset();
+    return "the file cannot be made";
+  }
+  return std::string();
+}
+
+bool TRunLog::OpenNew(const std::string& folder, const std::string& keyName, const TLocalTime& now,
+                      std::uint32_t processId) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (Create(DefaultLogPath(folder, keyName, now, processId, attempt))) return true;
+  }
+  return false;
 }
 
 void TRunLog::Line(const std::string& text) {
@@ -81,7 +128,8 @@ void TRunLog::Line(const std::string& text) {
   }
 }
 
-std::string DefaultLogPath(const std::string& tempFolder, const std::string& keyName, const TLocalTime& now) {
+std::string DefaultLogPath(const std::string& tempFolder, const std::string& keyName, const TLocalTime& now,
+                           std::uint32_t processId, int attempt) {
   std::string name;
   for (std::size_t i = 0; i < keyName.size();) {
     const std::size_t len = CharLengthAt(keyName, i);
@@ -93,5 +141,7 @@ std::string DefaultLogPath(const std::string& tempFolder, const std::string& key
     }
     i += len;
   }
-  return tempFolder + name + "_" + Digits(now.year, 4) + Digits(now.month, 2) + Digits(now.day, 2) + ".log";
+  return tempFolder + name + "_" + Digits(now.year, 4) + Digits(now.month, 2) + Digits(now.day, 2) + "_" +
+         Digits(now.hour, 2) + Digits(now.minute, 2) + Digits(now.second, 2) + "_" + std::to_string(processId) +
+         (attempt > 0 ? "-" + std::to_string(attempt) : std::string()) + ".log";
 }

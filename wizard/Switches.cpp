@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/uAnsiLowerCase.h"
 #include "common/uMisc.h"
 
 namespace {
@@ -51,7 +52,94 @@ std::optional<TShortcutSwitches> ParseShortcuts(const std::string& text) {
   return chosen;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A word of a value that is a switch of its own: what a quote in the wrong place swallowed.
+bool IsSwitchWord(const std::string& word) {
+  return IsNoCase(word, "/S") || IsNoCase(word, "/SILENT") || IsNoCase(word, "/NORESTART") ||
+         StartsWithNoCase(word, "/D=") || StartsWithNoCase(word, "/TYPE=") || StartsWithNoCase(word, "/SHORTCUTS=") ||
+         StartsWithNoCase(word, "/LOG=");
+}
+
+// The words of text cut at blanks and tabs only, each with its quotes dropped.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words(1);
+  for (char c : text) {
+    if (IsBlank(c)) {
+      if (!words.back().empty()) words.emplace_back();
+    } else if (c != '"') {
+      words.back() += c;
+    }
+  }
+  return words;
+}
+
+bool HoldsSwitchWord(const std::string& value) {
+  for (const std::string& word : Words(value)) {
+    if (IsSwitchWord(word)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+TCommandLine SplitCommandLine(const std::string& text) {
+  TCommandLine line;
+  bool inArgument = false;
+  bool quoted = false;
+  std::size_t backslashes = 0;  // a run of them not yet written, waiting to see what follows
+  const auto begin = [&](std::size_t at) {
+    if (inArgument) return;
+    inArgument = true;
+    line.args.emplace_back();
+    line.starts.push_back(at);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = CharLengthAt(text, i);
+    const char c = text[i];
+    if (len == 1 && c == '\\') {
+      begin(i);
+      ++backslashes;
+    } else if (len == 1 && c == '"') {
+      begin(i);
+      line.args.back().append((backslashes + 1) / 2, '\\');
+      backslashes = 0;
+      quoted = !quoted;
+    } else {
+      if (backslashes) line.args.back().append(backslashes, '\\');
+      backslashes = 0;
+      if (len == 1 && IsBlank(c) && !quoted) {
+        inArgument = false;
+      } else {
+        begin(i);
+        line.args.back().append(text, i, len);
+      }
+    }
+    i += len;
+  }
+  if (backslashes) line.args.back().append(backslashes, '\\');
+  line.quoteLeftOpen = quoted;
+  return line;
+}
+
+std::string TextFrom(const std::string& text, const TCommandLine& line, std::size_t first) {
+  return first < line.starts.size() ? text.substr(line.starts[first]) : std::string();
+}
+
+bool AsksForSilence(const std::string& text) {
+  for (const std::string& word : Words(text)) {
+    if (IsNoCase(word, "/S") || IsNoCase(word, "/SILENT")) return true;
+  }
+  return false;
+}
+
+TSwitches ReadSwitches(const std::string& commandLine, std::size_t first) {
+  const TCommandLine line = SplitCommandLine(commandLine);
+  TSwitches s = ParseSwitches(line.args, first);
+  if (s.refused.empty() && line.quoteLeftOpen && first < line.args.size()) s.refused = line.args.back();
+  s.silent = s.silent || AsksForSilence(TextFrom(commandLine, line, first));
+  return s;
+}
 
 TSwitches ParseSwitches(const std::vector<std::string>& args, std::size_t first) {
   TSwitches s;
@@ -70,7 +158,7 @@ TSwitches ParseSwitches(const std::vector<std::string>& args, std::size_t first)
       // the rest of it.
       std::string folder = arg.substr(3);
       while (i + 1 < args.size() && (args[i + 1].empty() || args[i + 1][0] != '/')) folder += " " + args[++i];
-      if (TrimControls(folder).empty()) return refuse();
+      if (TrimControls(folder).empty() || HoldsSwitchWord(folder)) return refuse();
       s.folder = TrimControls(folder);
     } else if (StartsWithNoCase(arg, "/TYPE=")) {
       s.type = ParseIndex(arg.substr(6));
@@ -79,7 +167,7 @@ TSwitches ParseSwitches(const std::vector<std::string>& args, std::size_t first)
       s.shortcuts = ParseShortcuts(arg.substr(11));
       if (!s.shortcuts) return refuse();
     } else if (StartsWithNoCase(arg, "/LOG=")) {
-      if (TrimControls(arg.substr(5)).empty()) return refuse();
+      if (TrimControls(arg.substr(5)).empty() || HoldsSwitchWord(arg.substr(5))) return refuse();
       s.logPath = TrimControls(arg.substr(5));
     } else {
       return refuse();

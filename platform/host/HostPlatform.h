@@ -148,9 +148,12 @@ class HostPlatform final : public IPlatform {
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
-  // Locks are known to this process only: a test holds one to stand for another process.
-  std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
-  // Signals are known to this process: RaisedSignals names those raised, in order.
+  // Locks are known to this process only: a test holds one to stand for another process. They
+  // stand for the global namespace: where is set to "Global\\".
+  std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name, std::string* where) override;
+  // Signals are known to this platform object and exist while a signal object of theirs lives: a
+  // test makes one to stand for another process's (made first, or made by the started process
+  // that a copy opens). RaisedSignals names those raised, in order.
   std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) override;
   const std::vector<std::string>& RaisedSignals() const { return raisedSignals_; }
   std::uint32_t ProcessId() override { return 4242; }
@@ -162,6 +165,8 @@ class HostPlatform final : public IPlatform {
   std::optional<std::string> EnvironmentValue(const std::string& name) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;
+  std::unique_ptr<INamedSignal> CreateNamedSignal(const std::string& name) override;
+  std::string CommandLine() override { return commandLine_; }
 
   // --- Shell (HostShell.cpp) -------------------------------------------------------------------
   std::string SpecialFolderPath(int csidl) override;
@@ -198,8 +203,13 @@ class HostPlatform final : public IPlatform {
   void SetWindowsFolder(std::string folder) { windowsFolder_ = std::move(folder); }
   // What ExecutablePath answers (by default the host's own executable).
   void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
-  // What CommandLineArguments answers (argument 0 included).
-  void SetCommandLineArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
+  // What CommandLineArguments answers (argument 0 included); CommandLine then answers them joined
+  // by blanks, each one that is empty or holds a blank or tab in double quotes.
+  void SetCommandLineArguments(std::vector<std::string> args);
+  // What CommandLine answers; CommandLineArguments then answers it as the system splits it: a
+  // quote starts or ends a stretch where blanks do not separate; 2n backslashes before a quote are
+  // n and the quote counts, 2n+1 are n and a literal quote; other backslashes are themselves.
+  void SetCommandLine(std::string text);
   void SetTickCount(std::uint32_t ticks) { ticks_ = ticks; }
   // Each reading of TickCount moves the clock on by this many ms afterwards (0 by default: the
   // clock stands still unless set or slept on), so that work bounded by time can be followed.
@@ -246,6 +256,8 @@ class HostPlatform final : public IPlatform {
   std::string windowsFolder_ = "C:\\Windows";
   std::string executablePath_;
   std::vector<std::string> arguments_;
+  std::string commandLine_;
+  std::map<std::string, int> signalHandles_;  // the signals that exist, with their open objects
   std::uint32_t tempCounter_ = 0;
   std::uint32_t ticks_ = 1000000;
   std::uint32_t tickAdvance_ = 0;

@@ -122,7 +122,8 @@ class HostNamedLock final : public INamedLock {
 
 }  // namespace
 
-std::unique_ptr<INamedLock> HostPlatform::HoldNamedLock(const std::string& name) {
+std::unique_ptr<INamedLock> HostPlatform::HoldNamedLock(const std::string& name, std::string* where) {
+  if (where) *where = "Global\\";
   std::lock_guard<std::mutex> guard(lockNamesMutex);
   if (!heldLockNames.insert(name).second) return nullptr;
   return std::make_unique<HostNamedLock>(name);
@@ -132,18 +133,75 @@ namespace {
 
 class HostNamedSignal final : public INamedSignal {
  public:
-  HostNamedSignal(std::string name, std::vector<std::string>& raised) : name_(std::move(name)), raised_(raised) {}
+  HostNamedSignal(std::string name, std::vector<std::string>& raised, std::map<std::string, int>& handles)
+      : name_(std::move(name)), raised_(raised), handles_(handles) {
+    ++handles_[name_];
+  }
+  ~HostNamedSignal() override {
+    if (--handles_[name_] == 0) handles_.erase(name_);
+  }
   void Raise() override { raised_.push_back(name_); }
 
  private:
   std::string name_;
   std::vector<std::string>& raised_;
+  std::map<std::string, int>& handles_;
 };
 
 }  // namespace
 
+std::unique_ptr<INamedSignal> HostPlatform::CreateNamedSignal(const std::string& name) {
+  if (signalHandles_.count(name)) return nullptr;
+  return std::make_unique<HostNamedSignal>(name, raisedSignals_, signalHandles_);
+}
+
 std::unique_ptr<INamedSignal> HostPlatform::OpenNamedSignal(const std::string& name) {
-  return std::make_unique<HostNamedSignal>(name, raisedSignals_);
+  if (!signalHandles_.count(name)) return nullptr;
+  return std::make_unique<HostNamedSignal>(name, raisedSignals_, signalHandles_);
+}
+
+void HostPlatform::SetCommandLineArguments(std::vector<std::string> args) {
+  commandLine_.clear();
+  for (const std::string& arg : args) {
+    if (!commandLine_.empty()) commandLine_ += ' ';
+    const bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
+    commandLine_ += quote ? "\"" + arg + "\"" : arg;
+  }
+  arguments_ = std::move(args);
+}
+
+void HostPlatform::SetCommandLine(std::string text) {
+  arguments_.clear();
+  bool inArgument = false, quoted = false;
+  std::size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      if (!inArgument) arguments_.emplace_back();
+      inArgument = true;
+      continue;
+    }
+    if (c == '"') {
+      if (!inArgument) arguments_.emplace_back();
+      inArgument = true;
+      arguments_.back().append(backslashes / 2, '\\');
+      if (backslashes % 2) arguments_.back() += '"';
+      else quoted = !quoted;
+      backslashes = 0;
+      continue;
+    }
+    if (inArgument) arguments_.back().append(backslashes, '\\');
+    backslashes = 0;
+    if ((c == ' ' || c == '\t') && !quoted) {
+      inArgument = false;
+    } else {
+      if (!inArgument) arguments_.emplace_back();
+      inArgument = true;
+      arguments_.back() += c;
+    }
+  }
+  if (inArgument) arguments_.back().append(backslashes, '\\');
+  commandLine_ = std::move(text);
 }
 
 bool HostPlatform::WaitForProcessEnd(std::uint32_t processId, std::uint32_t) {

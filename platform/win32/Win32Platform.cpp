@@ -205,6 +205,8 @@ std::vector<std::string> Win32Platform::CommandLineArguments() {
   return args;
 }
 
+std::string Win32Platform::CommandLine() { return FromWide(GetCommandLineW()); }
+
 std::string Win32Platform::FullPath(const std::string& path) {
   const std::wstring wide = ToWide(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

@@ -46,7 +46,7 @@ class Win32Platform final : public IPlatform {
   OsVersion Version() override;
   bool SameTextLocale(const std::string& a, const std::string& b) override;
   std::string NewGuid() override;
-  std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name) override;
+  std::unique_ptr<INamedLock> HoldNamedLock(const std::string& name, std::string* where) override;
   std::unique_ptr<INamedSignal> OpenNamedSignal(const std::string& name) override;
   std::uint32_t ProcessId() override;
   bool WaitForProcessEnd(std::uint32_t processId, std::uint32_t timeoutMs) override;
@@ -54,6 +54,8 @@ class Win32Platform final : public IPlatform {
   std::optional<std::string> EnvironmentValue(const std::string& name) override;
   bool TokenHasGroup(std::uint32_t groupRid) override;
   std::unique_ptr<IRegistry> OpenRegistry(std::uint32_t access) override;  // Win32Registry.cpp
+  std::unique_ptr<INamedSignal> CreateNamedSignal(const std::string& name) override;
+  std::string CommandLine() override;  // Win32Platform.cpp
 
   // --- Shell (Win32Shell.cpp) ------------------------------------------------------------------
   std::string SpecialFolderPath(int csidl) override;

@@ -3,8 +3,10 @@
 
 #include <ntsecapi.h>
 #include <objbase.h>
+#include <sddl.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
@@ -76,17 +78,19 @@ class Win32NamedLock final : public INamedLock {
 
 }  // namespace
 
-std::unique_ptr<INamedLock> Win32Platform::HoldNamedLock(const std::string& name) {
+std::unique_ptr<INamedLock> Win32Platform::HoldNamedLock(const std::string& name, std::string* where) {
   // In the global namespace, so that runs in other sessions (another user's, say) see it too;
   // where that namespace is not open to this process, in the session's own.
   const std::wstring wide = ToWide(name);
   SetLastError(ERROR_SUCCESS);
   THandle mutex(CreateMutexW(nullptr, FALSE, (L"Global\\" + wide).c_str()));
   DWORD error = GetLastError();
+  if (where) *where = "Global\\";
   if (!mutex.Valid() && error != ERROR_ACCESS_DENIED) {
     SetLastError(ERROR_SUCCESS);
     mutex = THandle(CreateMutexW(nullptr, FALSE, (L"Local\\" + wide).c_str()));
     error = GetLastError();
+    if (where) *where = "Local\\";
   }
   // A mutex that exists already, or one another user made that this one may not open, is
   // another run's.
@@ -110,9 +114,53 @@ class Win32NamedSignal final : public INamedSignal {
 
 }  // namespace
 
-std::unique_ptr<INamedSignal> Win32Platform::OpenNamedSignal(const std::string& name) {
+namespace {
+
+struct LocalFreeDeleter {
+  void operator()(void* p) const { LocalFree(p); }
+};
+
+// The SID of the user this process runs as, from its token, as a SID string; empty when unknown.
+std::wstring TokenUserSid() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::wstring();
+  THandle token(raw);
+  DWORD size = 0;
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return std::wstring();
+  std::vector<BYTE> buffer(size);
+  if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return std::wstring();
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return std::wstring();
+  std::wstring sid(text);
+  LocalFree(text);
+  return sid;
+}
+
+}  // namespace
+
+std::unique_ptr<INamedSignal> Win32Platform::CreateNamedSignal(const std::string& name) {
+  const std::wstring user = TokenUserSid();
+  if (user.empty()) return nullptr;
+  // Protected, one entry: all access for this user and for nobody else.
+  const std::wstring sddl = L"D:P(A;;GA;;;" + user + L")";
+  PSECURITY_DESCRIPTOR raw = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &raw, nullptr)) {
+    return nullptr;
+  }
+  const std::unique_ptr<void, LocalFreeDeleter> descriptor(raw);
+  SECURITY_ATTRIBUTES security{sizeof security, raw, FALSE};
   // Manual reset: once raised it stays raised, whoever looks later.
-  THandle event(CreateEventW(nullptr, TRUE, FALSE, (L"Local\\" + ToWide(name)).c_str()));
+  SetLastError(ERROR_SUCCESS);
+  THandle event(CreateEventW(&security, TRUE, FALSE, (L"Local\\" + ToWide(name)).c_str()));
+  // One that exists already was made by someone else, with access of their choosing, and may have
+  // been raised before anything happened: no signal at all is safer than that one.
+  if (!event.Valid() || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+  return std::make_unique<Win32NamedSignal>(std::move(event));
+}
+
+std::unique_ptr<INamedSignal> Win32Platform::OpenNamedSignal(const std::string& name) {
+  THandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, (L"Local\\" + ToWide(name)).c_str()));
   if (!event.Valid()) return nullptr;
   return std::make_unique<Win32NamedSignal>(std::move(event));
 }

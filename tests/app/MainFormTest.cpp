@@ -142,7 +142,7 @@ TEST_F(MainFormTest, OneRunOfAProductAtATime) {
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
   {
     // Another run of the product (its installer, say) holds the lock: this one ends at once.
-    const std::unique_ptr<INamedLock> other = platform_.HoldNamedLock(RunLockName("Sample"));
+    const std::unique_ptr<INamedLock> other = platform_.HoldNamedLock(RunLockName("Sample"), nullptr);
     ASSERT_TRUE(other);
     Answer({"ok"});
     TForm1& f = Start();
@@ -157,10 +157,10 @@ TEST_F(MainFormTest, OneRunOfAProductAtATime) {
   TForm1& f = Start();
   EXPECT_FALSE(Application().Terminated());
   EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
-  EXPECT_FALSE(platform_.HoldNamedLock(RunLockName("Sample")));
+  EXPECT_FALSE(platform_.HoldNamedLock(RunLockName("Sample"), nullptr));
   EXPECT_EQ(f.State().ExitCode, 1602);  // ending here would be a cancel
   Finish();
-  EXPECT_TRUE(platform_.HoldNamedLock(RunLockName("Sample")));
+  EXPECT_TRUE(platform_.HoldNamedLock(RunLockName("Sample"), nullptr));
   // Products are told apart by their key names; a "\\" in one never reaches the system's name.
   EXPECT_NE(RunLockName("Sample"), RunLockName("Sample2"));
   EXPECT_EQ(RunLockName("A\\B").find('\\'), std::string::npos);

@@ -104,7 +104,7 @@ TEST_F(OwnImageTest, ThePrivateFolderCannotBeRenamedUntilTheCopyHasStarted) {
   MakeCopy("D:\\Setup\\Installer.exe");
   const std::unique_ptr<TOwnImage> image = TOwnImage::Open();
   platform_.SetTempFolder("C:\\Temp\\");
-  const std::unique_ptr<INamedSignal> handoff = Platform().OpenNamedSignal("handoff");
+  const std::unique_ptr<INamedSignal> handoff = Platform().CreateNamedSignal("handoff");
   enum class Start { Shown, Waited, WaitedWithHandoff };
   for (const Start start : {Start::Shown, Start::Waited, Start::WaitedWithHandoff}) {
     SCOPED_TRACE(static_cast<int>(start));

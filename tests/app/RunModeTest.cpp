@@ -25,21 +25,6 @@ TEST(RunMode, UnquoteArgument) {
   for (const auto& [in, out] : cases) EXPECT_EQ(UnquoteArgument(in), out) << in;
 }
 
-// What the relaunch hands its copy: the system splits a quoted argument back at its closing quote
-// only when the backslashes before it are doubled.
-TEST(RunMode, JoinArgumentsQuotesAsTheSystemSplits) {
-  const std::vector<std::pair<Args, std::string>> cases = {
-      {{"x", "/S", "/LOG=C:\\Temp\\w.log"}, "/S /LOG=C:\\Temp\\w.log"},
-      {{"x", "/D=C:\\Program Files\\Tool\\"}, "\"/D=C:\\Program Files\\Tool\\\\\""},
-      {{"x", "a\\\"b c"}, "\"a\\\\\\\"b c\""},
-      {{"x", "say\"hi\""}, "\"say\\\"hi\\\"\""},
-      {{"x", "", "tab\there"}, "\"\" \"tab\there\""},
-      // 表 ends in the byte 0x5C, which is no backslash: nothing is doubled.
-      {{"x", "/D=D:\\\x95\x5C \x95\x5C"}, "\"/D=D:\\\x95\x5C \x95\x5C\""},
-  };
-  for (const auto& [args, text] : cases) EXPECT_EQ(JoinArguments(args, 1), text) << text;
-}
-
 class RunModeTest : public TempFolderTest {};
 
 TEST_F(RunModeTest, DecisionTable) {

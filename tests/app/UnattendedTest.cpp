@@ -10,6 +10,7 @@
 #include "pack/PackFormat.h"
 #include "packager/ReleaseBuilder.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "wizard/RunLock.h"
 
 namespace {
 
@@ -72,11 +73,12 @@ TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
   EXPECT_FALSE(Exists(platform_.SpecialFolderPath(csidl::DesktopDirectory) + "\\Desk.lnk"));
   Finish();
   const std::string log = Log("C:\\Temp\\run.log");
-  for (const char* expected : {"command line: C:\\Setup\\MakeInstaller.exe /S /D=C:\\Quiet Place", "Make it? -> yes",
+  for (const char* expected : {"command line: C:\\Setup\\MakeInstaller.exe /S \"/D=C:\\Quiet Place\"", "Make it? -> yes",
                                "folder made: C:\\Quiet Place\\Tool\\Bin\\",
                                "copied: C:\\Quiet Place\\Tool\\Bin\\a.txt (4 bytes)",
                                "copied: C:\\Quiet Place\\Tool\\Bin\\b.txt (6 bytes)", "recorded: file,Bin\\b.txt,0",
-                               "DisplayName", "App.lnk", "exit code 0\r\n"}) {
+                               "DisplayName", "App.lnk", "run lock Global\\InstallerKit.Run.Sample: taken",
+                               "exit code 0\r\n"}) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
   }
   // Every line starts with the local time.
@@ -121,11 +123,12 @@ TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
     Finish();
     Application().Reset();
   }
-  // Without /LOG= a silent run logs in the temporary folder, under the key name and the date.
-  platform_.SetLocalNow({2026, 12, 16, 9, 30, 0, 0});
-  StartWith({"/S", "/D=C:\\Q"});
+  // Any user can make the lock's name first; the log says where it was looked for.
+  platform_.Switches() = HostSwitches{};
+  const std::unique_ptr<INamedLock> squatter = platform_.HoldNamedLock(RunLockName("Sample"), nullptr);
+  EXPECT_EQ(StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\lock.log"}).State().ExitCode, 1618);
   Finish();
-  EXPECT_NE(Log("C:\\Temp\\Sample_20261216.log").find("2026-12-16 09:30:00.000 "), std::string::npos);
+  EXPECT_NE(Log("C:\\Temp\\lock.log").find("run lock Global\\InstallerKit.Run.Sample: held elsewhere"), std::string::npos);
 }
 
 TEST_F(UnattendedTest, ARequestForAnotherDiskFailsTheRunAndRollsItBack) {
@@ -226,6 +229,7 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
   platform_.SetExecutablePath("C:\\Temp\\ist1\\ist1.exe");
   platform_.SetCommandLineArguments(
       {"C:\\Temp\\ist1\\ist1.exe", "-remote", started, "-handoff", "77", "/S", "/LOG=C:\\Temp\\remove.log"});
+  const std::unique_ptr<INamedSignal> startedSignal = platform_.CreateNamedSignal("InstallerKit.Handoff.77");
   TForm1& copy = Start();
   EXPECT_EQ(copy.State().Mode, RunMode::Uninstaller);
   EXPECT_EQ(copy.State().ExitCode, 0);
@@ -252,10 +256,20 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
     Platform().OpenFile(platform_.ShellOpens().back().folder + "exitcode.txt", FileMode::Create, FileShare::Exclusive)
         ->Write("3010", 4);
   };
+  platform_.SetStartedExitCode(1605);  // what the copy would end with, were it waited for
   TForm1& first = Start();
   EXPECT_EQ(first.State().Mode, RunMode::Relaunch);
   EXPECT_EQ(first.State().ExitCode, 3010);
   EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" -handoff 4242 /S");
+  Finish();
+  Application().Reset();
+
+  // A signal of that name made first, by a process that could raise it at will, is not taken:
+  // no handoff, and the started file waits for its copy's end and takes that exit code.
+  const std::unique_ptr<INamedSignal> squatter = platform_.CreateNamedSignal("InstallerKit.Handoff.4242");
+  TForm1& second = Start();
+  EXPECT_EQ(second.State().ExitCode, 1605);
+  EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" /S");
   platform_.startedRun = nullptr;
 }
 
@@ -299,6 +313,168 @@ TEST_F(UnattendedTest, AfterASmallerTypeOverALargerOneTheRemovalLeavesOnlyTheKep
   EXPECT_FALSE(platform_.RegistryStore().KeyExists(RegRoot::LocalMachine,
                                                    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample"));
   EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
+}
+
+// Command lines as typed at a prompt or written into a deployment script; the host stand-in splits
+// them by the system's rules for CommandLineArguments, as Windows would. None may turn the run
+// interactive, and only a run that installed ends with 0.
+TEST_F(UnattendedTest, TheFolderSwitchNeverTurnsTheRunInteractiveAndTakesOnlyAFolderFromADriveRoot) {
+  const std::string program = R"(C:\Setup\MakeInstaller.exe )";
+  struct Case {
+    std::string line;
+    int exitCode;
+    const char* installed;  // the product's first file, for a run that installs
+  };
+  const Case cases[] = {
+      {R"(/D="C:\Program Files\Tool\" /S /LOG=C:\Temp\d.log)", 0, R"(C:\Program Files\Tool\Tool\Bin\a.txt)"},
+      {R"(/D="C:\x\" /S /LOG=C:\Temp\d.log)", 0, R"(C:\x\Tool\Bin\a.txt)"},
+      {R"(/LOG=C:\Temp\d.log /D="C:\Program Files\Tool /S)", 87, nullptr},  // a quote left open
+      {R"(/LOG=C:\Temp\d.log /D="C:\Program Files\Tool /S")", 87, nullptr},
+      {R"(/S /D=RelTool /LOG=C:\Temp\d.log)", 87, nullptr},
+      {R"(/S /D=C:RelTool /LOG=C:\Temp\d.log)", 87, nullptr},
+      {R"(/S /D=\RelTool /LOG=C:\Temp\d.log)", 87, nullptr},
+      {R"(/S /D=\\server\share\Tool /LOG=C:\Temp\d.log)", 87, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    platform_.SetCommandLine(program + c.line);
+    TForm1& f = Start();
+    EXPECT_EQ(f.State().ExitCode, c.exitCode);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(backend.ShownModals().empty());
+    EXPECT_TRUE(platform_.Questions().empty());
+    if (c.installed) EXPECT_TRUE(Exists(c.installed));
+    Finish();
+    Application().Reset();
+    EXPECT_NE(Log("C:\\Temp\\d.log").find("exit code " + std::to_string(c.exitCode)), std::string::npos);
+    std::filesystem::remove_all(HostPath("C:\\Program Files\\Tool"));
+    std::filesystem::remove_all(HostPath("C:\\x"));
+  }
+  // Nothing went where the relative folders would have led: the folder the program runs in.
+  EXPECT_FALSE(Exists("C:\\Setup\\RelTool"));
+  EXPECT_FALSE(Exists("C:\\Setup\\Tool"));
+
+  // The started file of a release hands the switches on as they were written, and waits.
+  ReleaseBuild build;
+  build.programPath = "C:\\Setup\\MakeInstaller.exe";
+  build.root = "C:\\Setup\\";
+  build.outputPath = "C:\\Setup\\Installer.exe";
+  build.magic = packformat::kMagicInstaller;
+  BuildInstaller(build, [](const std::string&) {});
+  platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
+  platform_.SetStartedExitCode(3010);
+  const std::string switches = R"(/D="C:\Program Files\Tool\" /S /LOG=C:\Temp\d.log)";
+  platform_.SetCommandLine(R"("C:\Setup\Installer.exe" )" + switches);
+  TForm1& started = Start();
+  EXPECT_EQ(started.State().Mode, RunMode::Relaunch);
+  EXPECT_TRUE(platform_.Questions().empty());
+  ASSERT_FALSE(platform_.ShellOpens().empty());
+  EXPECT_EQ(platform_.ShellOpens().back().parameters, R"(-remote "C:\Setup\Installer.exe" )" + switches);
+  EXPECT_EQ(started.State().ExitCode, 3010);  // the copy's, waited for: the run stayed unattended
+}
+
+// The names of logs, which an elevated run writes where a standard user may have put a link.
+class RunLogTest : public UnattendedTest {
+ protected:
+  void SetUp() override {
+    UnattendedTest::SetUp();
+    WriteFile("C/Windows/win.ini", std::string("[fonts]\r\n"));
+    platform_.SetLocalNow({2026, 12, 16, 9, 30, 0, 0});
+  }
+  void Link(const std::string& at, const std::string& target) {
+    std::filesystem::create_symlink(HostPath(target), HostPath(at));
+  }
+  std::vector<std::string> DefaultLogs() {
+    std::vector<std::string> names;
+    if (!Exists("C:\\Temp")) return names;
+    for (const auto& e : std::filesystem::directory_iterator(HostPath("C:\\Temp"))) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("Sample_", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string WinIni() {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Windows\\win.ini");
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(RunLogTest, TheDefaultLogIsANewFileNoOtherRunShares) {
+  // Someone has put a link under the name the run would take first: it is passed over.
+  Platform().CreateFolders("C:\\Temp");
+  Link("C:\\Temp\\Sample_20261216_093000_4242.log", "C:\\Windows\\win.ini");
+  // An installation and then a removal in the same second, by processes of the same id (the
+  // host's is always 4242): three runs, three logs.
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(StartWith({"/S", "/D=C:\\Q"}).State().ExitCode, 0);
+    Finish();
+    Application().Reset();
+  }
+  const std::vector<std::uint8_t> image = ReadWholeFile("C:\\Q\\Tool\\UnInstall.exe");
+  Platform().CreateFolders("C:\\Temp\\ist1");
+  Platform().OpenFile("C:\\Temp\\ist1\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(image.data(), image.size());
+  platform_.SetExecutablePath("C:\\Temp\\ist1\\ist1.exe");
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1\\ist1.exe", "-remote", "C:\\Q\\Tool\\UnInstall.exe", "/S"});
+  ASSERT_EQ(Start().State().ExitCode, 0);
+  Finish();
+
+  EXPECT_EQ(WinIni(), "[fonts]\r\n");
+  EXPECT_EQ(DefaultLogs(), (std::vector<std::string>{"Sample_20261216_093000_4242-1.log", "Sample_20261216_093000_4242-2.log",
+                                                     "Sample_20261216_093000_4242-3.log", "Sample_20261216_093000_4242.log"}));
+  EXPECT_NE(Log("C:\\Temp\\Sample_20261216_093000_4242-1.log").find("2026-12-16 09:30:00.000 command line:"), std::string::npos);
+  EXPECT_NE(Log("C:\\Temp\\Sample_20261216_093000_4242-3.log").find("remove: C:\\Q\\Tool\\"), std::string::npos);
+}
+
+TEST_F(RunLogTest, ANamedLogReplacesOnlyAPlainFileAndARefusalStopsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* log;
+    const char* refusal;  // nullptr: the log is written there and the run installs
+  };
+  const Case cases[] = {
+      {"a plain file", [this] { WriteFile("C/Logs/run.log", std::string("an older log")); }, "C:\\Logs\\run.log", nullptr},
+      {"a missing folder", [] {}, "C:\\Logs\\New\\run.log", nullptr},
+      {"a link at the name", [this] { Link("C:\\Logs\\run.log", "C:\\Windows\\win.ini"); }, "C:\\Logs\\run.log",
+       "a link or junction on the way: C:\\Logs\\run.log"},
+      {"a link on the way", [this] { Link("C:\\Logs\\Win", "C:\\Windows"); }, "C:\\Logs\\Win\\win.ini",
+       "a link or junction on the way: C:\\Logs\\Win"},
+      {"a link on the way to a missing name", [this] { Link("C:\\Logs\\Win", "C:\\Windows"); },
+       "C:\\Logs\\Win\\new.log", "a link or junction on the way: C:\\Logs\\Win"},
+      {"a folder at the name", [this] { Platform().CreateFolders("C:\\Logs\\run.log"); }, "C:\\Logs\\run.log",
+       "a folder has the name"},
+      {"a relative name", [] {}, "run.log", "not a full path of a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(HostPath("C:\\Logs"));
+    std::filesystem::remove_all(HostPath("C:\\Q"));
+    for (const std::string& name : DefaultLogs()) std::filesystem::remove(HostPath("C:\\Temp\\" + name));
+    Platform().CreateFolders("C:\\Logs");
+    c.arrange();
+    TForm1& f = StartWith({"/S", "/D=C:\\Q", std::string("/LOG=") + c.log});
+    EXPECT_EQ(f.State().ExitCode, c.refusal ? 87 : 0);
+    EXPECT_EQ(Exists("C:\\Q\\Tool\\Bin\\a.txt"), !c.refusal);
+    Finish();
+    Application().Reset();
+    EXPECT_EQ(WinIni(), "[fonts]\r\n");
+    EXPECT_FALSE(Exists("C:\\Windows\\new.log"));
+    if (!c.refusal) {
+      const std::string log = Log(c.log);
+      EXPECT_EQ(log.find("an older log"), std::string::npos);
+      EXPECT_NE(log.find("exit code 0"), std::string::npos) << log;
+      EXPECT_TRUE(DefaultLogs().empty());
+      continue;
+    }
+    // Reported in a log of the default kind, with the exit code.
+    const std::vector<std::string> logs = DefaultLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = Log("C:\\Temp\\" + logs[0]);
+    EXPECT_NE(log.find(std::string("log refused: ") + c.log + ": " + c.refusal), std::string::npos) << log;
+    EXPECT_NE(log.find("exit code 87"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

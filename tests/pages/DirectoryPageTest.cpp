@@ -79,6 +79,13 @@ TEST_F(DirectoryPageTest, NextRunsTheChecksAndConfirmationsInOrder) {
       {"C:\\a\\..\\b", kNeed + 6 * kMiB, {"yes", "yes"}, {"Little room", "Make it?"}, kShortcutTab, "C:\\b\\"},
       {"C:\\Apps\\Tool", plenty, {"no"}, {"Already there"}, kDirectoryTab, "C:\\Apps\\Tool\\"},
       {"C:\\Apps\\Tool\\", plenty, {"yes"}, {"Already there"}, kShortcutTab, "C:\\Apps\\Tool\\"},
+      // Only a path from a drive's root: never one resolved against the folder the program runs
+      // in, and no share.
+      {"Tool", plenty, {"ok"}, {"Bad folder"}, kDirectoryTab, "Tool\\"},
+      {"C:Tool", plenty, {"ok"}, {"Bad folder"}, kDirectoryTab, "C:Tool\\"},
+      {"\\Tool", plenty, {"ok"}, {"Bad folder"}, kDirectoryTab, "\\Tool\\"},
+      {"\\\\server\\share\\Tool", plenty, {"ok"}, {"Bad folder"}, kDirectoryTab, "\\\\server\\share\\Tool\\"},
+      {"C:", plenty, {}, {}, kShortcutTab, "C:\\"},
   };
   platform_.Switches().driveTypes['D'] = drive::Removable;
   platform_.Switches().freeSpace['D'] = plenty;

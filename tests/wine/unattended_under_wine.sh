@@ -10,7 +10,10 @@
 #  5. `start /wait C:\Quiet\UnInstall.exe /S` ends with 0 only once the files of both installations
 #     (but the one marked to keep), UnInstall.exe itself, the uninstall key and the links are gone;
 #  6. a product folder whose names end in a character with the last lead byte of code page 932
-#     (黑, 0xFC 0x4B) installs and is removed again, the file marked to keep aside.
+#     (黑, 0xFC 0x4B) installs and is removed again, the file marked to keep aside;
+#  7. a quoted folder ending in a backslash, as typed in a script that cmd runs
+#     (/D="C:\Program Files\Quoted Tool\" /S /LOG=...), with and without a blank: no window, and
+#     exit code 0 only with the product installed there and the log where /LOG= named it.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 build=$(readlink -m "$1")
@@ -19,7 +22,7 @@ export SHOTS_DIR=${3:-$build/screenshots}/unattended
 export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 program="$build/app/installer.exe"
 examples=$(readlink -f "$(dirname "$0")/../../examples")
-export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-300}
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-420}
 source "$(dirname "$0")/harness.sh"
 skip_unless_built "$UIDRIVER" "$program"
 [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
@@ -43,10 +46,26 @@ medium() {
 # run_silent NAME MEDIUM SWITCHES...: starts the medium's Installer.exe through `start /wait` and,
 # while it runs, looks for any window of the installer; sets RUN_CODE (modulo 256) and RUN_MS.
 run_silent() {
-  local name=$1 folder=$2 started pid
+  local name=$1 folder=$2
   shift 2
+  watch_silent "$name" cmd /c start /wait "" "$(winpath "$folder/Installer.exe")" "$@"
+}
+
+# run_script NAME LINE: runs LINE, exactly as written, from a batch file through cmd (a command
+# line given to wine itself would be quoted anew on the way), watched as run_silent does.
+run_script() {
+  local name=$1
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$2" >"$drive_c/$name.cmd"
+  watch_silent "$name" cmd /c "C:\\$name.cmd"
+}
+
+# watch_silent NAME WINE_ARGS...: starts wine with the arguments and fails when any window of the
+# installer shows while it runs; sets RUN_CODE (modulo 256) and RUN_MS.
+watch_silent() {
+  local name=$1 started pid
+  shift
   started=$(date +%s%N)
-  wine_start "$WINE_WORK/$name.out" cmd /c start /wait "" "$(winpath "$folder/Installer.exe")" "$@"
+  wine_start "$WINE_WORK/$name.out" "$@"
   pid=$WINE_PID
   while kill -0 "$pid" 2>/dev/null; do
     for title in "$CAPTION" "$APP"; do
@@ -139,5 +158,20 @@ for _ in $(seq 1 50); do
 done
 left=$(cd "$product" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$left" = "./Settings.ini " ] || fail "the removal from C:\\黑\\Tool黑 left more than the file marked to keep: $left"
+
+# --- 7. A quoted folder ending in a backslash -------------------------------------------------
+# The system's rules read \" as a literal quote, which would run /S and /LOG= into the folder and
+# turn the run interactive; the installer reads its command line by its own rules.
+installer=$(winpath "$WINE_WORK/medium/Installer.exe")
+for quoted in 'Program Files\Quoted Tool' 'QuotedBare'; do
+  name=quoted-${quoted##*\\}
+  name=${name// /-}
+  run_script "$name" "\"$installer\" /D=\"C:\\$quoted\\\" /S /LOG=C:\\logs\\$name.log /TYPE=1"
+  target="$drive_c/${quoted//\\//}"
+  [ "$RUN_CODE" -eq 0 ] || fail "/D=\"C:\\$quoted\\\" ended with $RUN_CODE: $(cat "$drive_c/logs/$name.log" 2>/dev/null)"
+  [ -f "$target/UnInstall.exe" ] && [ -f "$target/Settings.ini" ] ||
+    fail "/D=\"C:\\$quoted\\\" ended with 0 but installed nothing there: $(cat "$drive_c/logs/$name.log" 2>/dev/null)"
+  grep -q "exit code 0" "$drive_c/logs/$name.log" || fail "no log at C:\\logs\\$name.log"
+done
 
 echo "unattended_under_wine: ok"
