@@ -109,6 +109,11 @@ void TForm1::StartUpDuties() {
     }
     InitShortcutChoices(Context);
   }
+  if (s.Mode == RunMode::Uninstaller && !StartedFileIsThisProgram(s.StartedFile, *ownImage_->Stream())) {
+    StartUpNotice(kNotInProductFolderNotice);
+    EndRun(exitcode::kFailed);
+    return;
+  }
   if (installer || s.Mode == RunMode::Uninstaller) {
     OpenRunLog();
     Context.Services.RunLock = Platform().HoldNamedLock(RunLockName(Context.Setting(key::KeyName)));
