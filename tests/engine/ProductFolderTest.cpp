@@ -162,18 +162,18 @@ TEST_F(ProductFolderTest, AFileAsideThatCannotGoBackYetIsPutBackByALaterRun) {
     ASSERT_EQ(aside(), 2u);  // other.txt went aside too
     second.Rollback();
     ASSERT_TRUE(RunToEnd(second, 100));
-    EXPECT_EQ(text(kRoot + "other.txt"), "the user's other text");
+    EXPECT_TRUE(text(kRoot + "other.txt") == "the user's other text");
     EXPECT_EQ(aside(), 1u);
   }
   // Third run, the program closed: its recovery puts the user's file back before it does anything.
   TInstall third;
   third.StartInstall("D:\\Setup\\", "C:\\Apps\\", {"0,user.txt,0"}, "Tool\\");
-  EXPECT_EQ(text(kRoot + "user.txt"), "the user's text");
+  EXPECT_TRUE(text(kRoot + "user.txt") == "the user's text");
   EXPECT_EQ(aside(), 0u);
   third.Rollback();
   ASSERT_TRUE(RunToEnd(third, 100));
-  EXPECT_EQ(text(kRoot + "user.txt"), "the user's text");
-  EXPECT_EQ(text(kRoot + "other.txt"), "the user's other text");
+  EXPECT_TRUE(text(kRoot + "user.txt") == "the user's text");
+  EXPECT_TRUE(text(kRoot + "other.txt") == "the user's other text");
   for (const auto& e : fs::directory_iterator(HostPath(kRoot))) {
     EXPECT_NE(e.path().filename().string().rfind("~ist", 0), 0u) << e.path();  // no journal, nothing aside
   }
