@@ -1,6 +1,8 @@
 // Removals through the entry's own handle, renames that replace, and held folders on Windows.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -129,14 +131,30 @@ RemoveOutcome RemoveChecked(const std::string& path, bool folder, const IHeldFol
   return removed ? RemoveOutcome::Removed : RemoveOutcome::Refused;
 }
 
-// FILE_RENAME_INFO (the headers for XP do not declare it): the flag is padded to a DWORD, the
-// handle then takes its natural place, as in the system's layout for 32 and 64 bits.
-struct TRenameInfoHead {
-  DWORD replaceIfExists;
-  HANDLE rootDirectory;
-  DWORD fileNameLength;
+// NtSetInformationFile with FileRenameInformation, resolved at run time: the new name relative to
+// the handle of a folder (RootDirectory), which SetFileInformationByHandle does not pass on as it
+// is everywhere (Wine turns its name into a path from the current folder first).
+struct TIoStatus {
+  union {
+    LONG status;
+    PVOID pointer;
+  };
+  ULONG_PTR information;
 };
-constexpr int kFileRenameInfo = 3;
+using SetInformationFile = LONG(NTAPI*)(HANDLE, TIoStatus*, PVOID, ULONG, int);
+constexpr int kFileRenameInformation = 10;
+struct TRenameInformation {
+  BOOLEAN replaceIfExists;
+  HANDLE rootDirectory;
+  ULONG fileNameLength;
+  WCHAR fileName[1];
+};
+
+SetInformationFile SetInformationFunction() {
+  static const auto function = reinterpret_cast<SetInformationFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+  return function;
+}
 
 }  // namespace
 
@@ -149,8 +167,8 @@ RemoveOutcome Win32Platform::RemoveEntryInside(const IHeldFolder& held, const st
 bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) {
   const std::string folder = FolderPartAtBackslash(from);
   if (folder.empty() || FolderPartAtBackslash(to) != folder) return false;
-  const SetInfoByHandle setInfo = SetInfoFunction();
-  if (!setInfo || !FinalPathFunction()) {
+  const SetInformationFile setInformation = SetInformationFunction();
+  if (!setInformation || !FinalPathFunction()) {
     // Windows XP: by name, after the caller's checks by name.
     return MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(), 0) != 0;
   }
@@ -177,13 +195,15 @@ bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& fro
   const std::wstring filePath = FinalPath(file.Get());
   if (!Below(filePath, dirPath) || filePath.find(L'\\', dirPath.size() + 1) != std::wstring::npos) return false;
   const std::wstring name = ToWide(NamePart(to));
-  std::vector<unsigned char> buffer(sizeof(TRenameInfoHead) + (name.size() + 1) * sizeof(wchar_t));
-  auto* head = reinterpret_cast<TRenameInfoHead*>(buffer.data());
-  head->replaceIfExists = 0;
-  head->rootDirectory = dir.Get();
-  head->fileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
-  std::memcpy(buffer.data() + sizeof(TRenameInfoHead), name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-  return setInfo(file.Get(), kFileRenameInfo, buffer.data(), static_cast<DWORD>(buffer.size())) != 0;
+  const std::size_t bytes = offsetof(TRenameInformation, fileName) + (name.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(std::max(bytes, sizeof(TRenameInformation)));
+  auto* info = reinterpret_cast<TRenameInformation*>(buffer.data());
+  info->replaceIfExists = FALSE;
+  info->rootDirectory = dir.Get();
+  info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::memcpy(buffer.data() + offsetof(TRenameInformation, fileName), name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  TIoStatus status{};
+  return setInformation(file.Get(), &status, buffer.data(), static_cast<ULONG>(buffer.size()), kFileRenameInformation) >= 0;
 }
 
 bool Win32Platform::RenameReplacing(const std::string& from, const std::string& to) {
