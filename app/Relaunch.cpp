@@ -1,5 +1,6 @@
 #include "app/Relaunch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,31 @@ std::vector<std::uint8_t> WholeStream(TStream& stream) {
 }
 
 }  // namespace
+
+bool StartedFileIsThisProgram(const std::string& startedFile, TStream& image) {
+  if (startedFile.empty()) return false;
+  try {
+    // A link at the name is no file the uninstaller stands in.
+    const std::uint32_t a = Platform().Attributes(startedFile);
+    if (a == attr::Invalid || (a & (attr::ReparsePoint | attr::Directory))) return false;
+    const std::unique_ptr<TStream> started = Platform().OpenFile(startedFile, FileMode::OpenRead, FileShare::DenyWrite);
+    if (started->Size() != image.Size()) return false;
+    std::vector<std::uint8_t> ours(1 << 16), theirs(1 << 16);
+    image.Seek(0);
+    started->Seek(0);
+    for (std::int64_t left = image.Size(); left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(ours.size())));
+      if (image.Read(ours.data(), n) != n || started->Read(theirs.data(), n) != n ||
+          !std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(n), theirs.begin())) {
+        return false;
+      }
+      left -= static_cast<std::int64_t>(n);
+    }
+    return true;
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
 
 std::string HandoffSignalName(std::uint32_t processId) { return "InstallerKit.Handoff." + std::to_string(processId); }
 

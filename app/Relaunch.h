@@ -31,6 +31,12 @@ struct TRelaunchWait {
 std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn = std::string(),
                                  TRelaunchWait* wait = nullptr);
 
+// The uninstaller copy removes from the folder its started file stands in, and takes that folder
+// from its "-remote" argument only once the file there is found to hold the copy's own bytes (the
+// copy is made byte for byte from it): an argument that names another folder, or a folder swapped
+// since the start, finds no such file there. False as well when the file cannot be read.
+bool StartedFileIsThisProgram(const std::string& startedFile, TStream& image);
+
 // Where the uninstaller copy of a silent removal writes its exit code (decimal) before it raises
 // the handoff signal.
 constexpr char kHandoffFileName[] = "exitcode.txt";

@@ -12,6 +12,7 @@
 #include "settings/MessageTable.h"
 #include "ui/uDialog1Button.h"
 #include "wizard/DestinationCheck.h"
+#include "wizard/FailureNotice.h"
 #include "wizard/InstallSession.h"
 #include "wizard/MediumPrompts.h"
 #include "wizard/Prompts.h"
@@ -174,6 +175,11 @@ void TForm1::RunUnattendedUninstall() {
   if (handoff) engine.LeaveInPlace(s.StartedFile);
   log.Line("remove: " + s.TargetDir);
   engine.StartUninstall(s.TargetDir, lines, Context.Setting(key::KeyName));
+  if (engine.State() == TInstall::Failed) {
+    log.Line("failed: " + FailureLogText(engine.Failure()));
+    services.Prompts->Notice(RemovalFailureNotice(engine.Failure()), Context.Setting(key::ErrorOK));
+    return end(exitcode::kFailed);
+  }
   s.Progress = ProgressState::Running;
   while (engine.State() == TInstall::Undoing) {
     engine.RunFor(kUnattendedBatchMs);

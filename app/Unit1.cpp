@@ -116,6 +116,11 @@ void TForm1::StartUpDuties() {
     }
     InitShortcutChoices(Context);
   }
+  if (s.Mode == RunMode::Uninstaller && !StartedFileIsThisProgram(s.StartedFile, *ownImage_->Stream())) {
+    StartUpNotice(kNotInProductFolderNotice);
+    EndRun(exitcode::kFailed);
+    return;
+  }
   if (installer || s.Mode == RunMode::Uninstaller) {
     if (!OpenRunLog()) {
       EndRun(exitcode::kBadSwitch);

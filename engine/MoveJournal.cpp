@@ -2,6 +2,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
+#include "common/uMisc.h"
 
 namespace movejournal {
 
@@ -21,14 +22,50 @@ bool AsideName(const std::string& name) {
   return true;
 }
 
+// "~ist-moved" then nothing or "-" with 1 to 8 hexadecimal digits, then ".tmp".
+bool JournalNameFolded(const std::string& folded) {
+  if (folded == kFileName) return true;
+  const std::string head = "~ist-moved-";
+  if (folded.size() < head.size() + 5 || folded.size() > head.size() + 12 || folded.compare(0, head.size(), head) != 0 ||
+      folded.compare(folded.size() - 4, 4, ".tmp") != 0) {
+    return false;
+  }
+  for (std::size_t i = head.size(); i + 4 < folded.size(); ++i) {
+    const char c = folded[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsJournalName(const std::string& name) { return JournalNameFolded(FoldCase(name)); }
+
+std::string JournalName(std::uint32_t number) { return "~ist-moved-" + HexText(number) + ".tmp"; }
 
 std::string MoveLine(const TMove& move) { return move.aside + "\t" + move.original + "\r\n"; }
 
 std::string DoneLine() { return "done\r\n"; }
 
+std::string RunLine() { return "run\r\n"; }
+
+std::string JournalText(const TJournal& journal) {
+  std::string text;
+  for (const TRun& run : journal.runs) {
+    text += RunLine();
+    for (const TMove& move : run.moves) text += MoveLine(move);
+    if (run.done) text += DoneLine();
+  }
+  return text;
+}
+
 TJournal ParseJournal(const std::string& text) {
   TJournal journal;
+  TRun run;  // the lines before the first "run" line are a run of their own
+  const auto close = [&] {
+    if (!run.moves.empty()) journal.runs.push_back(std::move(run));
+    run = TRun();
+  };
   const std::size_t end = text.size() < kMaxBytes ? text.size() : kMaxBytes;
   std::size_t start = 0;
   while (start < end) {
@@ -37,8 +74,12 @@ TJournal ParseJournal(const std::string& text) {
     std::string line = text.substr(start, stop - start);
     start = stop + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "run") {
+      close();
+      continue;
+    }
     if (line == "done") {
-      journal.done = true;
+      run.done = true;
       continue;
     }
     const std::size_t tab = line.find('\t');
@@ -51,8 +92,9 @@ TJournal ParseJournal(const std::string& text) {
         !AsideName(move.aside.substr(folder.size()))) {
       continue;
     }
-    journal.moves.push_back(std::move(move));
+    run.moves.push_back(std::move(move));
   }
+  close();
   return journal;
 }
 

@@ -28,7 +28,7 @@ bool TInstall::MoveAside(const std::string& path) {
     if (Platform().Attributes(aside) != attr::Invalid) continue;
     // Named on disk before it is made: a run that ends after the move leaves the file findable.
     if (!JournalMove(aside, path)) return false;
-    if (Platform().RenameFile(path, aside)) {
+    if (Platform().RenameInside(*product_.Held(), path, aside)) {
       Report("moved aside", path + " -> " + aside);
       // A product file may bear the name an earlier file was moved to: that earlier file moves on
       // and keeps its pair, and the product file takes the name with nothing to put back there.
@@ -52,7 +52,8 @@ void TInstall::RestoreMovedAside(std::int32_t index) {
     if (static_cast<std::int32_t>(it->recordIndex) != index) continue;
     // The file that took the name has just been removed; if it could not be, the old one stays
     // aside rather than be lost.
-    if (Platform().Attributes(it->original) == attr::Invalid && Platform().RenameFile(it->aside, it->original)) {
+    if (Platform().Attributes(it->original) == attr::Invalid && product_.Held() &&
+        Platform().RenameInside(*product_.Held(), it->aside, it->original)) {
       Report("restored", it->original);
       movedAside_.erase(std::next(it).base());
       // Nothing aside any more: the journal goes before the undo reaches the product folder.
@@ -66,7 +67,9 @@ void TInstall::DiscardMovedAside() {
   // Should the run end in the middle of this, the next one deletes what is still aside.
   if (!movedAside_.empty()) JournalWrite(movejournal::DoneLine());
   for (const TMovedAside& moved : movedAside_) {
-    if (!Platform().RemoveFile(moved.aside) && Platform().FileExists(moved.aside)) {
+    // Through a handle inside the held folder; one still in use goes at the next start, which the
+    // system carries out by name (see the README's security section).
+    if (Platform().RemoveEntryInside(*product_.Held(), moved.aside, false) == RemoveOutcome::Refused) {
       Platform().DelayDeleteFile(moved.aside);
     }
   }

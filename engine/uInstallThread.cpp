@@ -56,7 +56,26 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
   recordLines_.push_back(record::SubLine(destDirectory));
   recordLines_.push_back(record::UninstallerLine());
   uninstallerLine_ = static_cast<std::int32_t>(recordLines_.size()) - 1;
-  if (CheckListPaths(destDirectory)) RecoverInterrupted();
+  if (CheckListPaths(destDirectory) && TakeProductFolder(true)) RecoverInterrupted();
+}
+
+bool TInstall::TakeProductFolder(bool install) {
+  std::vector<std::string> made;
+  const TProductFolder::Outcome outcome = product_.Take(targetRoot_, install, &made);
+  for (const std::string& folder : made) Report("folder made", folder);
+  switch (outcome) {
+    case TProductFolder::Outcome::Held:
+      return true;
+    case TProductFolder::Outcome::Missing:
+      return !install;
+    case TProductFolder::Outcome::Link:
+      Fail(TFailureKind::LinkOnTheWay, product_.Refused());
+      return false;
+    case TProductFolder::Outcome::Unheld:
+      Fail(TFailureKind::TargetUnwritable, product_.Refused());
+      return false;
+  }
+  return false;
 }
 
 bool TInstall::CheckListPaths(const std::string& destDirectory) {
@@ -123,9 +142,7 @@ bool TInstall::StepOnce() {
   // The pages see the last step's state before they are told of the end.
   if ((undoEnds || installEnds) && OnProgress) OnProgress(*this);
   if (undoEnds) {
-    // A file that could not be put back stays named in the journal, for the next run on the folder.
-    if (movedAside_.empty()) DropJournal();
-    journal_.reset();
+    FinishUndo();
     state_ = UndoDone;
     if (OnUndoDone) OnUndoDone(*this);
   }
@@ -153,6 +170,8 @@ void TInstall::InstallStep() {
 }
 
 void TInstall::Rollback() {
+  // A removal refused as it began has nothing to undo.
+  if (uninstalling_ && state_ == Failed) return;
   removeAll_ = true;
   BeginUndo();
 }
@@ -191,6 +210,10 @@ void TInstall::Reset() {
   failure_ = TInstallFailure();
   movedAside_.clear();
   journal_.reset();  // closed, not deleted: what it names is still aside
+  journalPath_.clear();
+  journalEarlier_ = 0;
+  subChains_.clear();
+  product_.Release();
   recordedFiles_.clear();
   executingIndex_ = -1;
   uninstallerLine_ = -1;
@@ -258,8 +281,10 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   if (openTargetName_ != currentTarget_) {
     CloseTarget();
     const std::string path = targetRoot_ + currentTarget_;
-    if (!NoLinkOnTheWay(currentTarget_)) return false;
-    EnsureFolders(path);
+    if (!NoLinkOnTheWay(currentTarget_) || !EnsureFolders(path)) {
+      if (state_ == Installing) Fail(TFailureKind::TargetUnwritable, path);
+      return false;
+    }
     const std::size_t movedBefore = movedAside_.size();
     // The line goes in first: the file it names may be half written when the rollback comes.
     RecordFile();
@@ -269,11 +294,11 @@ bool TInstall::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     }
     try {
       // The name is free now; a file that appeared meanwhile is not ours to replace.
-      targetStream_ = Platform().OpenFile(path, FileMode::CreateNew, FileShare::DenyWrite);
+      targetStream_ = Platform().CreateFileInside(*product_.Held(), path, FileShare::DenyWrite);
     } catch (const EStreamError& e) {
       if (movedAside_.size() > movedBefore) {
         // Put back at once; should that fail, the rollback tries again through the line.
-        if (Platform().RenameFile(movedAside_.back().aside, path)) movedAside_.pop_back();
+        if (Platform().RenameInside(*product_.Held(), movedAside_.back().aside, path)) movedAside_.pop_back();
       }
       if (movedAside_.size() == movedBefore) recordLines_.pop_back();
       Fail(TFailureKind::TargetUnwritable, path, e.SystemWords());
@@ -357,7 +382,8 @@ void TInstall::NextName() {
 }
 
 bool TInstall::NoLinkOnTheWay(const std::string& relative) {
-  const std::string link = FirstLinkBelow(targetFolder_, destDirectory_ + relative);
+  // The product folder and the levels above it were checked as it was taken, and it is held.
+  const std::string link = product_.FirstLinkBelow(relative);
   if (link.empty()) return true;
   Fail(TFailureKind::LinkOnTheWay, link);
   return false;
@@ -392,13 +418,16 @@ bool TInstall::EnsureFolders(const std::string& targetPath) {
   std::string prefix;
   for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
     prefix += levels[i] + "\\";
+    // The product folder and the levels above it are there and held; below it, NoLinkOnTheWay has
+    // just found the levels that exist plain.
+    if (prefix.size() <= targetRoot_.size()) continue;
+    const std::string relative = prefix.substr(targetRoot_.size());
     if (!Platform().FolderExists(prefix)) {
       if (!Platform().CreateFolders(prefix)) return false;
       Report("folder made", prefix);
+      product_.MadeFolder(relative);
     }
-    if (prefix.size() > targetRoot_.size()) {
-      recordLines_.push_back(record::FolderLine(ReplaceAllNoCase(prefix, targetRoot_, "")));
-    }
+    recordLines_.push_back(record::FolderLine(relative));
   }
   lastFolder_ = folder;
   return true;

@@ -42,6 +42,13 @@
 // when the run ends with nothing aside: a run that is killed leaves it, and the next installation
 // or removal on the folder puts those files back first (engine/MoveJournal.h).
 //
+// The product folder. An installation, its rollback and a removal open the product folder once,
+// refuse it when it or a folder above it up to the drive is a link or junction (Failed,
+// LinkOnTheWay, naming that level; for a removal, StartUninstall then leaves the engine in Failed
+// without a step), and hold it until the engine is reset (engine/ProductFolder.h): the undo lets it
+// go at its end, just before the folder chain itself is removed. Every removal, rename and file
+// created below it is checked through its own handle to lie inside it.
+//
 // Undoing carries out only what the installation could have made (engine/UndoGuards.h); other
 // lines take their step and do nothing. The uninstaller's undo (StartUninstall) schedules a file
 // it cannot delete, and then its folder, for deletion at the next start. A rollback never removes
@@ -59,6 +66,7 @@
 
 #include "common/Stream.h"
 #include "engine/InstallFailure.h"
+#include "engine/ProductFolder.h"
 
 // The engine's states; the numbers are the ones the pages have always compared.
 enum class TInstallState : std::int32_t {
@@ -196,7 +204,9 @@ class TInstall {
   // Moves the line at undoIndex_ into currentTarget_ and sets displayName_ for it.
   void PrepareNext();
   void RemoveRegistryRecord(const std::string& line);
-  void RemoveEmptyFolder(const std::string& path);
+  // held: the folder lies below the product folder (removed inside it); else a shortcut folder or a
+  // level of the folder chain, removed by name.
+  void RemoveEmptyFolder(const std::string& path, bool held = false);
 
   void CloseSource();
   void CloseTarget();
@@ -226,6 +236,14 @@ class TInstall {
   bool JournalMove(const std::string& aside, const std::string& original);
   void DropJournal();
   void RecoverInterrupted();
+  // A new journal under a free name, holding text; false after Fail.
+  bool CreateJournal(const std::string& text);
+  // Opens and holds the product folder (making its missing levels when installing); false after
+  // Fail when it is refused. A removal whose folder is gone runs without it (nothing of it is there).
+  bool TakeProductFolder(bool install);
+  // The undo's end: the journal settled, the folder let go, then the folder chain of the "sub"
+  // lines removed where it has become empty.
+  void FinishUndo();
   // Undoing: puts back the file moved aside for the record line at index, once its name is free.
   void RestoreMovedAside(std::int32_t index);
   // InstallDone: deletes the files moved aside (at the next start when still in use).
@@ -239,7 +257,11 @@ class TInstall {
     std::string aside;
   };
   std::vector<TMovedAside> movedAside_;
-  std::unique_ptr<TStream> journal_;  // open from the first move until the run ends
+  std::unique_ptr<TStream> journal_;  // open from the first move (or the recovery) until the run ends
+  std::string journalPath_;           // its full path
+  std::int64_t journalEarlier_ = 0;   // its bytes before this run's part: lines of earlier runs
+  TProductFolder product_;            // held from the start of a run to its end
+  std::vector<std::string> subChains_;  // the "sub" lines met by the undo, carried out at its end
   std::int32_t executingIndex_ = -1;   // record line held in CurrentTarget while undoing
   std::int32_t uninstallerLine_ = -1;  // "file,UnInstall.exe" as StartInstall wrote it
   bool uninstalling_ = false;          // undoing a stored record (StartUninstall)

@@ -28,8 +28,25 @@ void TInstall::StartUninstall(const std::string& folder, const std::vector<std::
   recordLines_ = lines;
   uninstalling_ = true;
   keyName_ = keyName;
+  // Refused before any line: nothing at all is removed through a product folder that is a link or
+  // lies behind one. A folder that is gone holds nothing to remove; the other lines still go.
+  if (!TakeProductFolder(false)) return;
   RecoverInterrupted();
+  if (state_ == Failed) return;
   BeginUndo();
+}
+
+void TInstall::FinishUndo() {
+  // A file that could not be put back stays named in the journal, for the next run on the folder.
+  if (movedAside_.empty()) DropJournal();
+  journal_.reset();
+  // The folder chain goes last, by name, once nothing below it is held.
+  product_.Release();
+  // Never through a link found on the way as the run began.
+  if (product_.ChainPlain()) {
+    for (const std::string& chain : subChains_) RemoveSubFolders(chain);
+  }
+  subChains_.clear();
 }
 
 void TInstall::BeginUndo() {
@@ -57,16 +74,18 @@ bool TInstall::ExecuteRecord() {
       const std::string& target = line.fields[1];
       switch (line.kind) {
         case record::Kind::Sub:
-          RemoveSubFolders(target);
+          // The product folder itself is among these levels: it is held until the undo's end.
+          subChains_.push_back(target);
           break;
         case record::Kind::File: {
           if (target.empty() || KeptByUninstall(line, removeAll_)) break;
           // An uninstaller that exists during a rollback is an earlier installation's.
           if (!uninstalling_ && executingIndex_ == uninstallerLine_) break;
-          if (!undoguard::ProductPathAllowed(targetRoot_, target)) break;
+          // The same rules as ProductPathAllowed, with the levels already found plain remembered.
+          if (!product_.Held() || !undoguard::PlainRelativePath(target) || !product_.FirstLinkBelow(target).empty()) break;
           const std::string path = targetRoot_ + target;
           if (EndsWithBackslash(target)) {
-            if (Platform().FolderExists(path)) RemoveEmptyFolder(path);
+            if (Platform().FolderExists(path)) RemoveEmptyFolder(path, true);
           } else {
             if (Platform().FileExists(path)) RemoveInstalledFile(path);
             if (!uninstalling_) RestoreMovedAside(executingIndex_);
@@ -166,8 +185,11 @@ void TInstall::RemoveRegistryRecord(const std::string& line) {
 // Removals go through RemoveEntry: what goes is the entry that was opened and found to be a plain
 // file or folder, never a link or junction put under the name after the guards looked at it. Such
 // an entry is left as it is, and nothing is scheduled for it either.
-void TInstall::RemoveEmptyFolder(const std::string& path) {
-  if (path.empty() || Platform().RemoveEntry(path, true) != RemoveOutcome::Refused || !uninstalling_) return;
+void TInstall::RemoveEmptyFolder(const std::string& path, bool held) {
+  if (path.empty()) return;
+  const RemoveOutcome outcome = held && product_.Held() ? Platform().RemoveEntryInside(*product_.Held(), path, true)
+                                                        : Platform().RemoveEntry(path, true);
+  if (outcome != RemoveOutcome::Refused || !uninstalling_) return;
   // A folder kept by a file that goes at the next start goes with it (the system removes a folder
   // then only when it is empty).
   const std::string folded = FoldCase(WithTrailingBackslash(path));
@@ -181,7 +203,10 @@ void TInstall::RemoveEmptyFolder(const std::string& path) {
 
 void TInstall::RemoveInstalledFile(const std::string& path) {
   if (!leaveInPlace_.empty() && SameTextNoCase(path, leaveInPlace_)) return;
-  if (Platform().RemoveEntry(path, false) != RemoveOutcome::Refused || !uninstalling_) return;
+  if (!product_.Held() || Platform().RemoveEntryInside(*product_.Held(), path, false) != RemoveOutcome::Refused ||
+      !uninstalling_) {
+    return;
+  }
   // In use: the user cannot retry once the uninstall key is gone, so the system removes it at the
   // next start, as Windows installers do.
   if (Platform().DelayDeleteFile(path)) delayedFiles_.push_back(path);

@@ -126,7 +126,28 @@ class TMemoryMachine final : public IPlatform {
     if (mode != FileMode::OpenRead || NamePart(path) != movejournal::kFileName) Unexpected("OpenFile");
     return std::make_unique<TMemoryStream>();
   }
-  std::vector<FindEntry> FindFiles(const std::string&) override { Unexpected("FindFiles"); }
+  // The one listing a removal asks for is of the journals an interrupted installation may have left.
+  std::vector<FindEntry> FindFiles(const std::string& pattern) override {
+    if (NamePart(pattern) != movejournal::kFilePattern) Unexpected("FindFiles");
+    const std::string journal = FolderPart(pattern) + movejournal::kFileName;
+    if (!FileExists(journal)) return {};
+    return {FindEntry{movejournal::kFileName, NameSource::Native, Attributes(journal), 0}};
+  }
+  // A folder is held when it is there and no link itself; the acts inside it are the plain ones,
+  // since this machine has no handles to resolve (the checks below hold them to the product).
+  class THeld final : public IHeldFolder {};
+  std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) override {
+    const std::uint32_t a = Attributes(WithoutTrailingBackslash(path));
+    if (a == attr::Invalid || !(a & attr::Directory) || (a & attr::ReparsePoint)) return nullptr;
+    return std::make_unique<THeld>();
+  }
+  RemoveOutcome RemoveEntryInside(const IHeldFolder&, const std::string& path, bool folder) override {
+    return RemoveEntry(path, folder);
+  }
+  bool RenameInside(const IHeldFolder&, const std::string&, const std::string&) override { Unexpected("RenameInside"); }
+  std::unique_ptr<TStream> CreateFileInside(const IHeldFolder&, const std::string&, FileShare) override {
+    Unexpected("CreateFileInside");
+  }
   bool CreateFolders(const std::string&) override { Unexpected("CreateFolders"); }
   std::string ExecutablePath() override { Unexpected("ExecutablePath"); }
   std::vector<std::string> CommandLineArguments() override { Unexpected("CommandLineArguments"); }
@@ -138,7 +159,6 @@ class TMemoryMachine final : public IPlatform {
   std::string WindowsFolder() override { Unexpected("WindowsFolder"); }
   bool RenameFile(const std::string&, const std::string&) override { Unexpected("RenameFile"); }
   bool RenameReplacing(const std::string&, const std::string&) override { Unexpected("RenameReplacing"); }
-  std::unique_ptr<IHeldFolder> HoldFolder(const std::string&) override { Unexpected("HoldFolder"); }
   std::string CreatePrivateFolder(const std::string&, const std::string&) override {
     Unexpected("CreatePrivateFolder");
   }
@@ -292,6 +312,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.OnProgress = [&](TInstall&) { ++progress; };
     engine.OnUndoDone = [&](TInstall&) { ++undone; };
     engine.StartUninstall(root, lines, "Tool");
+    if (engine.State() == TInstall::Failed) {
+      // Refused as it began (a link from the drive down to the product folder): nothing is touched,
+      // not even by a rollback.
+      FUZZ_CHECK(engine.Failure().kind == TFailureKind::LinkOnTheWay || engine.Failure().kind == TFailureKind::TargetUnwritable);
+      if (rollback) engine.Rollback();
+      FUZZ_CHECK(engine.State() == TInstall::Failed);
+      FUZZ_CHECK(machine.RemovedFiles().empty() && machine.RemovedFolders().empty() && machine.Scheduled().empty());
+      SetPlatform(previous);
+      return 0;
+    }
     if (rollback) engine.Rollback();
     FUZZ_CHECK(engine.UndoIndex() == static_cast<std::int32_t>(lines.size()) - 1);
 

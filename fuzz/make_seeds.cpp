@@ -438,7 +438,9 @@ std::vector<Bytes> MoveJournals() {
   const auto Of = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
   return {Of("Program\\~ist1A2B.tmp\tProgram\\app.exe\r\n~ist3.tmp\tuser.cfg\r\n"),
           Of("~ist1.tmp\ta.txt\r\ndone\r\n"), Of("\x95\x5C\\~istFFFF.tmp\t\x95\x5C\\x.dat\n"),
-          Of("..\\~ist1.tmp\t..\\x\r\nbad line\r\n")};
+          Of("..\\~ist1.tmp\t..\\x\r\nbad line\r\n"),
+          // An older journal's lines, then two marked runs, the second done.
+          Of("~ist1.tmp\ta.txt\r\nrun\r\n~ist2.tmp\tb.txt\r\nrun\r\n~ist3.tmp\tc.txt\r\ndone\r\n")};
 }
 
 // fuzz_extract_names: a stored name, optionally a NUL and a second name.

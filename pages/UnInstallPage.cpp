@@ -9,6 +9,7 @@
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
 #include "ui/BmpManager.h"
+#include "wizard/FailureNotice.h"
 #include "wizard/Prompts.h"
 
 std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
@@ -42,7 +43,15 @@ void TUnInstallPage::UnInstallTabShow(TControl&) {
     return;
   }
   const std::string text(record->Bytes().begin(), record->Bytes().end());
-  ctx_.Services.Engine->StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting(key::KeyName));
+  TInstall& engine = *ctx_.Services.Engine;
+  engine.StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting(key::KeyName));
+  if (engine.State() == TInstall::Failed) {
+    // Refused before anything went: the folder, or one above it, leads elsewhere.
+    ctx_.Prompts().Notice(RemovalFailureNotice(engine.Failure()), ctx_.Setting(key::ErrorOK));
+    ctx_.State.ExitCode = exitcode::kFailed;
+    ctx_.EndProgram();
+    return;
+  }
   ctx_.State.Progress = ProgressState::Running;
 }
 

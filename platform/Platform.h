@@ -174,7 +174,7 @@ struct ShellLinkData {
 enum class RemoveOutcome {
   Removed,
   Missing,   // nothing has the name
-  NotPlain,  // a link or junction, or not of the kind asked for: left as it is
+  NotPlain,  // a link or junction, not of the kind asked for, or not inside: left as it is
   Refused,   // there, but it cannot go (in use, read-only, protected, a folder not empty)
 };
 
@@ -243,6 +243,23 @@ class IPlatform {
   // Holds the folder open without delete sharing (see IHeldFolder); null when it cannot be opened
   // or is itself a link or junction.
   virtual std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) = 0;
+  // The acts below work inside a held folder: each opens what it acts on and, through that handle,
+  // finds it to lie below the held folder as the system resolves it at that moment (the handle's
+  // final path, compared with the held folder's), so that a folder on the way that was swapped for
+  // a link or junction after any check by name is never passed through. Where the system cannot
+  // tell a handle's path (Windows XP has no GetFinalPathNameByHandle), they act as their plain
+  // counterparts, and only the checks by name made before them stand.
+  //
+  // RemoveEntry inside held; NotPlain also for an entry that does not lie below it.
+  virtual RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) = 0;
+  // Renames a file (never a link, never a folder) to a free name in its own folder, never replacing
+  // (as RenameFile); false when it cannot be moved or does not lie below held.
+  virtual bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) = 0;
+  // Creates a new file (as FileMode::CreateNew: never over anything, never through a link at the
+  // name), read and write access. One that does not lie below held is deleted again at once and
+  // EFileError thrown, as for any file that cannot be created.
+  virtual std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path,
+                                                    FileShare share) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
   // The program's command line as the system splits it (blanks separate, a double-quoted stretch

@@ -12,3 +12,8 @@ std::string FailureNotice(const TInstallFailure& failure);
 // The same in one line for the run's log (which writes it as UTF-8): what went wrong, the path and
 // the system's words.
 std::string FailureLogText(const TInstallFailure& failure);
+
+// The notice for a removal refused as it began (its product folder, or a folder above it, is a
+// link or junction, or the folder cannot be held): "アンインストールできませんでした。", why, and
+// the folder concerned.
+std::string RemovalFailureNotice(const TInstallFailure& failure);

@@ -181,6 +181,11 @@ bool IsOpenHere(const std::string& key) {
 }  // namespace hostfs
 
 std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMode mode, FileShare share) {
+  return OpenFileAt(path, mode, share, -1, std::string());
+}
+
+std::unique_ptr<TStream> HostPlatform::OpenFileAt(const std::string& path, FileMode mode, FileShare share, int dirFd,
+                                                  const std::string& hostName) {
   const bool create = mode == FileMode::Create || mode == FileMode::CreateNew;
   const std::string what = create ? "Cannot create file" : "Cannot open file";
   const std::string host = MapPath(path);
@@ -210,7 +215,8 @@ std::unique_ptr<TStream> HostPlatform::OpenFile(const std::string& path, FileMod
   int flags = record.write ? O_RDWR : O_RDONLY;
   if (mode == FileMode::Create) flags |= O_CREAT | O_TRUNC;
   if (mode == FileMode::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  const int fd = dirFd >= 0 ? ::openat(dirFd, hostName.c_str(), flags | O_CLOEXEC, 0644)
+                            : ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) throw EFileError(what, path, SystemMessage(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -116,9 +116,22 @@ class HostPlatform final : public IPlatform {
   // A held folder, and every folder above it, refuses to be renamed or removed until the object
   // is gone (the object must not outlive the platform).
   std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) override;
-  // Runs at the start of each RemoveEntry with its path: another process changing the entry
-  // between a caller's check and the removal.
+  // The acts inside a held folder: the folder of the entry is opened once (following what the
+  // system would follow), found through that descriptor (its /proc/self/fd path, as Windows gives
+  // a handle's final path) to lie below the held folder, and the entry looked at, renamed, removed
+  // or created relative to that descriptor.
+  RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) override;
+  bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) override;
+  std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) override;
+  // Runs at the start of each RemoveEntry (and RemoveEntryInside) with its path: another process
+  // changing the entry, or a folder on its way, between a caller's check and the removal.
   std::function<void(const std::string&)> beforeRemoveEntry;
+  // The same for RenameInside (with the old name) and CreateFileInside.
+  std::function<void(const std::string&)> beforeRenameInside;
+  std::function<void(const std::string&)> beforeCreateInside;
+  // Off: the acts inside a held folder skip the look through the descriptor, as a platform
+  // without it would (for showing what the look is worth).
+  bool checkInsideHeld = true;
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
@@ -245,6 +258,9 @@ class HostPlatform final : public IPlatform {
   bool LacksMedium(const std::string& path);
   // True when a held folder is the host folder or lies below it.
   bool HoldsFolderAtOrBelow(const std::string& hostFolder) const;
+  std::unique_ptr<TStream> OpenFileAt(const std::string& path, FileMode mode, FileShare share, int dirFd,
+                                      const std::string& hostName);
+  RemoveOutcome RemoveChecked(const std::string& path, bool folder, const IHeldFolder* held);
   friend class HostHeldFolder;
 
   std::string sandbox_;

@@ -1,6 +1,11 @@
 // Removals through the entry's own handle, renames that replace, and held folders on Windows.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "common/PathParts.h"
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
@@ -32,17 +37,71 @@ THandle OpenEntry(const std::wstring& path, DWORD access, DWORD share, BY_HANDLE
   return h;
 }
 
+// GetFinalPathNameByHandleW (Vista and later), resolved at run time.
+using FinalPathByHandle = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+FinalPathByHandle FinalPathFunction() {
+  static const auto function = reinterpret_cast<FinalPathByHandle>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  return function;
+}
+
+// The path the system resolves the handle's entry to now, with its drive letter (or UNC name) and
+// the names as the file system keeps them; empty when the system cannot tell (Windows XP) or fails.
+std::wstring FinalPath(HANDLE h) {
+  const FinalPathByHandle function = FinalPathFunction();
+  if (!function) return std::wstring();
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD n = function(h, path.data(), static_cast<DWORD>(path.size()), 0);  // FILE_NAME_NORMALIZED, VOLUME_NAME_DOS
+    if (n == 0) return std::wstring();
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.assign(n + 1, L'\0');
+  }
+  return std::wstring();
+}
+
 class TWin32HeldFolder final : public IHeldFolder {
  public:
-  explicit TWin32HeldFolder(THandle handle) : handle_(std::move(handle)) {}
+  TWin32HeldFolder(THandle handle, std::wstring finalPath) : handle_(std::move(handle)), finalPath_(std::move(finalPath)) {}
+  // Where the folder was when it was taken; empty where the system cannot tell.
+  const std::wstring& FinalPathWhenHeld() const { return finalPath_; }
 
  private:
   THandle handle_;
+  std::wstring finalPath_;
 };
+
+// Both from the same file system through handles, so the names are spelt alike: a plain prefix
+// comparison at a separator.
+bool Below(const std::wstring& path, const std::wstring& folder) {
+  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == L'\\';
+}
 
 }  // namespace
 
-RemoveOutcome Win32Platform::RemoveEntry(const std::string& path, bool folder) {
+void DeleteThroughHandle(void* handle) {
+  if (const SetInfoByHandle setInfo = SetInfoFunction()) {
+    TDisposition disposition{TRUE};
+    setInfo(static_cast<HANDLE>(handle), kFileDispositionInfo, &disposition, sizeof disposition);
+  }
+}
+
+bool HandleLiesInside(void* handle, const IHeldFolder& held) {
+  // Every held folder on this platform is one it made (no run-time type information here).
+  const auto* folder = static_cast<const TWin32HeldFolder*>(&held);
+  // Windows XP: no handle tells its path; the checks by name before the act are all there is.
+  if (!FinalPathFunction()) return true;
+  if (folder->FinalPathWhenHeld().empty()) return false;
+  return Below(FinalPath(static_cast<HANDLE>(handle)), folder->FinalPathWhenHeld());
+}
+
+namespace {
+
+RemoveOutcome RemoveChecked(const std::string& path, bool folder, const IHeldFolder* held) {
   const std::string trimmed = WithoutTrailingBackslash(path);
   // "C:" alone would name the drive's current folder.
   if (trimmed.empty() || trimmed.back() == ':') return RemoveOutcome::Refused;
@@ -57,6 +116,8 @@ RemoveOutcome Win32Platform::RemoveEntry(const std::string& path, bool folder) {
   if ((a & FILE_ATTRIBUTE_REPARSE_POINT) || ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
     return RemoveOutcome::NotPlain;
   }
+  // A folder on the way swapped for a junction leads the name elsewhere: the handle tells.
+  if (held && !HandleLiesInside(h.Get(), *held)) return RemoveOutcome::NotPlain;
   // A read-only file is refused here as DeleteFile refuses it: the undo then schedules it.
   if (const SetInfoByHandle setInfo = SetInfoFunction()) {
     TDisposition disposition{TRUE};
@@ -68,6 +129,81 @@ RemoveOutcome Win32Platform::RemoveEntry(const std::string& path, bool folder) {
   h.Close();
   const BOOL removed = folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str());
   return removed ? RemoveOutcome::Removed : RemoveOutcome::Refused;
+}
+
+// NtSetInformationFile with FileRenameInformation, resolved at run time: the new name relative to
+// the handle of a folder (RootDirectory), which SetFileInformationByHandle does not pass on as it
+// is everywhere (Wine turns its name into a path from the current folder first).
+struct TIoStatus {
+  union {
+    LONG status;
+    PVOID pointer;
+  };
+  ULONG_PTR information;
+};
+using SetInformationFile = LONG(NTAPI*)(HANDLE, TIoStatus*, PVOID, ULONG, int);
+constexpr int kFileRenameInformation = 10;
+struct TRenameInformation {
+  BOOLEAN replaceIfExists;
+  HANDLE rootDirectory;
+  ULONG fileNameLength;
+  WCHAR fileName[1];
+};
+
+SetInformationFile SetInformationFunction() {
+  static const auto function = reinterpret_cast<SetInformationFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+  return function;
+}
+
+}  // namespace
+
+RemoveOutcome Win32Platform::RemoveEntry(const std::string& path, bool folder) { return RemoveChecked(path, folder, nullptr); }
+
+RemoveOutcome Win32Platform::RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) {
+  return RemoveChecked(path, folder, &held);
+}
+
+bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) {
+  const std::string folder = FolderPartAtBackslash(from);
+  if (folder.empty() || FolderPartAtBackslash(to) != folder) return false;
+  const SetInformationFile setInformation = SetInformationFunction();
+  if (!setInformation || !FinalPathFunction()) {
+    // Windows XP: by name, after the caller's checks by name.
+    return MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(), 0) != 0;
+  }
+  // The folder and the file, each through its own handle, found below the held folder and the file
+  // in that very folder; the new name is then given relative to the folder's handle, so no name is
+  // resolved again on the way.
+  BY_HANDLE_FILE_INFORMATION folderInfo{}, fileInfo{};
+  THandle dir = OpenEntry(ToWide(WithoutTrailingBackslash(folder)), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, folderInfo);
+  if (!dir.Valid() || (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+      !(folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  const std::wstring dirPath = FinalPath(dir.Get());
+  const auto* root = static_cast<const TWin32HeldFolder*>(&held);
+  if (dirPath.empty() || (dirPath != root->FinalPathWhenHeld() && !Below(dirPath, root->FinalPathWhenHeld()))) {
+    return false;
+  }
+  THandle file = OpenEntry(ToWide(from), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, fileInfo);
+  if (!file.Valid() || (fileInfo.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    return false;
+  }
+  const std::wstring filePath = FinalPath(file.Get());
+  if (!Below(filePath, dirPath) || filePath.find(L'\\', dirPath.size() + 1) != std::wstring::npos) return false;
+  const std::wstring name = ToWide(NamePart(to));
+  const std::size_t bytes = offsetof(TRenameInformation, fileName) + (name.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(std::max(bytes, sizeof(TRenameInformation)));
+  auto* info = reinterpret_cast<TRenameInformation*>(buffer.data());
+  info->replaceIfExists = FALSE;
+  info->rootDirectory = dir.Get();
+  info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::memcpy(buffer.data() + offsetof(TRenameInformation, fileName), name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  TIoStatus status{};
+  return setInformation(file.Get(), &status, buffer.data(), static_cast<ULONG>(buffer.size()), kFileRenameInformation) >= 0;
 }
 
 bool Win32Platform::RenameReplacing(const std::string& from, const std::string& to) {
@@ -84,5 +220,6 @@ std::unique_ptr<IHeldFolder> Win32Platform::HoldFolder(const std::string& path) 
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return nullptr;
   }
-  return std::make_unique<TWin32HeldFolder>(std::move(h));
+  std::wstring finalPath = FinalPath(h.Get());
+  return std::make_unique<TWin32HeldFolder>(std::move(h), std::move(finalPath));
 }

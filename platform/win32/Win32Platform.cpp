@@ -118,6 +118,19 @@ std::unique_ptr<TStream> Win32Platform::OpenFile(const std::string& path, FileMo
   return std::make_unique<Win32FileStream>(std::move(h), path);
 }
 
+std::unique_ptr<TStream> Win32Platform::CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) {
+  // DELETE access so that a file found outside can be taken away again through the same handle.
+  THandle h(CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareFlags(share), nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.Valid()) throw EFileError("Cannot create file", path, SystemErrorMessage(GetLastError()));
+  if (!HandleLiesInside(h.Get(), held)) {
+    // Ours, made a moment ago and empty: it goes again as the handle closes.
+    DeleteThroughHandle(h.Get());
+    throw EFileError("Cannot create file", path, "The path leads outside the product folder");
+  }
+  return std::make_unique<Win32FileStream>(std::move(h), path);
+}
+
 std::vector<FindEntry> Win32Platform::FindFiles(const std::string& pattern) {
   std::vector<FindEntry> result;
   WIN32_FIND_DATAW data;

@@ -20,6 +20,9 @@ class Win32Platform final : public IPlatform {
   RemoveOutcome RemoveEntry(const std::string& path, bool folder) override;                // Win32Entries.cpp
   bool RenameReplacing(const std::string& from, const std::string& to) override;           // Win32Entries.cpp
   std::unique_ptr<IHeldFolder> HoldFolder(const std::string& path) override;               // Win32Entries.cpp
+  RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) override;  // Win32Entries.cpp
+  bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) override;     // Win32Entries.cpp
+  std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) override;
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;  // Win32PrivateFolder.cpp
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
@@ -68,6 +71,12 @@ class Win32Platform final : public IPlatform {
                                     INamedSignal& signal) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
 };
+
+// True when the entry open under handle lies below the folder held (a folder this platform holds),
+// as the handle's final path tells; true where the system cannot tell (Windows XP). Win32Entries.cpp
+bool HandleLiesInside(void* handle, const IHeldFolder& held);
+// Marks the entry open under handle (with DELETE access) for deletion as the handle closes.
+void DeleteThroughHandle(void* handle);
 
 // The system's message for an error code, in Shift-JIS, without the trailing line break.
 std::string SystemErrorMessage(unsigned long code);

@@ -26,6 +26,11 @@ void MakeReleaseCopy(std::uint32_t magic) {
   Platform().CreateFolders("C:\\Temp");
   const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Setup\\Installer.exe");
   Platform().OpenFile("C:\\Temp\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(bytes.data(), bytes.size());
+  if (magic == packformat::kMagicUninstaller) {
+    // The installed uninstaller the copy was made from, in the product folder its "-remote" names.
+    Platform().CreateFolders("C:\\App");
+    Platform().OpenFile("C:\\App\\UnInstall.exe", FileMode::Create, FileShare::Exclusive)->Write(bytes.data(), bytes.size());
+  }
 }
 
 TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
@@ -180,6 +185,28 @@ TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
   EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
   Finish();
   EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);  // -noselfkill means nothing here
+}
+
+// The copy removes only from the folder its started uninstaller stands in: a "-remote" that names
+// a folder without that very file (another program's, or nothing) ends the run before anything.
+TEST_F(MainFormTest, UninstallerCopyRefusesAFolderItsStartedFileIsNotIn) {
+  WriteSettings(kStandardSettings);
+  MakeReleaseCopy(packformat::kMagicUninstaller);
+  Platform().CreateFolders("C:\\Windows\\System32");
+  Platform().OpenFile("C:\\Windows\\System32\\UnInstall.exe", FileMode::Create, FileShare::Exclusive)->Write("MZ", 2);
+  platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
+  for (const char* started : {"C:\\Windows\\System32\\UnInstall.exe", "C:\\Windows\\UnInstall.exe"}) {
+    SCOPED_TRACE(started);
+    platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", started});
+    Answer({"ok"});
+    TForm1& f = Start();
+    EXPECT_EQ(DialogTexts().back(), kNotInProductFolderNotice);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(f.Context.Services.Engine);
+    EXPECT_EQ(f.State().ExitCode, 1603);
+    Finish();
+    Application().Reset();
+  }
 }
 
 TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
