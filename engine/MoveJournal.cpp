@@ -5,9 +5,6 @@
 
 namespace movejournal {
 
-namespace {
-
-// "~ist<1 to 4 hex digits>.tmp", the names the installer moves files aside to.
 bool AsideName(const std::string& name) {
   const std::string folded = FoldCase(name);
   if (folded.size() < 9 || folded.size() > 12 || folded.compare(0, 4, "~ist") != 0 ||
@@ -20,8 +17,6 @@ bool AsideName(const std::string& name) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string MoveLine(const TMove& move) { return move.aside + "\t" + move.original + "\r\n"; }
 

@@ -32,6 +32,8 @@ struct TJournal {
   bool done = false;         // the installation was done: what is still aside is old
 };
 
+// Whether a name (no folder) is "~ist<1 to 4 hex digits>.tmp", the names files are moved aside to.
+bool AsideName(const std::string& name);
 // The line of one move, CR LF included.
 std::string MoveLine(const TMove& move);
 // The line that marks the installation done.
