@@ -65,10 +65,12 @@ bool TInstall::ExecuteRecord() {
           if (!uninstalling_ && executingIndex_ == uninstallerLine_) break;
           if (!undoguard::ProductPathAllowed(targetRoot_, target)) break;
           const std::string path = targetRoot_ + target;
+          // No look before the removal: it finds out itself that nothing, or another kind of
+          // entry, is there, and a look more per line is a good part of a removal's cost.
           if (EndsWithBackslash(target)) {
-            if (Platform().FolderExists(path)) RemoveEmptyFolder(path);
+            RemoveEmptyFolder(path);
           } else {
-            if (Platform().FileExists(path)) RemoveInstalledFile(path);
+            RemoveInstalledFile(path);
             if (!uninstalling_) RestoreMovedAside(executingIndex_);
           }
           break;
