@@ -30,6 +30,9 @@ echo "== the whole road: install the sample through every page, check it, remove
 bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe"
 echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
 
+echo "== the pace on trees of 2,000 and 20,000 small files: pages and /S against xcopy and rmdir, time per file"
+PACE_PARTS=small bash bench/install_pace.sh build/win64 build/host/tools/packtool/packtool
+
 echo "== the wizard at 144 and 96 DPI: window size, text size, every control inside its page"
 for dpi in 144 96; do
   bash tests/wine/scale_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$dpi"
