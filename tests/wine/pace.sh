@@ -111,8 +111,9 @@ _pace_answer() {
 
 # _pace_install MEDIUM TYPE_INDEX [again]: from the welcome page to the completion page (with
 # "again", through the page that says the product is installed already); _pace_taken is the ms
-# from the install button to the completion page. (Not run in a $(...): the programs it starts
-# must stay known to the harness, which stops them at the end.)
+# from the install button to the completion page, waited for up to 600 s (ui's outer limit too).
+# (Not run in a $(...): the programs it starts must stay known to the harness, which stops them at
+# the end.)
 _pace_install() {
   local medium=$1 type=$2 again=${3:-} main combo
   wine_start "$WINE_WORK/pace-install-$type.out" "$medium/Installer.exe"
@@ -131,7 +132,7 @@ _pace_install() {
   _pace_answer "$_pace_app" "はい(Y)"  # make the folder, or install over the one that is there
   ui wait-text "$main" "作成するショートカットを選んでください。" >/dev/null || fail "pace: no shortcut page"
   sync  # every timed copy starts with nothing of the ones before left to write to the disk
-  _pace_taken=$(ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
+  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the install did not complete"
   ui click --window "$main" --text "終了"
   ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "pace: exit did not end the installer"
@@ -149,7 +150,7 @@ _pace_remove() {
   ui click --window "$main" --text "削除(D)"
   dlg=$(ui wait-window --title "$_pace_un_app" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "pace: no question"
   sync
-  _pace_taken=$(ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
+  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the removal did not complete"
   ui click --window "$main" --text "終了"
   ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "pace: exit did not end the uninstaller"
