@@ -1,7 +1,11 @@
 // Speed figures of the install engine through the host platform, in a sandbox below the temporary
 // folder: the CPU time of one step that copies a full 2 MiB chunk (goal: at most 5 ms, so that a
 // batch of steps overruns its 40 ms by little), of all the steps that install, and roll back, a
-// folder of 1,000 small files, and of the batches that install one file of 200 MiB.
+// folder of 1,000 small files, and of the batches that install one file of 200 MiB. Then the
+// cost per file as the product grows: trees of 2,000 and 20,000 files of 1-4 KiB, eight to a
+// folder, four levels deep, installed fresh, installed again over the first installation, and
+// removed from their record (counter "per_file", in seconds; goal: the figure at 20,000 within
+// 1.2 times the one at 2,000).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -151,10 +155,91 @@ void BM_InstallLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kHugeChunks * TInstall::ChunkSize);
 }
 
+// The tree of n files below D:\Setup\Tree<n>\, made at its first use: file i of 1 KiB to 4 KiB
+// in folder i / 8, whose number in base 8 gives its four levels (t0, t3, t1, t7 for folder 207).
+std::string TreeName(int files) { return "Tree" + std::to_string(files) + "\\"; }
+
+void MakeTree(Sandbox& sandbox, int files) {
+  const fs::path tree = sandbox.root / "D" / "Setup" / ("Tree" + std::to_string(files));
+  if (fs::exists(tree)) return;
+  for (int i = 0; i < files; ++i) {
+    const int folder = i / 8;
+    fs::path path = tree;
+    for (int level = 3; level >= 0; --level) path /= "t" + std::to_string((folder >> (3 * level)) & 7);
+    WriteBytes(path / ("f" + std::to_string(i) + ".dat"), 1024 + static_cast<std::size_t>(i * 7919) % 3073,
+               static_cast<std::uint32_t>(i));
+  }
+}
+
+// Runs one installation of the tree to its end in 40 ms batches, as the wizard does.
+void InstallTree(TInstall& engine, int files) {
+  Start(engine, "0," + TreeName(files) + ",0");
+  while (engine.State() == TInstall::Installing) engine.RunFor(40);
+}
+
+void PerFile(benchmark::State& state, int files) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * files);
+  state.counters["per_file"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * files, benchmark::Counter::kIsRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
+// One iteration installs the tree into an empty product folder.
+void BM_InstallTree(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  const int files = static_cast<int>(state.range(0));
+  MakeTree(sandbox, files);
+  TInstall engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sandbox.ClearTarget();
+    state.ResumeTiming();
+    InstallTree(engine, files);
+  }
+  if (engine.State() != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  PerFile(state, files);
+}
+
+// One iteration installs the tree over an installation of it: every file is moved aside first
+// and the files aside are deleted at the end.
+void BM_ReinstallTree(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  const int files = static_cast<int>(state.range(0));
+  MakeTree(sandbox, files);
+  TInstall engine;
+  sandbox.ClearTarget();
+  InstallTree(engine, files);  // before the timed loop
+  for (auto _ : state) InstallTree(engine, files);
+  if (engine.State() != TInstall::InstallDone) state.SkipWithError("the install did not complete");
+  PerFile(state, files);
+}
+
+// One iteration removes the installed tree by its record, as the uninstaller does.
+void BM_RemoveTree(benchmark::State& state) {
+  Sandbox& sandbox = TheSandbox();
+  const int files = static_cast<int>(state.range(0));
+  MakeTree(sandbox, files);
+  TInstall engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sandbox.ClearTarget();
+    InstallTree(engine, files);
+    const std::vector<std::string> record = engine.RecordLines();
+    state.ResumeTiming();
+    engine.StartUninstall("C:\\Apps\\Tool\\", record);
+    while (engine.State() == TInstall::Undoing) engine.RunFor(40);
+  }
+  if (engine.State() != TInstall::UndoDone) state.SkipWithError("the removal did not complete");
+  PerFile(state, files);
+}
+
 BENCHMARK(BM_ChunkStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallLargeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallSmallFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RollbackSmallFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReinstallTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RemoveTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

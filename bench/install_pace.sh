@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The pace of the wizard under Wine: a tree of about 1,000 files (50 MB) installed and removed
 # through the pages, and one file of 200 MiB installed, each against `xcopy` / `rmdir /s /q` of
-# the same bytes in the same prefix, printed as ratios beside their goal (tests/wine/pace.sh).
-# Needs build/win64 (installer, uidriver) and build/host (packtool); builds nothing itself.
+# the same bytes in the same prefix, printed as ratios beside their goal; then trees of 2,000 and
+# 20,000 small files installed, installed again, and removed through the pages and with /S, with
+# the time per file at each count and its growth (tests/wine/pace.sh). PACE_PARTS chooses
+# ("tree small" unless set; "small" alone for the small trees). Needs build/win64 (installer,
+# uidriver) and build/host (packtool); builds nothing itself.
 #
 #   bench/install_pace.sh [WIN64_BUILD_DIR] [PACKTOOL]
 set -euo pipefail
@@ -14,11 +17,18 @@ export UIDRIVER="$build/tools/uidriver/uidriver.exe"
 for f in "$UIDRIVER" "$PACE_PROGRAM" "$PACE_PACKTOOL"; do
   [ -f "$f" ] || { echo "install_pace: $f is missing (build the win64 and host presets first)" >&2; exit 1; }
 done
-export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
+parts=${PACE_PARTS:-tree small}
+timeout=0
+case " $parts " in *" tree "*) timeout=$((timeout + 400)) ;; esac
+case " $parts " in *" small "*) timeout=$((timeout + 1500)) ;; esac
+export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-$timeout}
+# A loaded machine starts a program slowly; the waits for windows are not what is timed.
+export UI_TIMEOUT_MS=${UI_TIMEOUT_MS:-60000}
 SHOTS_DIR=$(mktemp -d)
 export SHOTS_DIR
 source "$root/tests/wine/harness.sh"
 wine_setup
 source "$root/tests/wine/pace.sh"
-pace_run
+case " $parts " in *" tree "*) pace_run ;; esac
+case " $parts " in *" small "*) pace_small_run ;; esac
 rm -rf "$SHOTS_DIR"

@@ -6,9 +6,6 @@
 
 namespace movejournal {
 
-namespace {
-
-// "~ist<1 to 4 hex digits>.tmp", the names the installer moves files aside to.
 bool AsideName(const std::string& name) {
   const std::string folded = FoldCase(name);
   if (folded.size() < 9 || folded.size() > 12 || folded.compare(0, 4, "~ist") != 0 ||
@@ -21,6 +18,8 @@ bool AsideName(const std::string& name) {
   }
   return true;
 }
+
+namespace {
 
 // "~ist-moved" then nothing or "-" with 1 to 8 hexadecimal digits, then ".tmp".
 bool JournalNameFolded(const std::string& folded) {

@@ -54,6 +54,8 @@ struct TJournal {
   std::vector<TRun> runs;  // in the order they were written; never one without moves
 };
 
+// Whether a name (no folder) is "~ist<1 to 4 hex digits>.tmp", the names files are moved aside to.
+bool AsideName(const std::string& name);
 // The line of one move, CR LF included.
 std::string MoveLine(const TMove& move);
 // The line that marks a run's installation done.

@@ -32,10 +32,15 @@ bool TInstall::MoveAside(const std::string& path) {
       Report("moved aside", path + " -> " + aside);
       // A product file may bear the name an earlier file was moved to: that earlier file moves on
       // and keeps its pair, and the product file takes the name with nothing to put back there.
-      for (TMovedAside& earlier : movedAside_) {
-        if (FoldCase(earlier.aside) == FoldCase(path)) {
-          earlier.aside = aside;
-          return true;
+      // Only a name of the aside form can be one; the others pass without a look through the
+      // moves, which would make a large reinstallation's cost grow with the square of its files.
+      if (movejournal::AsideName(NamePart(path))) {
+        const std::string folded = FoldCase(path);
+        for (TMovedAside& earlier : movedAside_) {
+          if (FoldCase(earlier.aside) == folded) {
+            earlier.aside = aside;
+            return true;
+          }
         }
       }
       movedAside_.push_back({recordLines_.size() - 1, path, aside});

@@ -411,7 +411,7 @@ void TInstall::ExpandInstallLine(const std::string& path, std::int32_t keep) {
 
 bool TInstall::EnsureFolders(const std::string& targetPath) {
   const std::string folder = FolderPartAtBackslash(targetPath);
-  if (Platform().SameTextLocale(folder, lastFolder_)) return true;
+  if (folder == lastFolder_ || Platform().SameTextLocale(folder, lastFolder_)) return true;
   // Cut at every backslash (not by the field splitter, which would join the levels after a
   // bracket left open in a folder name, and so leave them unrecorded).
   const std::vector<std::string> levels = PathLevels(folder);
@@ -422,7 +422,10 @@ bool TInstall::EnsureFolders(const std::string& targetPath) {
     // just found the levels that exist plain.
     if (prefix.size() <= targetRoot_.size()) continue;
     const std::string relative = prefix.substr(targetRoot_.size());
-    if (!Platform().FolderExists(prefix)) {
+    // The levels the last folder shares were made sure of with it: asked again, a tree of many
+    // small folders would cost a look at every level for each of them.
+    const bool madeSure = lastFolder_.size() >= prefix.size() && lastFolder_.compare(0, prefix.size(), prefix) == 0;
+    if (!madeSure && !Platform().FolderExists(prefix)) {
       if (!Platform().CreateFolders(prefix)) return false;
       Report("folder made", prefix);
       product_.MadeFolder(relative);

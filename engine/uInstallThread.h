@@ -199,6 +199,8 @@ class TInstall {
 
   // --- Undoing ---------------------------------------------------------------------------------
   void BeginUndo();
+  // Fills folderAgainLater_ for recordLines_.
+  void MarkFoldersNamedEarlier();
   // Carries out currentTarget_ and clears it; always false.
   bool ExecuteRecord();
   // Moves the line at undoIndex_ into currentTarget_ and sets displayName_ for it.
@@ -268,6 +270,10 @@ class TInstall {
   std::string keyName_;                // the product key's name for "reg" lines
   std::map<std::string, std::size_t> recordedFiles_;  // case-folded target -> its record line
   std::vector<std::string> delayedFiles_;  // files scheduled for deletion by this uninstall
+  // Undoing: true for a folder line that an earlier line names again; the undo reaches that one
+  // later, with the folder emptier, so this one is passed over (the installation names every
+  // level again whenever the folder changes, which in a tree of small folders is most lines).
+  std::vector<bool> folderAgainLater_;
 
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
 

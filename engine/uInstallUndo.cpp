@@ -2,6 +2,7 @@
 // the uninstaller and for the rollback of a cancelled installation. Nothing here asks or reports:
 // every removal is attempted once and its result ignored, so the processing always reaches its end.
 #include <exception>
+#include <unordered_set>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
@@ -54,10 +55,21 @@ void TInstall::BeginUndo() {
   CloseSource();
   CloseTarget();
   undoIndex_ = static_cast<std::int32_t>(recordLines_.size()) - 1;
+  MarkFoldersNamedEarlier();
   // Installing, currentTarget_ holds a plain file name, not a record line: it must never be
   // carried out as one (a name such as "file,x" would read as a line).
   currentTarget_.clear();
   executingIndex_ = -1;
+}
+
+void TInstall::MarkFoldersNamedEarlier() {
+  folderAgainLater_.assign(recordLines_.size(), false);
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < recordLines_.size(); ++i) {
+    const record::Line line = record::ParseRecordLine(recordLines_[i]);
+    if (line.kind != record::Kind::File || line.fields.size() < 2 || !EndsWithBackslash(line.fields[1])) continue;
+    if (!seen.insert(FoldCase(line.fields[1])).second) folderAgainLater_[i] = true;
+  }
 }
 
 void TInstall::UndoStep() {
@@ -83,11 +95,17 @@ bool TInstall::ExecuteRecord() {
           if (!uninstalling_ && executingIndex_ == uninstallerLine_) break;
           // The same rules as ProductPathAllowed, with the levels already found plain remembered.
           if (!product_.Held() || !undoguard::PlainRelativePath(target) || !product_.FirstLinkBelow(target).empty()) break;
+          if (executingIndex_ >= 0 && static_cast<std::size_t>(executingIndex_) < folderAgainLater_.size() &&
+              folderAgainLater_[static_cast<std::size_t>(executingIndex_)]) {
+            break;
+          }
           const std::string path = targetRoot_ + target;
+          // No look before the removal: it finds out itself that nothing, or another kind of
+          // entry, is there, and a look more per line is a good part of a removal's cost.
           if (EndsWithBackslash(target)) {
-            if (Platform().FolderExists(path)) RemoveEmptyFolder(path, true);
+            RemoveEmptyFolder(path, true);
           } else {
-            if (Platform().FileExists(path)) RemoveInstalledFile(path);
+            RemoveInstalledFile(path);
             if (!uninstalling_) RestoreMovedAside(executingIndex_);
           }
           break;

@@ -30,6 +30,9 @@ stage_run "the whole road: install the sample through every page, check it, remo
   bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe" || exit 1
 echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
 
+stage_run "the pace on trees of 2,000 and 20,000 small files: pages and /S against xcopy and rmdir, time per file" \
+  env PACE_PARTS=small bash bench/install_pace.sh build/win64 build/host/tools/packtool/packtool || exit 1
+
 for dpi in 144 96; do
   stage_run "the wizard at $dpi DPI: window size, text size, every control inside its page" \
     bash tests/wine/scale_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$dpi" || exit 1

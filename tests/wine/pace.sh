@@ -9,6 +9,14 @@
 #              large file, and prints each time beside `xcopy` / `rmdir /s /q` of the same bytes
 #              and their ratio beside its goal.
 #
+#   pace_small_run  for each count in PACE_SMALL_SIZES (default 2000 20000): a tree of that many
+#              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages
+#              and again over that installation's record, removes it through the uninstaller's
+#              pages, installs it with /S and removes it with `UnInstall.exe /S`; prints each time
+#              beside `xcopy /E` / `rmdir /s /q` of the same tree and their ratio, then the time per
+#              file of each way at every count and, for the first and last counts, their ratio
+#              beside its goal (PACE_GROWTH_GOAL).
+#
 # The installer's prescribed waits (250 ms before the copying and 1000 ms before the completion
 # page; 1000 ms before the uninstaller's completion page) are not the copying's and are taken
 # off its time. Each time is taken inside uidriver, from the click that starts the work to the
@@ -18,6 +26,8 @@ PACE_FILES=${PACE_FILES:-1000}
 PACE_FOLDERS=${PACE_FOLDERS:-50}
 PACE_BIG_MIB=${PACE_BIG_MIB:-200}
 PACE_GOAL=1.5
+PACE_SMALL_SIZES=${PACE_SMALL_SIZES:-2000 20000}
+PACE_GROWTH_GOAL=1.2
 
 _pace_caption="サンプル アプリ セットアップ"
 _pace_app="サンプル アプリ インストーラー"
@@ -47,31 +57,36 @@ _pace_make_tree() {
 }
 
 # The sample's settings with another product key and folder, no shortcuts ticked (the sample's
-# links are not this product's to replace), and the two pace types in place of the sample's types.
+# links are not this product's to replace), and the pace types in place of the sample's types:
+# _pace_settings FROM TO TYPES SIZES HINTS PACKAGES (the lists comma-separated as the settings
+# have them; PACKAGES the package blocks, CRLF included).
 _pace_settings() {
-  local from=$1 to=$2 treeBytes=$3 bigBytes=$4
+  local from=$1 to=$2 types=$3 sizes=$4 hints=$5 packages=$6
   iconv -f CP932 -t UTF-8 "$from" | sed 's/\r$//' |
     awk '/^package[0-9]+=/ { skip = 1 } skip && /^}/ { skip = 0; next } !skip' |
     sed -e "s/^KeyName=.*/KeyName=SamplePace/" \
         -e "s/^AutoAddDirectory=.*/AutoAddDirectory=SamplePace/" \
-        -e "s/^InstallTypeList=.*/InstallTypeList=多数,大容量/" \
-        -e "s/^InstallTypeSize=.*/InstallTypeSize=$treeBytes,$bigBytes/" \
-        -e "s/^InstallTypeHint=.*/InstallTypeHint=多数のファイル,大きなファイル/" \
+        -e "s/^InstallTypeList=.*/InstallTypeList=$types/" \
+        -e "s/^InstallTypeSize=.*/InstallTypeSize=$sizes/" \
+        -e "s/^InstallTypeHint=.*/InstallTypeHint=$hints/" \
         -e "s/^InstallTypeDefListIndex=.*/InstallTypeDefListIndex=0/" \
         -e "s/^Shortcut\(Programs\|DeskTop\|Startup\|AllUsers\)Checked=.*/Shortcut\1Checked=false/" |
     sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$to"
-  printf 'package0=\r\n{\r\n  0,Tree\\,0\r\n}\r\npackage1=\r\n{\r\n  0,big.bin,0\r\n}\r\n' >>"$to"
+  printf '%s' "$packages" >>"$to"
 }
 
 _pace_ms() { tr -d '\r' | tail -n 1; }
 
-# _pace_ratio LABEL OURS_MS WAITS_MS THEIRS_MS WHAT
+# _pace_ratio LABEL OURS_MS WAITS_MS THEIRS_MS WHAT: a time through the pages, less their waits;
+# with WAITS_MS "-", the wall time of an unattended run.
 _pace_ratio() {
   awk -v label="$1" -v ours="$2" -v waits="$3" -v theirs="$4" -v what="$5" -v goal="$PACE_GOAL" 'BEGIN {
-    net = ours - waits; if (net < 1) net = 1; if (theirs < 1) theirs = 1
+    if (waits == "-") { net = ours; how = sprintf("%d ms from the start to the end", ours) }
+    else { net = ours - waits; how = sprintf("%d ms through the pages (%d ms less the waits of %d ms)", net, ours, waits) }
+    if (net < 1) net = 1; if (theirs < 1) theirs = 1
     r = net / theirs
-    printf "pace: %s: %d ms through the pages (%d ms less the waits of %d ms), %s %d ms: ratio %.2f (goal <= %.1f): %s\n",
-      label, net, ours, waits, what, theirs, r, goal, (r <= goal ? "ok" : "over")
+    printf "pace: %s: %s, %s %d ms: ratio %.2f (goal <= %.1f): %s\n",
+      label, how, what, theirs, r, goal, (r <= goal ? "ok" : "over")
   }'
 }
 
@@ -94,14 +109,20 @@ _pace_answer() {
   ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "dialog $1 stayed"
 }
 
-# _pace_install MEDIUM TYPE_INDEX: from the welcome page to the completion page; _pace_taken is the
-# ms from the install button to the completion page. (Not run in a $(...): the programs it starts
-# must stay known to the harness, which stops them at the end.)
+# _pace_install MEDIUM TYPE_INDEX [again]: from the welcome page to the completion page (with
+# "again", through the page that says the product is installed already); _pace_taken is the ms
+# from the install button to the completion page, waited for up to 600 s (ui's outer limit too).
+# (Not run in a $(...): the programs it starts must stay known to the harness, which stops them at
+# the end.)
 _pace_install() {
-  local medium=$1 type=$2 main combo
+  local medium=$1 type=$2 again=${3:-} main combo
   wine_start "$WINE_WORK/pace-install-$type.out" "$medium/Installer.exe"
   main=$(ui wait-window --title "$_pace_caption" --timeout "$UI_TIMEOUT_MS") || fail "pace: no welcome page"
   ui click --window "$main" --text "次へ(N)"
+  if [ -n "$again" ]; then
+    ui wait-text "$main" "既にインストールされています。" >/dev/null || fail "pace: no page for an installed product"
+    ui click --window "$main" --text "次へ(N)"
+  fi
   ui wait-text "$main" "インストールの種類を選んでください。" >/dev/null || fail "pace: no type page"
   combo=$(ui list "$main" | awk -F'\t' '$2 == "ComboBox" && $4 ~ /^visible/ { print $1; exit }')
   ui select-combo "$combo" "$type" || fail "pace: type $type"
@@ -111,7 +132,7 @@ _pace_install() {
   _pace_answer "$_pace_app" "はい(Y)"  # make the folder, or install over the one that is there
   ui wait-text "$main" "作成するショートカットを選んでください。" >/dev/null || fail "pace: no shortcut page"
   sync  # every timed copy starts with nothing of the ones before left to write to the disk
-  _pace_taken=$(ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
+  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the install did not complete"
   ui click --window "$main" --text "終了"
   ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "pace: exit did not end the installer"
@@ -129,7 +150,7 @@ _pace_remove() {
   ui click --window "$main" --text "削除(D)"
   dlg=$(ui wait-window --title "$_pace_un_app" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "pace: no question"
   sync
-  _pace_taken=$(ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
+  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the removal did not complete"
   ui click --window "$main" --text "終了"
   ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "pace: exit did not end the uninstaller"
@@ -144,7 +165,8 @@ pace_run() {
   treeBytes=$(_pace_make_tree "$tree")
   head -c $((PACE_BIG_MIB * 1048576)) /dev/urandom >"$medium/SampleApp/big.bin"
   _pace_settings "$PACE_EXAMPLES/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
-    "$treeBytes" $((PACE_BIG_MIB * 1048576))
+    多数,大容量 "$treeBytes,$((PACE_BIG_MIB * 1048576))" 多数のファイル,大きなファイル \
+    $'package0=\r\n{\r\n  0,Tree\\,0\r\n}\r\npackage1=\r\n{\r\n  0,big.bin,0\r\n}\r\n'
   "$PACE_PACKTOOL" build --program "$PACE_PROGRAM" --data "$pace" -o "$medium/Installer.exe" >/dev/null ||
     fail "pace: packtool build"
   target="$WINEPREFIX/drive_c/SamplePace"
@@ -171,4 +193,119 @@ pace_run() {
   cmp -s "$medium/SampleApp/big.bin" "$WINEPREFIX/drive_c/PaceXcopy/big.bin" || fail "pace: xcopy did not copy big.bin"
   _pace_ratio "install of one file of $PACE_BIG_MIB MiB" "$_pace_taken" 1250 "$theirs" "xcopy"
   rm -rf "$WINEPREFIX/drive_c/PaceXcopy" "$pace"
+}
+
+# --- Trees of small files -----------------------------------------------------------------------
+
+# _pace_make_small_tree TREE N: N files of 1 KiB to 4 KiB, file i in folder i / 8, whose number in
+# base 8 gives its four levels (t0/t3/t1/t7 for folder 207). Prints the tree's bytes.
+_pace_make_small_tree() {
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+tree, n = sys.argv[1], int(sys.argv[2])
+total = 0
+for i in range(n):
+    folder = i // 8
+    path = os.path.join(tree, *("t%d" % ((folder >> (3 * level)) & 7) for level in (3, 2, 1, 0)))
+    os.makedirs(path, exist_ok=True)
+    size = 1024 + (i * 7919) % 3073
+    with open(os.path.join(path, "f%d.dat" % i), "wb") as f:
+        f.write(os.urandom(size))
+    total += size
+print(total)
+PY
+}
+
+# _pace_silent LOG PROGRAM ARGS...: runs a Windows program through `start /wait`, fails unless it
+# ends with 0; _pace_taken is its wall time in ms, the start of the program included (as in the
+# times of xcopy and rmdir).
+_pace_silent() {
+  local log=$1 started rc=0
+  shift
+  sync
+  started=$(_pace_now_ms)
+  wine_start "$log" cmd /c start /wait "" "$@"
+  wine_wait_exit "$WINE_PID" 900 || rc=$?
+  [ "$rc" -eq 0 ] || fail "pace: $* ended with $rc"
+  _pace_taken=$(($(_pace_now_ms) - started))
+}
+
+# _pace_per_file LABEL MS FILES: remembers MS / FILES under LABEL and the current count.
+declare -A _pace_per_file_us=()
+_pace_per_file() { _pace_per_file_us["$1,$3"]=$(($2 * 1000 / $3)); }
+
+# _pace_small_one N: one tree of N files through every way, each beside the system's own.
+_pace_small_one() {
+  local n=$1 pace="$WINE_WORK/pace-small" medium tree bytes target copy theirs folders
+  medium="$pace/medium"
+  tree="$medium/SampleApp/Small"
+  target="$WINEPREFIX/drive_c/SamplePace"
+  copy='C:\PaceXcopy'
+  rm -rf "$pace"
+  mkdir -p "$pace/Data" "$medium/SampleApp"
+  cp -r "$PACE_EXAMPLES/Data/." "$pace/Data/"
+  bytes=$(_pace_make_small_tree "$tree" "$n")
+  _pace_settings "$PACE_EXAMPLES/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
+    小さなファイル "$bytes" 小さなファイルの木 $'package0=\r\n{\r\n  0,Small\\,0\r\n}\r\n'
+  "$PACE_PACKTOOL" build --program "$PACE_PROGRAM" --data "$pace" -o "$medium/Installer.exe" >/dev/null ||
+    fail "pace: packtool build"
+  folders=$(find "$tree" -mindepth 1 -type d | wc -l)
+  echo "pace: a tree of $n small files in $folders folders (four levels), $((bytes / 1024)) KiB"
+
+  # Through the pages: install, install again over that installation's record, remove.
+  _pace_install "$medium" 0
+  diff -r "$tree" "$target/Small" >/dev/null || fail "pace: the small tree is not installed byte for byte"
+  _pace_per_file "install, pages" $((_pace_taken - 1250)) "$n"
+  local pagesInstall=$_pace_taken
+  theirs=$(_pace_system_ms xcopy /E /I /Q /Y "$(winpath "$tree")" "$copy\\Small")
+  diff -r "$tree" "$WINEPREFIX/drive_c/PaceXcopy/Small" >/dev/null || fail "pace: xcopy did not copy the small tree"
+  _pace_ratio "install of $n small files" "$pagesInstall" 1250 "$theirs" "xcopy /E"
+  local xcopyMs=$theirs
+
+  _pace_install "$medium" 0 again
+  diff -r "$tree" "$target/Small" >/dev/null || fail "pace: the small tree is not reinstalled byte for byte"
+  _pace_per_file "reinstall, pages" $((_pace_taken - 1250)) "$n"
+  _pace_ratio "install of $n small files over their earlier record" "$_pace_taken" 1250 "$xcopyMs" "xcopy /E (into no copy)"
+
+  _pace_remove "$target"
+  [ ! -e "$target/Small" ] || fail "pace: the small tree is still there after the removal"
+  _pace_per_file "removal, pages" $((_pace_taken - 1000)) "$n"
+  local pagesRemove=$_pace_taken
+  theirs=$(_pace_system_ms cmd /c rmdir /s /q "$copy")
+  [ ! -e "$WINEPREFIX/drive_c/PaceXcopy" ] || fail "pace: rmdir left the copy"
+  _pace_ratio "removal of $n small files" "$pagesRemove" 1000 "$theirs" "rmdir /s /q"
+  local rmdirMs=$theirs
+
+  # Unattended: the times are wall times from the start, as those of xcopy and rmdir are.
+  _pace_silent "$WINE_WORK/pace-small-install.out" "$(winpath "$medium/Installer.exe")" /S '/D=C:\SamplePace'
+  diff -r "$tree" "$target/Small" >/dev/null || fail "pace: /S did not install the small tree byte for byte"
+  _pace_per_file "install, /S" "$_pace_taken" "$n"
+  _pace_ratio "install of $n small files with /S" "$_pace_taken" - "$xcopyMs" "xcopy /E"
+  _pace_silent "$WINE_WORK/pace-small-remove.out" 'C:\SamplePace\UnInstall.exe' /S
+  [ ! -e "$target/Small" ] || fail "pace: UnInstall.exe /S left the small tree"
+  _pace_per_file "removal, /S" "$_pace_taken" "$n"
+  _pace_ratio "removal of $n small files with UnInstall.exe /S" "$_pace_taken" - "$rmdirMs" "rmdir /s /q"
+  rm -rf "$pace" "$target"
+}
+
+# The time per file of each way at every count, and the growth from the first count to the last.
+pace_small_run() {
+  local n way first last
+  for n in $PACE_SMALL_SIZES; do
+    _pace_small_one "$n"
+  done
+  first=${PACE_SMALL_SIZES%% *}
+  last=${PACE_SMALL_SIZES##* }
+  for way in "install, pages" "reinstall, pages" "removal, pages" "install, /S" "removal, /S"; do
+    local line="pace: per file, $way:"
+    for n in $PACE_SMALL_SIZES; do
+      line+=$(awk -v us="${_pace_per_file_us["$way,$n"]}" -v n="$n" 'BEGIN { printf " %.2f ms at %d,", us / 1000, n }')
+    done
+    echo "${line%,}" | tr -d '\n'
+    awk -v a="${_pace_per_file_us["$way,$first"]}" -v b="${_pace_per_file_us["$way,$last"]}" -v goal="$PACE_GROWTH_GOAL" 'BEGIN {
+      if (a < 1) a = 1
+      r = b / a
+      printf "; %s: growth %.2f (goal <= %.1f): %s\n", "'"$last/$first"'", r, goal, (r <= goal ? "ok" : "over")
+    }'
+  done
 }
