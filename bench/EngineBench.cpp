@@ -6,6 +6,8 @@
 // folder, four levels deep, installed fresh, installed again over the first installation, and
 // removed from their record (counter "per_file", in seconds; goal: the figure at 20,000 within
 // 1.2 times the one at 2,000).
+// And the merge of an earlier installation's record into a reinstall's, at 2,000 and 20,000
+// lines (goal: the cost per line the same at both sizes).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/RecordCarry.h"
+#include "engine/UninstallRecord.h"
 #include "engine/uInstallThread.h"
 #include "platform/host/HostPlatform.h"
+#include "settings/MessageTable.h"
 
 namespace {
 
@@ -231,6 +236,44 @@ void BM_RemoveTree(benchmark::State& state) {
   }
   if (engine.State() != TInstall::UndoDone) state.SkipWithError("the removal did not complete");
   PerFile(state, files);
+
+// A product's record of about lines lines: folders two levels below Lib\, eight files to a folder,
+// then the uninstall key and the shortcuts. With earlier, the record of the version before: the
+// same tree, but in every fourth folder the folder has another name (a folder carried with its
+// files, holding no new line) and in every other one the files have (files carried).
+std::vector<std::string> ProductRecord(int lines, bool earlier) {
+  const std::string key = "reg,HKEY_LOCAL_MACHINE,\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+  const std::string menu = "link,C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Kit\\";
+  std::vector<std::string> record = {"sub,Tool\\", "file,UnInstall.exe", "file,Lib\\"};
+  for (int g = 0; static_cast<int>(record.size()) + 6 < lines; ++g) {
+    const std::string middle = "Lib\\m" + std::to_string(g / 16) + "\\";
+    if (g % 16 == 0) record.push_back("file," + middle);
+    const std::string folder = middle + "d" + std::to_string(g) + (earlier && g % 4 == 3 ? "old" : "") + "\\";
+    record.push_back("file," + folder);
+    for (int i = 0; i < 8; ++i) {
+      record.push_back("file," + folder + (earlier && g % 2 == 1 ? "old" : "f") + std::to_string(i) + ".dat,0");
+    }
+  }
+  record.insert(record.end(), {key, key + ",DisplayName", key + ",UninstallString", menu, menu + "App.lnk"});
+  return record;
+}
+
+// One iteration merges the earlier record into the new one of the same size, as the placement of
+// UnInstall.exe does, under the filter of the product's settings.
+void BM_MergeEarlierRecord(benchmark::State& state) {
+  TheSandbox();  // the platform, for the shell folders the filter reads
+  const int lines = static_cast<int>(state.range(0));
+  const std::vector<std::string> newLines = ProductRecord(lines, false);
+  const std::vector<std::string> earlier = ProductRecord(lines, true);
+  const record::CarryFilter mayCarry =
+      CarryFromSettings(TMessageTable("KeyName=Tool\r\nShortcutMenuName=Kit\\\r\nShortcut0=App,%%%dir\\App.exe\r\n"));
+  std::size_t merged = 0;
+  for (auto _ : state) {
+    merged = record::MergeEarlierRecord(newLines, earlier, mayCarry).size();
+    benchmark::DoNotOptimize(merged);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(earlier.size()));
+  state.counters["carried"] = static_cast<double>(merged - newLines.size());
 }
 
 BENCHMARK(BM_ChunkStep)->Unit(benchmark::kMillisecond);
@@ -240,6 +283,8 @@ BENCHMARK(BM_RollbackSmallFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReinstallTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RemoveTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK(BM_MergeEarlierRecord)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The page pictures' work per timer tick: a cross-fade of two 490 x 240 pictures painted onto the
 // welcome page's box (the largest), and the decoding of a picture when a page is shown. The main
-// form's tick comes every 50 ms; a fade tick should take a small part of that.
+// form's tick comes every 50 ms; a fade tick should take a small part of that. And a picture far
+// larger than the box (4096 x 4096) shown at 200 %: its load and first paint, on the UI thread.
+// Peak memory of that case: /usr/bin/time -v picture_bench --benchmark_filter=LargePicture.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -65,6 +67,25 @@ void DecodePicture(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 BENCHMARK(DecodePicture)->Unit(benchmark::kMillisecond);
+
+// One iteration loads a 4096 x 4096 picture for the welcome page's box in a window at 200 % and
+// paints it once (which resamples what is shown).
+void LargePictureAt200(benchmark::State& state) {
+  THeadlessBackend backend;
+  TForm form(nullptr, "Form1");
+  TPaintBox& box = form.Add<TPaintBox>("PaintBox2");
+  box.SetBounds(0, 0, 490, 240);
+  box.PixelSizeFromBackend(980, 480);
+  const testbmp::Bytes file = Picture(4096, 4096, 5);
+  for (auto _ : state) {
+    TBmpmanager pictures([&](const std::string&) { return std::make_unique<TMemoryStream>(file); });
+    pictures.LoadPictures("big", "Data\\Install\\", &box);
+    pictures.SetPaintBox(&box);
+    pictures.Paint();
+    benchmark::DoNotOptimize(box.Canvas().Bitmap().Pixel(979, 479));
+  }
+}
+BENCHMARK(LargePictureAt200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -100,6 +100,19 @@ bool StaysInsideFolder(const std::string& relativePath) {
   return !levelClimbs();
 }
 
+std::size_t ForbiddenNameCharAt(const std::string& level) {
+  for (std::size_t i = 0; i < level.size();) {
+    const std::size_t len =
+        CharLengthAt(level, i) == 2 && static_cast<unsigned char>(level[i + 1]) >= 0x40 ? 2 : 1;
+    const unsigned char c = static_cast<unsigned char>(level[i]);
+    if (len == 1 && (c < 0x20 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)) {
+      return i;
+    }
+    i += len;
+  }
+  return std::string::npos;
+}
+
 bool StaysInsideFolder(std::u16string_view relativePath) {
   if (!relativePath.empty() && (relativePath[0] == u'\\' || relativePath[0] == u'/')) return false;
   std::size_t dots = 0;

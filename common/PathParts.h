@@ -33,3 +33,9 @@ bool StaysInsideFolder(const std::string& relativePath);
 // The same rule for the UTF-16 form the system converts a path to before it acts on it: not rooted,
 // no ":", and no level of dots and blanks with two dots or more, levels cut at "\\" and "/".
 bool StaysInsideFolder(std::u16string_view relativePath);
+// The offset of the first character of one name level that Windows does not allow in a name
+// ("\", "/", ":", "*", "?", the double quote, "<", ">", "|" and the control characters 0x00-0x1F),
+// scanned on character boundaries (a trail byte 0x5C or 0x7C is part of its character; a byte
+// below 0x40 is never a trail byte, so it counts as a character of its own after a lead byte too);
+// std::string::npos when there is none.
+std::size_t ForbiddenNameCharAt(const std::string& level);

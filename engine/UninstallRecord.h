@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,17 +62,23 @@ std::string JoinRecord(const std::vector<std::string>& lines);
 // Reads the stored form back: CR, LF or CR LF end a line; a zero byte ends the text.
 std::vector<std::string> SplitRecord(const std::string& text);
 
+// Whether a line of an earlier record may be carried into a new one (engine/RecordCarry.h: only
+// what the current settings could have made).
+using CarryFilter = std::function<bool(const Line& line)>;
+
 // The record of a repeated installation into the same folder: newLines as they are, then every
 // line of the earlier installation's record (earlierLines, read from the UnInstall.exe being
-// replaced) that newLines do not already name (same kind and target, letter case ignored; a
-// file's keep flag is no part of its target), so that one removal undoes both installations.
-// The undo runs from the last line up, so a carried line goes where every folder, program-menu
-// folder or registry key holding it lies above it and everything it holds lies below it: a
-// container goes just above the first line it holds, anything else at the end. The first line
-// ("sub,...") stays first. A file that the earlier record keeps (flag 1) stays kept though the
-// new one lists it without the flag: an upgrade must not turn the user's data into removable
-// product files. Lines of an unknown kind, or too short to name a target, are not carried.
+// replaced) that mayCarry lets through and newLines do not already name (same kind and target,
+// letter case ignored; a file's keep flag is no part of its target), so that one removal undoes
+// both installations. The undo runs from the last line up, so a carried line goes where every
+// folder, program-menu folder or registry key holding it lies above it and everything it holds
+// lies below it: a container goes just above the first line it holds, anything else at the end.
+// The first line ("sub,...") stays first; another product folder chain goes just after it. A
+// file that the earlier record keeps (flag 1) stays kept though the new one lists it without the
+// flag: an upgrade must not turn the user's data into removable product files. Lines of an
+// unknown kind, or too short to name a target, are not carried. One pass over each record, with
+// hash look-ups: the cost per line does not grow with the records.
 std::vector<std::string> MergeEarlierRecord(const std::vector<std::string>& newLines,
-                                            const std::vector<std::string>& earlierLines);
+                                            const std::vector<std::string>& earlierLines, const CarryFilter& mayCarry);
 
 }  // namespace record

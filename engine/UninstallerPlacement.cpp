@@ -1,6 +1,7 @@
 #include "engine/UninstallerPlacement.h"
 
 #include "common/uAnsiLowerCase.h"
+#include "engine/RecordCarry.h"
 #include "engine/UninstallRecord.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
@@ -138,7 +139,8 @@ TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUni
     const std::uint32_t found = Platform().Attributes(path);
     const bool link = found != attr::Invalid && (found & attr::ReparsePoint);
     const std::vector<std::string> merged =
-        record::MergeEarlierRecord(record, link ? std::vector<std::string>() : ReadUninstallerRecord(path));
+        record::MergeEarlierRecord(record, link ? std::vector<std::string>() : ReadUninstallerRecord(path),
+                                   CarryFromSettings(context.messages));
     written = WriteAndReplace(context.targetRoot, path, image, source, merged, result.leftOut);
     if (written) result.carried = merged.size() - record.size();
   } catch (const EStreamError&) {

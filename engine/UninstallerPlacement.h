@@ -57,9 +57,11 @@ bool IsUninstallerEntry(const std::string& name);
 // "UnInstallData.dat". The file is written as a new one under a name of its own in the same folder
 // ("~UnInstall{GUID}.tmp") and renamed over UnInstall.exe only once it is whole and on disk: a
 // failed write leaves the earlier uninstaller as it was and no new file, and a link at the name is
-// replaced by the file, never written through (nor is an earlier record read through it). An existing uninstaller's record (ReadUninstallerRecord) is merged in first
+// replaced by the file, never written through (nor is an earlier record read through it). An
+// existing uninstaller's record (ReadUninstallerRecord) is merged in first
 // (record::MergeEarlierRecord), so that the one removal also takes what the earlier installation
-// made and this one did not repeat; a file that gives no record is replaced all the same. The
+// made and this one did not repeat, as far as the current settings could have made it
+// (CarryFromSettings: no other product's shortcut, no folder above the product folder); a file that gives no record is replaced all the same. The
 // record's own lines keep their order; the shortcut phase's lines therefore stay after its others.
 TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUninstallerSource& source,
                                        const std::vector<std::string>& record);

@@ -117,15 +117,22 @@ bool CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choi
   return everyOne;
 }
 
-bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record) {
+std::vector<std::string> MenuFolderLevels(const std::string& base, const std::string& linkFolder) {
   const std::vector<std::string> parts = SplitFields("\\", linkFolder, false, false, 0);
+  std::vector<std::string> levels;
   std::string prefix;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     prefix += parts[i] + "\\";
-    if (prefix.size() <= base.size()) continue;
+    if (prefix.size() > base.size()) levels.push_back(prefix);
+  }
+  return levels;
+}
+
+bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record) {
+  for (const std::string& level : MenuFolderLevels(base, linkFolder)) {
     // The levels below one that cannot be made cannot be made either.
-    if (!Platform().CreateFolders(prefix)) return false;
-    record.push_back(record::LinkLine(prefix));
+    if (!Platform().CreateFolders(level)) return false;
+    record.push_back(record::LinkLine(level));
   }
   return true;
 }

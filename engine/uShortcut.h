@@ -77,6 +77,8 @@ bool CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choi
 // each, shallowest first, whether it existed before or not. False when a level cannot be made:
 // it and the levels below it are not recorded.
 bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, std::vector<std::string>& record);
+// The folders CreateMenuFolders makes and records, shallowest first (each ending with "\").
+std::vector<std::string> MenuFolderLevels(const std::string& base, const std::string& linkFolder);
 
 // Whether the entry's link name stays inside its link folder (not rooted, no drive, ":" or "..").
 bool ShortcutNameStaysInside(const std::string& value);

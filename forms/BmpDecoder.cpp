@@ -61,15 +61,20 @@ struct THeader {
 
 class TReader {
  public:
-  TReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  TReader(const std::uint8_t* data, std::size_t size, std::int32_t keepWidth, std::int32_t keepHeight)
+      : data_(data), size_(size), keepWidth_(keepWidth), keepHeight_(keepHeight) {}
 
-  bool Decode(TBitmap32& out, std::string& error) {
+  bool Decode(TBitmap32& out, TBmpSize* full, std::string& error) {
     THeader h;
     if (!ReadHeader(h)) return Fail(error);
+    // Only the kept part is stored; the whole file is checked all the same.
+    keepWidth_ = std::min(keepWidth_, h.width);
+    keepHeight_ = std::min(keepHeight_, h.height);
     TBitmap32 picture;
     const bool ok = (h.compression == kBiRle8 || h.compression == kBiRle4) ? ReadRle(h, picture) : ReadRows(h, picture);
     if (!ok) return Fail(error);
     out = std::move(picture);
+    if (full) *full = {h.width, h.height};
     error.clear();
     return true;
   }
@@ -201,11 +206,13 @@ class TReader {
       return Refuse("pixel data truncated (" + std::to_string(need) + " bytes at offset " + std::to_string(h.offset) +
                     ", file has " + std::to_string(size_) + ")");
     }
-    picture.SetSize(h.width, h.height, kBlack);
+    picture.SetSize(keepWidth_, keepHeight_, kBlack);
     for (std::int32_t r = 0; r < h.height; ++r) {
+      const std::int32_t y = h.topDown ? r : h.height - 1 - r;
+      if (y >= keepHeight_) continue;
       const std::uint8_t* src = data_ + h.offset + static_cast<std::uint64_t>(r) * stride;
-      std::uint32_t* dst = picture.Row(h.topDown ? r : h.height - 1 - r);
-      for (std::int32_t x = 0; x < h.width; ++x) dst[x] = PixelAt(h, src, x);
+      std::uint32_t* dst = picture.Row(y);
+      for (std::int32_t x = 0; x < keepWidth_; ++x) dst[x] = PixelAt(h, src, x);
     }
     return true;
   }
@@ -231,10 +238,13 @@ class TReader {
     const bool four = h.compression == kBiRle4;
     std::int32_t x = 0, y = 0;
     auto put = [&](std::uint32_t index) {
-      if (x < h.width) picture.SetPixel(x++, h.height - 1 - y, Colour(h, index));
+      if (x >= h.width) return;
+      const std::int32_t row = h.height - 1 - y;
+      if (x < keepWidth_ && row < keepHeight_) picture.SetPixel(x, row, Colour(h, index));
+      ++x;
     };
     if (h.offset > size_) return Refuse("pixel data truncated");
-    picture.SetSize(h.width, h.height, kBlack);
+    picture.SetSize(keepWidth_, keepHeight_, kBlack);
     std::size_t pos = h.offset;
     for (;;) {
       if (!Has(pos, 2)) return Refuse("RLE data ends before the end-of-bitmap code");
@@ -276,6 +286,8 @@ class TReader {
 
   const std::uint8_t* data_;
   std::size_t size_;
+  std::int32_t keepWidth_;
+  std::int32_t keepHeight_;
   std::string reason_;
 };
 
@@ -283,5 +295,11 @@ class TReader {
 
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, TBitmap32& out, std::string& error) {
   if (data == nullptr) size = 0;
-  return TReader(data, size).Decode(out, error);
+  return TReader(data, size, kBmpMaxSide, kBmpMaxSide).Decode(out, nullptr, error);
+}
+
+bool DecodeBmpPart(const std::uint8_t* data, std::size_t size, std::int32_t keepWidth, std::int32_t keepHeight,
+                   TBitmap32& out, TBmpSize& full, std::string& error) {
+  if (data == nullptr) size = 0;
+  return TReader(data, size, std::max(keepWidth, 0), std::max(keepHeight, 0)).Decode(out, &full, error);
 }

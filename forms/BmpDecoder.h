@@ -51,3 +51,15 @@ constexpr std::int32_t kBmpMaxSide = 32767;
 // the file says, rows top-down) and error is empty. On failure the result is false, out is left
 // as it was and error says why.
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, TBitmap32& out, std::string& error);
+
+struct TBmpSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// DecodeBmp keeping only the picture's top left keepWidth x keepHeight pixels (all of a smaller
+// picture) in out, and its whole size in full: what a box shows of a large picture, without the
+// memory of the rest. The file is checked as by DecodeBmp: the same files are read or refused, and
+// the kept pixels are those DecodeBmp gives there.
+bool DecodeBmpPart(const std::uint8_t* data, std::size_t size, std::int32_t keepWidth, std::int32_t keepHeight,
+                   TBitmap32& out, TBmpSize& full, std::string& error);

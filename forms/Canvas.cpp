@@ -45,10 +45,11 @@ struct TTap {
   float weight;
 };
 
-std::vector<std::vector<TTap>> AxisTaps(int from, int to) {
-  std::vector<std::vector<TTap>> taps(static_cast<std::size_t>(to));
+// The taps of the first count target pixels of to.
+std::vector<std::vector<TTap>> AxisTaps(int from, int to, int count) {
+  std::vector<std::vector<TTap>> taps(static_cast<std::size_t>(count));
   const double ratio = static_cast<double>(from) / to;
-  for (int i = 0; i < to; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto& t = taps[static_cast<std::size_t>(i)];
     if (to >= from) {
       // Growing: linear between the two source pixels around the target pixel's centre.
@@ -72,22 +73,39 @@ std::vector<std::vector<TTap>> AxisTaps(int from, int to) {
 }  // namespace
 
 TBitmap32 ScaledSmooth(const TBitmap32& source, int width, int height) {
+  return ScaledSmoothPart(source, source.Width(), source.Height(), width, height, width, height);
+}
+
+TBitmap32 ScaledSmoothPart(const TBitmap32& source, int sourceWidth, int sourceHeight, int width, int height,
+                           int partWidth, int partHeight) {
   width = std::max(0, width);
   height = std::max(0, height);
-  if (width == source.Width() && height == source.Height()) return source;
-  TBitmap32 out(width, height, kWhite);
-  if (source.Width() == 0 || source.Height() == 0 || width == 0 || height == 0) return out;
-  const auto xs = AxisTaps(source.Width(), width);
-  const auto ys = AxisTaps(source.Height(), height);
+  partWidth = std::clamp(partWidth, 0, width);
+  partHeight = std::clamp(partHeight, 0, height);
+  TBitmap32 out(partWidth, partHeight, kWhite);
+  if (width == sourceWidth && height == sourceHeight) {
+    TCanvas32(out).Draw(0, 0, source);  // a copy of what is kept, white beyond it
+    return out;
+  }
+  if (source.Width() == 0 || source.Height() == 0 || partWidth == 0 || partHeight == 0 || sourceWidth <= 0 ||
+      sourceHeight <= 0) {
+    return out;
+  }
+  const auto xs = AxisTaps(sourceWidth, width, partWidth);
+  const auto ys = AxisTaps(sourceHeight, height, partHeight);
+  // A tap past the kept part reads its last kept pixel (none does when the part holds them all).
+  const int lastX = source.Width() - 1, lastY = source.Height() - 1;
+  int rowsUsed = 0;  // the source rows the part reads: those of the last target row's taps
+  for (const TTap& t : ys.back()) rowsUsed = std::max(rowsUsed, t.index + 1);
   // Rows first into a float buffer (three channels), then columns.
-  std::vector<float> rows(static_cast<std::size_t>(source.Height()) * width * 3);
-  for (int y = 0; y < source.Height(); ++y) {
-    const std::uint32_t* in = source.Row(y);
-    float* o = rows.data() + static_cast<std::size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x) {
+  std::vector<float> rows(static_cast<std::size_t>(rowsUsed) * partWidth * 3);
+  for (int y = 0; y < rowsUsed; ++y) {
+    const std::uint32_t* in = source.Row(std::min(y, lastY));
+    float* o = rows.data() + static_cast<std::size_t>(y) * partWidth * 3;
+    for (int x = 0; x < partWidth; ++x) {
       float r = 0, g = 0, b = 0;
       for (const TTap& t : xs[static_cast<std::size_t>(x)]) {
-        const std::uint32_t p = in[t.index];
+        const std::uint32_t p = in[std::min(t.index, lastX)];
         r += t.weight * ((p >> 16) & 0xFF);
         g += t.weight * ((p >> 8) & 0xFF);
         b += t.weight * (p & 0xFF);
@@ -98,12 +116,12 @@ TBitmap32 ScaledSmooth(const TBitmap32& source, int width, int height) {
     }
   }
   const auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < partHeight; ++y) {
     std::uint32_t* o = out.Row(y);
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < partWidth; ++x) {
       float r = 0, g = 0, b = 0;
       for (const TTap& t : ys[static_cast<std::size_t>(y)]) {
-        const float* in = rows.data() + (static_cast<std::size_t>(t.index) * width + x) * 3;
+        const float* in = rows.data() + (static_cast<std::size_t>(t.index) * partWidth + x) * 3;
         r += t.weight * in[0];
         g += t.weight * in[1];
         b += t.weight * in[2];

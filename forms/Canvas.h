@@ -35,6 +35,12 @@ class TBitmap32 {
 // source pixels its area covers when shrinking, and interpolates between the nearest four when
 // growing. The same size gives an exact copy.
 TBitmap32 ScaledSmooth(const TBitmap32& source, int width, int height);
+// The top left partWidth x partHeight pixels (at most width x height) of a picture of sourceWidth x
+// sourceHeight resampled as ScaledSmooth does to width x height, computed for those pixels only.
+// source holds the picture's top left part (DecodeBmpPart); a pixel past it reads as the nearest
+// one it holds, so the result equals ScaledSmooth's wherever source holds what the part reads.
+TBitmap32 ScaledSmoothPart(const TBitmap32& source, int sourceWidth, int sourceHeight, int width, int height,
+                           int partWidth, int partHeight);
 
 // Drawing onto a bitmap. Rectangles are half-open: right and bottom are not drawn.
 class TCanvas32 {

@@ -8,13 +8,15 @@
 //           u16 record text size, then the text
 //           the rest: up to 16 damages of u32 file position (mod file size), u8 value XORed in
 // An undamaged uninstaller gives its record back line for line; anything else may give no lines
-// but never crashes, throws or reads outside the file. The merge of what was read then holds
-// what every merge must (fuzz/MergeChecks.h).
+// but never crashes, throws or reads outside the file. The merge of what was read, under the
+// filter of a product's settings with shortcuts in every place, then holds what every merge must
+// (fuzz/MergeChecks.h).
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
 
+#include "engine/RecordCarry.h"
 #include "engine/UninstallRecord.h"
 #include "engine/UninstallerPlacement.h"
 #include "fuzz/FuzzSupport.h"
@@ -23,11 +25,17 @@
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
 #include "platform/host/HostPlatform.h"
+#include "settings/MessageTable.h"
 
 namespace {
 
 HostPlatform host;
 std::string filePath;
+
+const std::string kSettings =
+    "KeyName=Tool\r\nShortcutMenuName=Kit\\Tool\\\r\nShortcut0=App,%%%dir\\App.exe\r\n"
+    "ShortcutDesktop0=App,%%%dir\\App.exe\r\nShortcutStartup3=Agent,%%%dir\\Agent.exe\r\n";
+record::CarryFilter mayCarry;
 
 const std::vector<std::string> kNewRecord = {"sub,Tool\\", "file,UnInstall.exe", "file,Bin\\", "file,Bin\\a.txt,0",
                                              "file,Settings.ini,0"};
@@ -78,6 +86,7 @@ void RemoveFile() { ::unlink(filePath.c_str()); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPlatform(&host);
+  mayCarry = CarryFromSettings(TMessageTable(kSettings));
   // One file per process, rewritten for every input (see fuzz_pack_reader).
   const char* folder = std::getenv("TMPDIR");
   if (!folder || !*folder) folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -103,6 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<std::string> earlier = ReadUninstallerRecord(filePath);
   if (intact) FUZZ_CHECK(earlier == expected);
-  CheckMerge(kNewRecord, earlier, record::MergeEarlierRecord(kNewRecord, earlier));
+  CheckMerge(kNewRecord, earlier, record::MergeEarlierRecord(kNewRecord, earlier, mayCarry), mayCarry);
   return 0;
 }

@@ -300,8 +300,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cut = std::find(lines.begin(), lines.end(), std::string("--"));
     const std::vector<std::string> newLines(lines.begin(), cut);
     const std::vector<std::string> earlier(cut == lines.end() ? cut : cut + 1, lines.end());
-    lines = record::MergeEarlierRecord(newLines, earlier);
-    CheckMerge(newLines, earlier, lines);
+    // Every line carried: the undo's guards must hold whatever the merge lets through.
+    const record::CarryFilter all = [](const record::Line&) { return true; };
+    lines = record::MergeEarlierRecord(newLines, earlier, all);
+    CheckMerge(newLines, earlier, lines, all);
   }
 
   TMemoryMachine machine;

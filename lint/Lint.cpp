@@ -60,8 +60,7 @@ std::string Spelling(NameSource source, const std::string& path) {
 TLintFinding NameFinding(const std::string& root, const TreeNameProblem& p) {
   TLintFinding f{LintSeverity::Error, root + p.path, 0, std::string(), std::string(), true};
   if (p.twin.empty()) {
-    f.message = "the name is neither UTF-8 of characters Shift-JIS has nor Shift-JIS (bytes " +
-                HexBytes(LastLevel(p.path)) + "); the installer could not name it: rename it";
+    f.message = UnconvertibleNameReason(p.name) + "; the installer could not name it: rename it";
     return f;
   }
   f.subject = root + p.twin;

@@ -42,19 +42,20 @@ std::string UnrecordablePart(const std::string& relativeFile) {
 
 // The names below the source folder that the system could not give in Shift-JIS (a folder's
 // ending with "\"): the installer, working in Shift-JIS, could neither copy nor record them.
-std::set<std::string> UnconvertibleNames(const std::string& sourceRoot) {
+// Each by its path, with the name alone (which may hold "\" itself).
+std::map<std::string, std::string> UnconvertibleNames(const std::string& sourceRoot) {
   std::vector<std::string> files;
   std::vector<TreeNameProblem> problems;
   ListTreeFiles(sourceRoot, std::string(), files, DotNames::Keep, problems);
-  std::set<std::string> names;
+  std::map<std::string, std::string> names;
   for (const TreeNameProblem& p : problems) {
-    if (p.twin.empty()) names.insert(p.path);
+    if (p.twin.empty()) names.emplace(p.path, p.name);
   }
   return names;
 }
 
 // The folder or file of a listed name that is among the unconvertible ones; empty when none is.
-std::string UnconvertiblePart(const std::set<std::string>& unconvertible, const std::string& name) {
+std::string UnconvertiblePart(const std::map<std::string, std::string>& unconvertible, const std::string& name) {
   if (unconvertible.empty()) return std::string();
   const std::vector<std::string> levels = PathLevels(name);
   std::string prefix;
@@ -78,7 +79,7 @@ void LintMedia(TLintContext& c, const std::string& media) {
   const std::vector<std::string> sizes = SplitFields(",", c.table.Value(key::InstallTypeSize), false, false, 0);
   const std::vector<std::string> typeNames = SplitFields(",", c.table.Value(key::InstallTypeList), false, false, 0);
   std::set<std::string> reported;  // names the record cannot hold, reported once
-  const std::set<std::string> unconvertible = UnconvertibleNames(sourceRoot);
+  const std::map<std::string, std::string> unconvertible = UnconvertibleNames(sourceRoot);
 
   for (const TListBlock& block : c.blocks) {
     std::set<std::string> counted;
@@ -104,9 +105,8 @@ void LintMedia(TLintContext& c, const std::string& media) {
         if (const std::string bad = UnconvertiblePart(unconvertible, name); !bad.empty()) {
           if (reported.insert(FoldCase(bad)).second) {
             c.AddUnsafePath(item.line, sourceRoot + bad,
-                            "the name is neither UTF-8 of characters Shift-JIS has nor Shift-JIS (bytes " +
-                                HexBytes(NamePart(WithoutTrailingBackslash(bad))) +
-                                "); the installer could not copy it: rename it");
+                            UnconvertibleNameReason(unconvertible.at(bad)) +
+                                "; the installer could not copy it: rename it");
           }
           continue;
         }

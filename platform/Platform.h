@@ -61,7 +61,8 @@ constexpr std::uint32_t Invalid = 0xFFFFFFFF;  // what Attributes answers for a 
 // names are bytes: UTF-8 that converts to code page 932 (Native), else Shift-JIS bytes as a zip or
 // tar of a Windows tree keeps them (the name is those bytes), else Unconvertible (the name keeps
 // bytes that code page 932 cannot name the file by: UTF-8 of a character it lacks, or neither
-// UTF-8 nor Shift-JIS).
+// UTF-8 nor Shift-JIS; or a character Windows forbids in names, such as "\", which the program
+// would take for a separator).
 enum class NameSource { Native, ShiftJisBytes, Unconvertible };
 
 struct FindEntry {

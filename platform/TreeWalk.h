@@ -23,6 +23,7 @@ void ListTreeFiles(const std::string& root, const std::string& folder, std::vect
 // entry: one file packed in place of the other, or lost.
 struct TreeNameProblem {
   std::string path;  // folder + name as listed; a folder's ends with "\"
+  std::string name;  // the name alone, as listed (an unconvertible one may hold "\" itself)
   NameSource source = NameSource::Native;
   // The entry of the same folder, listed before this one, whose name folds alike; empty when the
   // problem is that source is NameSource::Unconvertible.
@@ -34,6 +35,12 @@ struct TreeNameProblem {
 // unconvertible folder nor the second folder of a pair is entered.
 void ListTreeFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,
                    DotNames dotNames, std::vector<TreeNameProblem>& problems);
+
+// Why an unconvertible name (one level, as listed) is one, for a message that names it: 'the name
+// "a:b" holds ":", which Windows does not allow in a name', 'the name holds the control character
+// 0x01, ...' or 'the name is neither UTF-8 of characters Shift-JIS has nor Shift-JIS', followed by
+// the name's bytes in hex.
+std::string UnconvertibleNameReason(const std::string& name);
 
 // The packager's listing of the Data\ tree: ListTreeFiles without the dot names, with the problems.
 void ListPackFiles(const std::string& root, const std::string& folder, std::vector<std::string>& list,

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::int32_t kFadeMs = 1000;
+// Design pixels kept past the box's edge: the smooth filter reads a little beyond the last pixel
+// it makes (about one pixel per factor of shrinking), so that what the box shows is the same as
+// from the whole picture.
+constexpr std::int32_t kFilterMargin = 8;
 
 }  // namespace
 
@@ -25,6 +29,7 @@ std::uint32_t BlendPixel(std::uint32_t p, std::uint32_t q, std::uint32_t a) {
 
 void TBmpmanager::Clear() {
   frames_.clear();
+  sizes_.clear();
   scaled_.clear();
   scaledFor_ = {};
   frameCount_ = 0;
@@ -49,15 +54,23 @@ void TBmpmanager::FollowScale() {
     const auto at = [](int v, int device, int designSize) {
       return static_cast<int>((static_cast<std::int64_t>(v) * device + designSize / 2) / designSize);
     };
-    for (const TBitmap32& f : frames_)
-      scaled_.push_back(ScaledSmooth(f, at(f.Width(), scale.right, scale.left), at(f.Height(), scale.bottom, scale.top)));
+    // Only the part the box shows is made: the rest would never be seen.
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const TBmpSize& full = sizes_[i];
+      scaled_.push_back(ScaledSmoothPart(frames_[i], full.width, full.height, at(full.width, scale.right, scale.left),
+                                         at(full.height, scale.bottom, scale.top), scale.right, scale.bottom));
+    }
   }
   MakeComposite();
 }
 
-void TBmpmanager::LoadPictures(const std::string& list, const std::string& folder) {
+void TBmpmanager::LoadPictures(const std::string& list, const std::string& folder, TPaintBox* box) {
   Clear();
   folder_ = folder;
+  targetBox_ = box;
+  // With the box known, each picture is kept only as far as the box can show it.
+  const std::int32_t keepWidth = box ? box->Width() + kFilterMargin : kBmpMaxSide;
+  const std::int32_t keepHeight = box ? box->Height() + kFilterMargin : kBmpMaxSide;
   // Whatever stops the list (a picture that does not decode, a file that cannot be read), the
   // pictures loaded so far get their work bitmap, so that painting them stays safe.
   try {
@@ -67,11 +80,14 @@ void TBmpmanager::LoadPictures(const std::string& list, const std::string& folde
       if (!stream) continue;
       const std::size_t start = static_cast<std::size_t>(std::clamp<std::int64_t>(stream->Position(), 0, stream->Size()));
       TBitmap32 picture;
+      TBmpSize full;
       std::string reason;
-      if (!DecodeBmp(stream->Memory() + start, stream->Bytes().size() - start, picture, reason)) {
+      if (!DecodeBmpPart(stream->Memory() + start, stream->Bytes().size() - start, keepWidth, keepHeight, picture, full,
+                         reason)) {
         throw EBmpError(file + ": " + reason);
       }
       frames_.push_back(std::move(picture));
+      sizes_.push_back(full);
       frameCount_ = static_cast<std::int32_t>(frames_.size());
     }
   } catch (...) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Stream.h"
+#include "forms/BmpDecoder.h"
 #include "forms/Canvas.h"
 
 class TPaintBox;
@@ -47,8 +48,11 @@ class TBmpmanager {
   // folder + name + ".bmp". Missing files are skipped. A file that cannot be decoded throws
   // EBmpError: the pictures before it in the list stay loaded and usable, the rest are not read.
   // The time shown is not reset, so a new page's first picture stays for the rest of the interval
-  // that ran on the previous page.
-  void LoadPictures(const std::string& list, const std::string& folder);
+  // that ran on the previous page. With box, the pictures are for that box (as SetPaintBox) and
+  // each is kept only as far as the box shows it (its design size and a few pixels the smooth
+  // filter reads): a large picture costs the memory of the box, not its own; what is shown is
+  // the same. Without a box they are kept whole.
+  void LoadPictures(const std::string& list, const std::string& folder, TPaintBox* box = nullptr);
   void SetPaintBox(TPaintBox* box) { targetBox_ = box; }
   // Milliseconds a picture stays; 0 or less: pictures change only through SelectFrame.
   void SetInterval(std::int32_t ms) { interval_ = ms; }
@@ -63,18 +67,22 @@ class TBmpmanager {
   // Without pictures: white with a black border. A picture smaller than the first one is shown
   // at the top left on white; a larger one is cut to the first one's size. On a box shown at
   // another display scale, the pictures are drawn at that scale: they are resampled smoothly
-  // once for each scale (not for each paint) and the cross-fade mixes the resampled ones.
+  // once for each scale (not for each paint), as far as the box shows them, and the cross-fade
+  // mixes the resampled ones.
   void Paint();
 
   std::int32_t FrameCount() const { return frameCount_; }
+  // The pictures as loaded: whole, or the part the box given to LoadPictures shows.
   const std::vector<TBitmap32>& Frames() const { return frames_; }
+  // Each picture's whole size, as its file gives it.
+  const std::vector<TBmpSize>& FrameSizes() const { return sizes_; }
   std::int32_t PreviousFrame() const { return previousFrame_; }
   std::int32_t CurrentFrame() const { return currentFrame_; }
   // Milliseconds of cross-fade still to run, 0..1000.
   std::int32_t FadeRemaining() const { return fadeRemaining_; }
   // The work bitmap, the size of the first picture as shown; null without pictures.
   const TBitmap32* Composite() const { return composite_.get(); }
-  // The pictures as the box shows them: Frames() at the box's display scale.
+  // The pictures as the box shows them: Frames() at the box's display scale, each cut to the box.
   const std::vector<TBitmap32>& ShownFrames() const { return scaled_.empty() ? frames_ : scaled_; }
   std::int32_t FrameTime() const { return frameTime_; }
   TPaintBox* TargetBox() const { return targetBox_; }
@@ -88,6 +96,7 @@ class TBmpmanager {
 
   std::int32_t frameCount_ = 0;  // always frames_.size()
   std::vector<TBitmap32> frames_;
+  std::vector<TBmpSize> sizes_;    // the whole size of each picture in frames_
   std::vector<TBitmap32> scaled_;  // empty at the design scale
   TRect scaledFor_;                // the box's design size (left, top) and device size (right, bottom)
   std::int32_t previousFrame_ = 0;  // both indices lie inside frames_ whenever it has pictures

@@ -67,7 +67,7 @@ std::int64_t PageContext::TargetFreeSpace() { return GetTargetFreeSpace(State.Ta
 
 void PageContext::ShowPictures(const TPictureRow& pictures, TPaintBox& box) {
   if (!Services.Bmpmanager) return;
-  Services.Bmpmanager->LoadPictures(Setting(pictures.key), pictures.folder);
+  Services.Bmpmanager->LoadPictures(Setting(pictures.key), pictures.folder, &box);
   Services.Bmpmanager->SetPaintBox(&box);
   Services.Bmpmanager->SetInterval(IntegerSetting(pictures.timeKey, 5000));
 }

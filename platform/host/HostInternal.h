@@ -27,7 +27,9 @@ std::string SystemMessage(int err);
 // tar of a Windows machine often keep their Shift-JIS bytes. One level of a host name (no "/") is
 // read by FromHostLevel, the one place that decides: UTF-8 is converted (a name that is valid
 // UTF-8 but holds a character code page 932 lacks is Unconvertible: its bytes are kept); else
-// valid code page 932 bytes are the name as they are (ShiftJisBytes); else Unconvertible.
+// valid code page 932 bytes are the name as they are (ShiftJisBytes); else Unconvertible. A name
+// holding a character Windows forbids in names (ForbiddenNameCharAt: "\", ":", "?", control
+// characters, ...) is Unconvertible however it is spelt.
 NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis);
 // A host path, each level read by FromHostLevel.
 std::string FromHostName(const std::string& hostPath);
@@ -36,7 +38,7 @@ std::string ToHostLevel(const std::string& sjisLevel);
 // A program path ("\" separators already turned to "/") in its UTF-8 form, level by level.
 std::string ToHostName(const std::string& sjis);
 // The text for a UTF-8 terminal: converted character by character, bytes that are not code page
-// 932 shown as \xNN; with path, the separators "\" as "/".
+// 932 shown as \xNN; with path, the separators "\" as "/" and control characters as \xNN.
 std::string TerminalText(const std::string& sjis, bool path);
 // Code page 932 to UTF-16, strictly: false for bytes that are not valid code page 932.
 bool ToUtf16(const std::string& sjis, std::u16string& wide);

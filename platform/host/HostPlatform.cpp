@@ -65,7 +65,9 @@ std::string EachLevel(const std::string& path, F convert) {
 
 }  // namespace
 
-NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis) {
+namespace {
+
+NameSource ByEncoding(const std::string& hostLevel, std::string& sjis) {
   if (IsAscii(hostLevel)) {
     sjis = hostLevel;
     return NameSource::Native;
@@ -80,6 +82,19 @@ NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis) {
   sjis = hostLevel;
   std::string ignored;
   return Convert(hostLevel, "UTF-8", "CP932", ignored) ? NameSource::ShiftJisBytes : NameSource::Unconvertible;
+}
+
+}  // namespace
+
+NameSource FromHostLevel(const std::string& hostLevel, std::string& sjis) {
+  const NameSource source = ByEncoding(hostLevel, sjis);
+  // Linux allows in a name what Windows takes for a separator, a drive, a stream, a wildcard or
+  // nothing at all: inside the program such a name would be several levels or another file
+  // ("..\..\etc\os-release" climbs out of its folder), so it is no name Windows could hold.
+  if (source != NameSource::Unconvertible && ForbiddenNameCharAt(sjis) != std::string::npos) {
+    return NameSource::Unconvertible;
+  }
+  return source;
 }
 
 std::string FromHostName(const std::string& hostPath) {
@@ -99,23 +114,26 @@ std::string ToHostName(const std::string& sjis) { return EachLevel(sjis, ToHostL
 
 std::string TerminalText(const std::string& sjis, bool path) {
   std::string text = sjis;
+  bool controls = false;  // in a path: a name Windows forbids, whose bytes must not reach the terminal
   for (std::size_t i = 0; path && i < text.size(); i += CharLengthAt(text, i)) {
     if (text[i] == '\\') text[i] = '/';  // a separator, never the trail byte of a character
+    if (static_cast<unsigned char>(text[i]) < 0x20) controls = true;
   }
-  if (IsAscii(text)) return text;
+  if (IsAscii(text) && !controls) return text;
   std::string shown;
-  if (Convert(text, "UTF-8", "CP932", shown)) return shown;  // the usual case, in one call
+  if (!controls && Convert(text, "UTF-8", "CP932", shown)) return shown;  // the usual case, in one call
   shown.clear();
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t len = CharLengthAt(text, i);
     std::string utf8;
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 && !(path && c < 0x20)) {
       shown += text[i];
-    } else if (Convert(text.substr(i, len), "UTF-8", "CP932", utf8)) {
+    } else if (c >= 0x80 && Convert(text.substr(i, len), "UTF-8", "CP932", utf8)) {
       shown += utf8;
     } else {
-      // Not a character of code page 932: its bytes in hex, the lead byte of a broken pair alone
-      // so that the byte after it gets its own turn.
+      // Not a character of code page 932, or a control character in a path: its bytes in hex,
+      // the lead byte of a broken pair alone so that the byte after it gets its own turn.
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
       shown += hex;

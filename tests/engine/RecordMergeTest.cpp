@@ -3,8 +3,14 @@
 // removes it, and a file the earlier installation kept stays kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/uAnsiLowerCase.h"
+#include "engine/RecordCarry.h"
 #include "engine/UninstallRecord.h"
+#include "engine/uShortcut.h"
+#include "settings/MessageTable.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -12,6 +18,8 @@ using Lines = std::vector<std::string>;
 
 const std::string kKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
 const std::string kMenu = "C:\\Users\\User\\Start Menu\\Programs\\Kit\\";
+// Where lines go, whichever may be carried.
+const record::CarryFilter kEveryLine = [](const record::Line&) { return true; };
 
 // True when every line lies below each folder, program-menu folder or key that holds it, as far
 // as the record names them: the undo then finds each of them empty when it reaches it.
@@ -100,10 +108,89 @@ TEST(RecordMergeTest, EarlierLinesAreCarriedOnceAndPlacedForAValidUndo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Lines merged = record::MergeEarlierRecord(c.newLines, c.earlier);
+    const Lines merged = record::MergeEarlierRecord(c.newLines, c.earlier, kEveryLine);
     EXPECT_EQ(merged, c.merged);
     EXPECT_TRUE(ContainersFirst(merged));
   }
+}
+
+// The earlier record comes from the product folder, where anyone who may write there can plant
+// an UnInstall.exe: only lines these settings could have made are carried, so the removal never
+// takes another product's shortcut or a folder above the product folder.
+class RecordCarryTest : public TempFolderTest {};
+
+TEST_F(RecordCarryTest, PlantedLinesAreCarriedOnlyWhenTheSettingsCouldHaveMadeThem) {
+  const TMessageTable settings(
+      "KeyName=Tool\r\nShortcutMenuName=Kit\\Tool\\\r\nShortcut0=App,%%%dir\\App.exe\r\n"
+      "Shortcut1=Read me,%%%dir\\ReadMe.txt\r\nShortcutDesktop0=App,%%%dir\\App.exe\r\n"
+      "ShortcutStartup0=Agent,%%%dir\\Agent.exe\r\nShortcutStartup1=..\\Evil,x\r\n");
+  const record::CarryFilter mayCarry = CarryFromSettings(settings);
+  const std::string programs = Platform().SpecialFolderPath(csidl::Programs) + "\\";
+  const std::string allPrograms = Platform().SpecialFolderPath(csidl::CommonPrograms) + "\\";
+  const std::string desktop = Platform().SpecialFolderPath(csidl::DesktopDirectory) + "\\";
+  const std::string allDesktop = Platform().SpecialFolderPath(csidl::CommonDesktopDirectory) + "\\";
+  const std::string startup = Platform().SpecialFolderPath(csidl::Startup) + "\\";
+  const std::string uninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  const struct {
+    std::string line;
+    bool carried;
+  } kPlanted[] = {
+      // Program-menu folders: the levels of ShortcutMenuName, for either user, and no other.
+      {"link," + programs + "Kit\\", true},
+      {"link," + allPrograms + "Kit\\Tool\\", true},
+      {"link," + programs, false},
+      {"link," + programs + "Kit\\Tool\\Sub\\", false},
+      {"link," + programs + "Other Vendor\\", false},
+      // Shortcuts: a name of the settings in its own place, letter case ignored.
+      {"link," + allPrograms + "Kit\\Tool\\App.lnk", true},
+      {"link," + programs + "KIT\\tool\\app.LNK", true},
+      {"link," + programs + "Kit\\Tool\\Read me.lnk", true},
+      {"link," + desktop + "App.lnk", true},
+      {"link," + allDesktop + "App.lnk", true},
+      {"link," + startup + "Agent.lnk", true},
+      {"link," + allPrograms + "Other Vendor.lnk", false},   // another product's, in the common menu
+      {"link," + allPrograms + "Other Vendor\\App.lnk", false},
+      {"link," + programs + "App.lnk", false},              // a menu name outside its menu folder
+      {"link," + programs + "Kit\\Tool\\Other.lnk", false},  // a name the settings do not give
+      {"link," + desktop + "Agent.lnk", false},             // a start-up name on the desktop
+      {"link," + startup + "..\\Evil.lnk", false},           // an entry the shortcut phase refuses
+      {"link,C:\\Windows\\System32\\App.lnk", false},
+      // Folder chains: one level reaches the product folder at most.
+      {"sub,Other\\", true},
+      {"sub,Program Files\\Tool\\", false},
+      {"sub,..\\", false},
+      {"sub,C:\\Tool\\", false},
+      // Files and folders: at or below the product folder.
+      {"file,Docs\\", true},
+      {"file,Docs\\old.txt,0", true},
+      {"file,Docs\\user.dat,1", true},
+      {"file,..\\Other\\x.dll,0", false},
+      {"file,Docs\\..\\..\\x.dll,0", false},
+      {"file,C:\\Windows\\x.dll,0", false},
+      {"file,\\Windows\\x.dll,0", false},
+      {"file,Docs\\*.txt,0", false},
+      {"file,Docs/../../x.dll,0", false},
+      // Registry: this product's uninstall key and its values only.
+      {"reg,HKEY_LOCAL_MACHINE," + uninstallKey + "Tool", true},
+      {"reg,HKEY_LOCAL_MACHINE," + uninstallKey + "Tool,OldValue", true},
+      {"reg,HKEY_LOCAL_MACHINE," + uninstallKey + "Other", false},
+      {"reg,HKEY_LOCAL_MACHINE," + uninstallKey + "Other,DisplayName", false},
+      {"reg,HKEY_CURRENT_USER," + uninstallKey + "Tool,OldValue", false},
+      {"reg,HKEY_LOCAL_MACHINE,\\SOFTWARE\\Classes\\.txt", false},
+  };
+  const Lines newLines = {"sub,Tool\\", "file,UnInstall.exe", "file,App.exe,0"};
+  for (const auto& p : kPlanted) {
+    SCOPED_TRACE(p.line);
+    const Lines merged = record::MergeEarlierRecord(newLines, {p.line}, mayCarry);
+    EXPECT_EQ(std::count(merged.begin(), merged.end(), p.line), p.carried ? 1 : 0);
+    EXPECT_EQ(merged.size(), newLines.size() + (p.carried ? 1 : 0));
+  }
+  // Without a menu folder the menu shortcuts lie in the programs folder itself, and no folder of
+  // it is carried.
+  const record::CarryFilter noMenu = CarryFromSettings(TMessageTable("Shortcut0=App,x\r\n"));
+  EXPECT_TRUE(noMenu(record::ParseRecordLine("link," + programs + "App.lnk")));
+  EXPECT_FALSE(noMenu(record::ParseRecordLine("link," + programs)));
+  EXPECT_FALSE(noMenu(record::ParseRecordLine("link," + programs + "Other.lnk")));
 }
 
 }  // namespace

@@ -56,11 +56,13 @@ TEST_F(RefusedListTest, NamesTheRecordCannotHoldAreRefusedWithTheirName) {
   struct Case {
     const char* name;  // as on the medium
     bool refused;
+    TFailureKind kind = TFailureKind::NameUnrecordable;
   };
   const std::vector<Case> cases = {
       {"a,b.txt", true},        // would read back as the file "a" with keep flag "b.txt"
       {"a(b.txt", true},        // the bracket left open swallows the keep flag
-      {"q\"x.txt", true},       // so does a quote
+      // So would a quote; but no Windows name holds one, and the medium's listing says so first.
+      {"q\"x.txt", true, TFailureKind::SourceNameNotHeld},
       {"d,e\\f.txt", true},     // a folder level the record cannot hold
       {"a(b).txt", false},      // brackets that close are held
       {"\x95\x5C.txt", false},  // a trail byte "\" is no separator
@@ -80,8 +82,9 @@ TEST_F(RefusedListTest, NamesTheRecordCannotHoldAreRefusedWithTheirName) {
       continue;
     }
     EXPECT_EQ(fresh.State(), TInstall::Failed);
-    EXPECT_EQ(fresh.Failure().kind, TFailureKind::NameUnrecordable);
-    EXPECT_EQ(fresh.Failure().path, std::string("p\\") + c.name);
+    EXPECT_EQ(fresh.Failure().kind, c.kind);
+    EXPECT_EQ(fresh.Failure().path,
+              (c.kind == TFailureKind::NameUnrecordable ? std::string("p\\") : std::string("D:\\Media\\p\\")) + c.name);
     EXPECT_FALSE(Exists(std::string("C:\\Apps\\p\\") + c.name));
     EXPECT_FALSE(Exists("C:\\Apps\\p\\d,e"));
     for (const std::string& line : fresh.RecordLines()) EXPECT_EQ(line.find(c.name), std::string::npos) << line;

@@ -136,10 +136,13 @@ TEST_F(UninstallerPlacementTest, ImageCutAtThePackStartThenTheUninstallEntriesTh
 
 TEST_F(UninstallerPlacementTest, ARepeatedInstallationCarriesTheReplacedUninstallersRecordOver) {
   BuildInstaller();
-  ASSERT_TRUE(PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,Old\\", "file,Old\\a.dat,0",
-                                  "file,New.exe,0", "file,Settings.ini,1"})
+  // Beside what an earlier installation made, lines no settings of this product could have made
+  // (another product's shortcut, a folder chain reaching above the product folder): not carried.
+  ASSERT_TRUE(PlaceFromInstaller({"sub,Tool\\", "sub,Program Files\\Tool\\", "file,UnInstall.exe", "file,Old\\",
+                                  "file,Old\\a.dat,0", "file,New.exe,0", "file,Settings.ini,1",
+                                  "link,C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Other.lnk"})
                   .placed);
-  EXPECT_EQ(ReadUninstallerRecord(kUninstaller).size(), 6u);
+  EXPECT_EQ(ReadUninstallerRecord(kUninstaller).size(), 8u);
   const TUninstallerPlacement placed =
       PlaceFromInstaller({"sub,Tool\\", "file,UnInstall.exe", "file,new.exe,0", "file,Settings.ini,0"});
   ASSERT_TRUE(placed.placed);
@@ -236,6 +239,9 @@ TEST_F(UninstallerPlacementTest, AFailedWriteShowsErrorCopyUnInstallerAndLeavesT
       {"the pack", static_cast<std::int64_t>(program_.size()) + 200},
       {"the trailer", -1},  // set below: everything but the last byte
   };
+  // The earlier record's shortcut is one these settings make: it is carried, so that the new file
+  // is larger than the earlier one and the last case fails in the trailer.
+  Settings("ErrorOk=OK\r\nShortcutDesktop0=App,%%%dir\\App.exe\r\n");
   ASSERT_TRUE(PlaceFromInstaller().placed);
   const Bytes earlier = ReadWholeFile(kUninstaller);
   const auto listing = [this] {

@@ -2,6 +2,7 @@
 // the damaged files it must refuse without reading or writing outside its buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -248,6 +249,41 @@ TEST(BmpDecoderTest, RefusesDamagedFilesAndLeavesTheTargetAlone) {
     EXPECT_FALSE(DecodeBmp(c.file.data(), c.file.size(), out, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     ASSERT_EQ(out.Width(), 1);
+    EXPECT_EQ(out.Pixel(0, 0), 0x123456u);
+  }
+}
+
+// Keeping a part: every form gives the top left pixels it gives whole, and its whole size; every
+// damaged file is refused all the same, whatever part is asked for.
+TEST(BmpDecoderTest, APartIsTheWholePicturesTopLeftAndDamagedFilesAreStillRefused) {
+  const struct {
+    int width, height;
+  } kParts[] = {{1, 1}, {2, 3}, {3, 1}, {0, 0}, {1000, 1000}};
+  for (const TGoodCase& c : GoodCases()) {
+    SCOPED_TRACE(c.name);
+    const int height = static_cast<int>(c.expected.size()), width = static_cast<int>(c.expected[0].size());
+    for (const auto& part : kParts) {
+      SCOPED_TRACE(std::to_string(part.width) + " x " + std::to_string(part.height));
+      TBitmap32 out;
+      TBmpSize full;
+      std::string error = "stale";
+      ASSERT_TRUE(DecodeBmpPart(c.file.data(), c.file.size(), part.width, part.height, out, full, error)) << error;
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(full.width, width);
+      EXPECT_EQ(full.height, height);
+      ASSERT_EQ(out.Width(), std::min(width, part.width));
+      ASSERT_EQ(out.Height(), std::min(height, part.height));
+      for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) EXPECT_EQ(out.Pixel(x, y), c.expected[y][x]) << "at " << x << "," << y;
+    }
+  }
+  for (const TBadCase& c : BadCases()) {
+    SCOPED_TRACE(c.name);
+    TBitmap32 out(1, 1, 0x123456);
+    TBmpSize full;
+    std::string error;
+    EXPECT_FALSE(DecodeBmpPart(c.file.data(), c.file.size(), 1, 1, out, full, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(out.Pixel(0, 0), 0x123456u);
   }
 }

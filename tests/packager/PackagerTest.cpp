@@ -238,6 +238,28 @@ TEST_F(ReproduciblePackTest, AnEpochThatIsNoNumberStopsTheBuildBeforeAnythingIsW
     }
     EXPECT_FALSE(Platform().FileExists(Path("Installer.exe"))) << value;
   }
+
+// The builder behind packtool and the packager page lists the tree itself: a name the program
+// would read as several levels ends the build, named, before anything is packed.
+TEST_F(PackagerTest, ANameHoldingWhatWindowsForbidsEndsTheBuildNamingIt) {
+  WriteFile("bare.exe", "MZ");
+  WriteFile("Data/Share/MessageData.dat", "KeyName=Tool\r\n");
+  WriteFile("Data/Share/..\\..\\..\\..\\etc\\os-release", "planted");
+  std::vector<std::string> log;
+  ReleaseBuild build;
+  build.programPath = Path("bare.exe");
+  build.root = Path("") + "/";
+  build.outputPath = Path("Installer.exe");
+  try {
+    BuildInstaller(build, [&](const std::string& line) { log.push_back(line); });
+    FAIL() << "the build went on";
+  } catch (const EFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("Data\\Share\\..\\..\\..\\..\\etc\\os-release\": the name \"..\\..\\..\\..\\etc\\"
+                                         "os-release\" holds \"\\\", which Windows does not allow in a name"),
+              std::string::npos)
+        << e.what();
+  }
+  for (const std::string& line : log) EXPECT_EQ(line.rfind("Add:", 0), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // progress, and what lands in the paint box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -275,6 +276,44 @@ TEST_F(BmpManagerTest, AtAnotherDisplayScaleThePicturesAreResampledOnceAndFadeAs
   manager.Advance(500);
   const TBitmap32 design = Picture(6, 4, 0x200000);
   ExpectPainted([&](int x, int y) { return design.Pixel(x, y); });
+}
+
+// A picture far larger than its box is kept and resampled only as far as the box shows it: the
+// memory is the box's, and at every scale the box shows what resampling the whole picture and
+// cutting it to the box shows.
+TEST_F(BmpManagerTest, APictureLargerThanTheBoxIsKeptAndResampledOnlyWhereTheBoxShowsIt) {
+  const TBitmap32 big = Picture(60, 45, 0x100000);
+  AddFile("Data\\Install\\big.bmp", big);
+  const struct {
+    int pixelWidth, pixelHeight;  // the 6 x 4 box on the device
+  } kScales[] = {{6, 4}, {12, 8}, {9, 6}, {7, 5}, {15, 10}, {5, 3}, {3, 2}};
+  for (const auto& scale : kScales) {
+    SCOPED_TRACE(std::to_string(scale.pixelWidth) + " x " + std::to_string(scale.pixelHeight));
+    box.PixelSizeFromBackend(scale.pixelWidth, scale.pixelHeight);
+    manager.LoadPictures("big", "Data\\Install\\", &box);
+    ASSERT_EQ(manager.FrameCount(), 1);
+    EXPECT_EQ(manager.FrameSizes()[0].width, 60);
+    EXPECT_EQ(manager.FrameSizes()[0].height, 45);
+    EXPECT_LT(manager.Frames()[0].Width(), 60);  // the box and a margin, not the picture
+    EXPECT_LT(manager.Frames()[0].Height(), 45);
+
+    const TBitmap32& shown = Painted();
+    ASSERT_EQ(shown.Width(), scale.pixelWidth);
+    ASSERT_EQ(shown.Height(), scale.pixelHeight);
+    if (scale.pixelWidth != 6) {  // resampled: the box's device size at most
+      EXPECT_LE(manager.ShownFrames()[0].Width(), scale.pixelWidth);
+      EXPECT_LE(manager.ShownFrames()[0].Height(), scale.pixelHeight);
+    }
+    // The whole picture at the box's scale, as the box would show it.
+    const auto at = [](int v, int device, int design) { return (v * device + design / 2) / design; };
+    const TBitmap32 whole = ScaledSmooth(big, at(60, scale.pixelWidth, 6), at(45, scale.pixelHeight, 4));
+    const int line = std::max(1, (scale.pixelWidth + 3) / 6);
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) {
+        const bool edge = x < line || y < line || x >= shown.Width() - line || y >= shown.Height() - line;
+        EXPECT_EQ(shown.Pixel(x, y), edge ? kBlack : whole.Pixel(x, y)) << "at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

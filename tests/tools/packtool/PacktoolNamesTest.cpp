@@ -77,58 +77,110 @@ class PacktoolNamesTest : public TempFolderTest {
     }
     return files;
   }
+  // Lints and builds the case's tree at folder at, then checks what both print and, when the
+  // case packs anything, the installer's entries by list, verify and extract.
+  void Check(const NameCase& c, const std::string& at);
   std::ostringstream out_, err_;
 };
+
+void PacktoolNamesTest::Check(const NameCase& c, const std::string& at) {
+  WriteFile(at + "tree/Data/Share/MessageData.dat", kSettings);
+  WriteFile(at + "media/Product/files/ok.txt", "ok");
+  for (const auto& [name, bytes] : c.data) WriteFile(at + "tree/Data/" + name, bytes);
+  for (const auto& [name, bytes] : c.media) WriteFile(at + "media/Product/files/" + name, bytes);
+  const std::string installer = Path(at + "Installer.exe");
+
+  const int lint = Run({"lint", "--data", Path(at + "tree"), "--media", Path(at + "media")});
+  const std::string lintOut = out_.str();
+  const int build = Run({"build", "--program", Path("bare.exe"), "--data", Path(at + "tree"), "--media",
+                         Path(at + "media"), "-o", installer, "--force"});
+  const std::string buildOut = out_.str();
+  for (const std::string& text : c.shown) {
+    EXPECT_NE(buildOut.find(text), std::string::npos) << text << "\n" << buildOut << err_.str();
+    if (text.rfind("Add:", 0) != 0) EXPECT_NE(lintOut.find(text), std::string::npos) << text << "\n" << lintOut;
+  }
+  if (c.packed.empty()) {
+    EXPECT_EQ(lint, 1);
+    EXPECT_EQ(build, 1);
+    EXPECT_NE(err_.str().find("build refused"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(installer));
+    return;
+  }
+  ASSERT_EQ(build, 0) << buildOut << err_.str();
+
+  Files expected = c.packed;
+  expected["data/share/messagedata.dat"] = kSettings;
+  ASSERT_EQ(Run({"list", installer}), 0) << err_.str();
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_NE(out_.str().find("ok        " + name + "\n"), std::string::npos) << name << "\n" << out_.str();
+  }
+  EXPECT_NE(out_.str().find("\n" + std::to_string(expected.size()) + " entries"), std::string::npos) << out_.str();
+  ASSERT_EQ(Run({"verify", installer}), 0) << err_.str();
+
+  // Extracted under UTF-8 names, printed as the terminal shows paths, with the packed bytes.
+  ASSERT_EQ(Run({"extract", installer, "-o", Path(at + "out")}), 0) << err_.str();
+  std::istringstream lines(out_.str());
+  std::map<std::string, int> seen;
+  for (std::string line; std::getline(lines, line);) ++seen[line];
+  for (const auto& [name, bytes] : expected) EXPECT_EQ(seen[Path(at + "out") + "/" + name], 1) << out_.str();
+  EXPECT_EQ(Tree(at + "out"), expected);
+}
 
 TEST_F(PacktoolNamesTest, ShiftJisUtf8AndTwinNamesAreBuiltWholeOrRefusedByName) {
   WriteFile("bare.exe", testdata::Binary(2000, 1));
   for (std::size_t i = 0; i < kCases.size(); ++i) {
-    const NameCase& c = kCases[i];
-    SCOPED_TRACE(c.what);
-    const std::string at = std::to_string(i) + "/";
-    WriteFile(at + "tree/Data/Share/MessageData.dat", kSettings);
-    WriteFile(at + "media/Product/files/ok.txt", "ok");
-    for (const auto& [name, bytes] : c.data) WriteFile(at + "tree/Data/" + name, bytes);
-    for (const auto& [name, bytes] : c.media) WriteFile(at + "media/Product/files/" + name, bytes);
-    const std::string installer = Path(at + "Installer.exe");
-
-    const int lint = Run({"lint", "--data", Path(at + "tree"), "--media", Path(at + "media")});
-    const std::string lintOut = out_.str();
-    const int build = Run({"build", "--program", Path("bare.exe"), "--data", Path(at + "tree"), "--media",
-                           Path(at + "media"), "-o", installer, "--force"});
-    const std::string buildOut = out_.str();
-    for (const std::string& text : c.shown) {
-      EXPECT_NE(buildOut.find(text), std::string::npos) << text << "\n" << buildOut << err_.str();
-      if (text.rfind("Add:", 0) != 0) EXPECT_NE(lintOut.find(text), std::string::npos) << text << "\n" << lintOut;
-    }
-    if (c.packed.empty()) {
-      EXPECT_EQ(lint, 1);
-      EXPECT_EQ(build, 1);
-      EXPECT_NE(err_.str().find("build refused"), std::string::npos) << err_.str();
-      EXPECT_FALSE(std::filesystem::exists(installer));
-      continue;
-    }
-    ASSERT_EQ(build, 0) << buildOut << err_.str();
-
-    Files expected = c.packed;
-    expected["data/share/messagedata.dat"] = kSettings;
-    ASSERT_EQ(Run({"list", installer}), 0) << err_.str();
-    for (const auto& [name, bytes] : expected) {
-      EXPECT_NE(out_.str().find("ok        " + name + "\n"), std::string::npos) << name << "\n" << out_.str();
-    }
-    EXPECT_NE(out_.str().find("\n" + std::to_string(expected.size()) + " entries"), std::string::npos) << out_.str();
-    ASSERT_EQ(Run({"verify", installer}), 0) << err_.str();
-
-    // Extracted under UTF-8 names, printed as the terminal shows paths, with the packed bytes.
-    ASSERT_EQ(Run({"extract", installer, "-o", Path(at + "out")}), 0) << err_.str();
-    std::string printed;
-    for (const auto& [name, bytes] : expected) printed += Path(at + "out") + "/" + name + "\n";
-    std::istringstream lines(out_.str());
-    std::map<std::string, int> seen;
-    for (std::string line; std::getline(lines, line);) ++seen[line];
-    for (const auto& [name, bytes] : expected) EXPECT_EQ(seen[Path(at + "out") + "/" + name], 1) << out_.str();
-    EXPECT_EQ(Tree(at + "out"), expected);
+    SCOPED_TRACE(kCases[i].what);
+    Check(kCases[i], std::to_string(i) + "/");
   }
+}
+
+// Linux allows in a name what Windows reads as a separator, a drive or stream, a wildcard, or not
+// at all. Such a name in the Data tree or on the media is refused by name by lint and build, and
+// nothing is packed: inside the program "..\..\etc\os-release" would be a path that climbs out.
+TEST_F(PacktoolNamesTest, NamesHoldingWhatWindowsForbidsAreRefusedByName) {
+  WriteFile("bare.exe", testdata::Binary(2000, 1));
+  std::string climbing;
+  for (int level = 0; level < 10; ++level) climbing += "..\\";
+  climbing += "etc\\os-release";
+  const struct {
+    const char* what;
+    std::string name;   // one level, as the Linux file system holds it
+    std::string shown;  // the reason as lint prints it
+  } kForbidden[] = {
+      {"backslashes that climb out", climbing,
+       "the name \"" + climbing + "\" holds \"\\\", which Windows does not allow in a name (bytes 2E 2E 5C"},
+      {"a backslash", "a\\b.txt", "the name \"a\\b.txt\" holds \"\\\"" },
+      {"<", "a<b.txt", "the name \"a<b.txt\" holds \"<\", which Windows does not allow in a name (bytes 61 3C 62"},
+      {">", "a>b.txt", "the name \"a>b.txt\" holds \">\""},
+      {":", "a:b.txt", "the name \"a:b.txt\" holds \":\""},
+      {"a double quote", "a\"b.txt", "the name \"a\"b.txt\" holds \"\"\""},
+      {"|", "a|b.txt", "the name \"a|b.txt\" holds \"|\""},
+      {"?", "a?b.txt", "the name \"a?b.txt\" holds \"?\""},
+      {"*", "a*b.txt", "the name \"a*b.txt\" holds \"*\""},
+      {"a control character", "a\x01" "b.txt",
+       "the name holds the control character 0x01, which Windows does not allow in a name (bytes 61 01 62"},
+      {"the last control character", "\x1F" "b.txt", "the name holds the control character 0x1F"},
+      {"Shift-JIS bytes with one", "\x95\x5C" "a?b.txt", "the name \"表a?b.txt\" holds \"?\""},
+  };
+  int n = 0;
+  for (const auto& f : kForbidden) {
+    SCOPED_TRACE(f.what);
+    const NameCase inData{f.what, {{"Share/" + f.name, "planted"}, {"ok.txt", "ok"}}, {}, {}, {f.shown}};
+    Check(inData, "d" + std::to_string(n) + "/");
+    const NameCase inFolder{f.what, {{f.name + "/x.txt", "planted"}}, {}, {}, {f.shown}};
+    Check(inFolder, "f" + std::to_string(n) + "/");
+    const NameCase onMedia{f.what, {{"a.txt", "a"}}, {{f.name, "planted"}}, {}, {f.shown, "the installer could not copy it"}};
+    Check(onMedia, "m" + std::to_string(n) + "/");
+    ++n;
+  }
+  // The control characters reach the terminal as codes, in the path as in the message.
+  WriteFile("c/tree/Data/Share/MessageData.dat", kSettings);
+  WriteFile("c/media/Product/files/ok.txt", "ok");
+  WriteFile("c/tree/Data/a\x1B[2Jb.txt", "x");
+  EXPECT_EQ(Run({"lint", "--data", Path("c/tree"), "--media", Path("c/media")}), 1);
+  EXPECT_NE(out_.str().find("tree/Data/a\\x1B[2Jb.txt: error: the name holds the control character 0x1B"),
+            std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find('\x1B'), std::string::npos) << out_.str();
 }
 
 }  // namespace
