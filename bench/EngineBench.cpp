@@ -236,6 +236,7 @@ void BM_RemoveTree(benchmark::State& state) {
   }
   if (engine.State() != TInstall::UndoDone) state.SkipWithError("the removal did not complete");
   PerFile(state, files);
+}
 
 // A product's record of about lines lines: folders two levels below Lib\, eight files to a folder,
 // then the uninstall key and the shortcuts. With earlier, the record of the version before: the

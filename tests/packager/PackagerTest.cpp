@@ -238,6 +238,7 @@ TEST_F(ReproduciblePackTest, AnEpochThatIsNoNumberStopsTheBuildBeforeAnythingIsW
     }
     EXPECT_FALSE(Platform().FileExists(Path("Installer.exe"))) << value;
   }
+}
 
 // The builder behind packtool and the packager page lists the tree itself: a name the program
 // would read as several levels ends the build, named, before anything is packed.
