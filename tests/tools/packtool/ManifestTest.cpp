@@ -19,21 +19,24 @@ namespace {
 // Bounded: at most kMaxLines lines, kMaxDepth levels.
 struct YamlNode {
   std::string scalar;
-  std::vector<std::pair<std::string, YamlNode>> map;
+  // A mapping's keys and their values, in the order written (two lists: a pair would need the
+  // node's type complete inside its own definition).
+  std::vector<std::string> keys;
+  std::vector<YamlNode> values;
   std::vector<YamlNode> list;
 
   const YamlNode& operator[](const std::string& key) const {
-    for (const auto& [k, v] : map) {
-      if (k == key) return v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return values[i];
     }
-    static const YamlNode missing{"<missing>", {}, {}};
+    static const YamlNode missing{"<missing>", {}, {}, {}};
     ADD_FAILURE() << "no key " << key;
     return missing;
   }
-  std::vector<std::string> Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& entry : map) keys.push_back(entry.first);
-    return keys;
+  std::vector<std::string> Keys() const { return keys; }
+  void Add(const std::string& key, YamlNode value) {
+    keys.push_back(key);
+    values.push_back(std::move(value));
   }
 };
 
@@ -97,18 +100,18 @@ class YamlReader {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0) throw std::runtime_error("no key: " + text);
     const std::string key = text.substr(0, colon);
-    for (const auto& entry : into.map) {
-      if (entry.first == key) throw std::runtime_error("key twice: " + key);
+    for (const std::string& known : into.keys) {
+      if (known == key) throw std::runtime_error("key twice: " + key);
     }
     if (colon + 1 == text.size()) {
       if (at_ == lines_.size() || lines_[at_].indent < indent) throw std::runtime_error("no block for " + key);
       const bool sequenceHere = lines_[at_].indent == indent && lines_[at_].text.rfind("- ", 0) == 0;
       if (lines_[at_].indent == indent && !sequenceHere) throw std::runtime_error("no block for " + key);
-      into.map.push_back({key, Block(lines_[at_].indent, depth + 1)});
+      into.Add(key, Block(lines_[at_].indent, depth + 1));
       return;
     }
     if (text[colon + 1] != ' ') throw std::runtime_error("no blank after the colon: " + text);
-    into.map.push_back({key, YamlNode{Scalar(text.substr(colon + 2)), {}, {}}});
+    into.Add(key, YamlNode{Scalar(text.substr(colon + 2)), {}, {}, {}});
   }
 
   YamlNode Block(std::size_t indent, int depth) {
@@ -125,7 +128,7 @@ class YamlReader {
       }
       const std::string item = text.substr(2);
       if (item.find(": ") == std::string::npos && item.back() != ':') {
-        node.list.push_back(YamlNode{Scalar(item), {}, {}});
+        node.list.push_back(YamlNode{Scalar(item), {}, {}, {}});
         continue;
       }
       // A mapping inside the item: its first entry on the dash's line, the others two deeper.
