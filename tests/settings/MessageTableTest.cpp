@@ -26,7 +26,7 @@ TEST(MessageTable, LineEndsOfEveryKindCutTheSameLinesAndAZeroByteEndsTheText) {
   EXPECT_EQ(TMessageTable("A=1\r\n\r\nB=2\r\nC").Lines(), expected);
   EXPECT_EQ(TMessageTable("A=1\n\nB=2\nC\n").Lines(), expected);
   EXPECT_EQ(TMessageTable("A=1\r\rB=2\rC\r").Lines(), expected);
-  EXPECT_EQ(TMessageTable(std::string("A=1\r\n\r\nB=2\r\nC\r\nD=3", 22) + std::string("\0E=4", 4)).Lines().size(), 5u);
+  EXPECT_EQ(TMessageTable(std::string("A=1\r\n\r\nB=2\r\nC\r\nD=3") + std::string("\0E=4", 4)).Lines().size(), 5u);
   EXPECT_EQ(TMessageTable(std::string("A=1\nB=\0002\nC=3", 13)).Lines(), (std::vector<std::string>{"A=1", "B="}));
 }
 
