@@ -27,13 +27,43 @@ SetInfoByHandle SetInfoFunction() {
   return function;
 }
 
+// GetFileInformationByHandleEx (Vista and later), resolved at run time, with the
+// FileAttributeTagInfo class: the attributes alone. GetFileInformationByHandle also asks the volume
+// for its serial number, which under Wine costs about a millisecond a call, more than the open and
+// the act together; every removal and rename opens one or two entries.
+using InfoByHandleEx = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+constexpr int kFileAttributeTagInfo = 9;
+struct TAttributeTag {
+  DWORD attributes;
+  DWORD reparseTag;
+};
+
+InfoByHandleEx InfoExFunction() {
+  static const auto function = reinterpret_cast<InfoByHandleEx>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+  return function;
+}
+
+bool AttributesThroughHandle(HANDLE h, DWORD& attributes) {
+  if (const InfoByHandleEx infoEx = InfoExFunction()) {
+    TAttributeTag tag{};
+    if (!infoEx(h, kFileAttributeTagInfo, &tag, sizeof tag)) return false;
+    attributes = tag.attributes;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};  // Windows XP
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  attributes = info.dwFileAttributes;
+  return true;
+}
+
 // The entry itself, never what a link or junction at its name points to. The handle counts for
 // the sharing rules (attribute access alone would not), so others' opens that deny what it asks
-// for fail, and its own share mode is the caller's.
-THandle OpenEntry(const std::wstring& path, DWORD access, DWORD share, BY_HANDLE_FILE_INFORMATION& info) {
+// for fail, and its own share mode is the caller's. `attributes` are the entry's own.
+THandle OpenEntry(const std::wstring& path, DWORD access, DWORD share, DWORD& attributes) {
   THandle h(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (h.Valid() && !GetFileInformationByHandle(h.Get(), &info)) h.Close();
+  if (h.Valid() && !AttributesThroughHandle(h.Get(), attributes)) h.Close();
   return h;
 }
 
@@ -106,13 +136,12 @@ RemoveOutcome RemoveChecked(const std::string& path, bool folder, const IHeldFol
   // "C:" alone would name the drive's current folder.
   if (trimmed.empty() || trimmed.back() == ':') return RemoveOutcome::Refused;
   const std::wstring wide = ToWide(trimmed);
-  BY_HANDLE_FILE_INFORMATION info{};
-  THandle h = OpenEntry(wide, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, info);
+  DWORD a = 0;
+  THandle h = OpenEntry(wide, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, a);
   if (!h.Valid()) {
     const DWORD err = GetLastError();
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? RemoveOutcome::Missing : RemoveOutcome::Refused;
   }
-  const DWORD a = info.dwFileAttributes;
   if ((a & FILE_ATTRIBUTE_REPARSE_POINT) || ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
     return RemoveOutcome::NotPlain;
   }
@@ -175,11 +204,10 @@ bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& fro
   // The folder and the file, each through its own handle, found below the held folder and the file
   // in that very folder; the new name is then given relative to the folder's handle, so no name is
   // resolved again on the way.
-  BY_HANDLE_FILE_INFORMATION folderInfo{}, fileInfo{};
+  DWORD folderAttributes = 0, fileAttributes = 0;
   THandle dir = OpenEntry(ToWide(WithoutTrailingBackslash(folder)), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, folderInfo);
-  if (!dir.Valid() || (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-      !(folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, folderAttributes);
+  if (!dir.Valid() || (folderAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return false;
   }
   const std::wstring dirPath = FinalPath(dir.Get());
@@ -188,8 +216,8 @@ bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& fro
     return false;
   }
   THandle file = OpenEntry(ToWide(from), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, fileInfo);
-  if (!file.Valid() || (fileInfo.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, fileAttributes);
+  if (!file.Valid() || (fileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
     return false;
   }
   const std::wstring filePath = FinalPath(file.Get());
@@ -213,11 +241,10 @@ bool Win32Platform::RenameReplacing(const std::string& from, const std::string& 
 std::unique_ptr<IHeldFolder> Win32Platform::HoldFolder(const std::string& path) {
   // Listing access so that the share mode counts; no FILE_SHARE_DELETE, which a rename, a move
   // and a deletion of the folder all need.
-  BY_HANDLE_FILE_INFORMATION info{};
+  DWORD a = 0;
   THandle h = OpenEntry(ToWide(WithoutTrailingBackslash(path)), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, info);
-  if (!h.Valid() || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, a);
+  if (!h.Valid() || !(a & FILE_ATTRIBUTE_DIRECTORY) || (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return nullptr;
   }
   std::wstring finalPath = FinalPath(h.Get());

@@ -13,7 +13,8 @@
 #              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages
 #              and again over that installation's record, removes it through the uninstaller's
 #              pages, installs it with /S and removes it with `UnInstall.exe /S`; prints each time
-#              beside `xcopy /E` / `rmdir /s /q` of the same tree and their ratio, then the time per
+#              beside `xcopy /E` / `rmdir /s /q` of the same tree (the reinstall beside `xcopy /E
+#              /Y` over the copy it made) and their ratio, then the time per
 #              file of each way at every count and, for the first and last counts, their ratio
 #              beside its goal (PACE_GROWTH_GOAL).
 #
@@ -261,11 +262,15 @@ _pace_small_one() {
   diff -r "$tree" "$WINEPREFIX/drive_c/PaceXcopy/Small" >/dev/null || fail "pace: xcopy did not copy the small tree"
   _pace_ratio "install of $n small files" "$pagesInstall" 1250 "$theirs" "xcopy /E"
   local xcopyMs=$theirs
+  # The system's copy over a copy that is there: each file overwritten in place.
+  local xcopyOverMs
+  xcopyOverMs=$(_pace_system_ms xcopy /E /I /Q /Y "$(winpath "$tree")" "$copy\\Small")
 
   _pace_install "$medium" 0 again
   diff -r "$tree" "$target/Small" >/dev/null || fail "pace: the small tree is not reinstalled byte for byte"
   _pace_per_file "reinstall, pages" $((_pace_taken - 1250)) "$n"
-  _pace_ratio "install of $n small files over their earlier record" "$_pace_taken" 1250 "$xcopyMs" "xcopy /E (into no copy)"
+  _pace_ratio "install of $n small files over their earlier record" "$_pace_taken" 1250 "$xcopyOverMs" \
+    "xcopy /E /Y over the earlier copy"
 
   _pace_remove "$target"
   [ ! -e "$target/Small" ] || fail "pace: the small tree is still there after the removal"
