@@ -58,7 +58,7 @@ main=$(ui wait-window --title "$MAIN" --timeout "$UI_TIMEOUT_MS") || fail "no ma
 [ "$(ui text "$dlg")" = "$APP" ] || fail "dialog caption"
 controls=$(ui list "$dlg") || fail "list"
 has_control class=Static state=visible,enabled rect=8,0,537,65 text="$SHOWN_TEXT" <<<"$controls" || fail "message label: $controls"
-has_control class=Static state=visible,enabled rect=0,67,537,76 text="" <<<"$controls" || fail "separator line: $controls"
+has_control class=Static state=visible,enabled rect=0,67,537,73 text="" <<<"$controls" || fail "separator line: $controls"
 has_control class=Button state=visible,enabled rect=272,73,385,98 text="はい(Y)" <<<"$controls" || fail "yes button: $controls"
 has_control class=Button state=visible,enabled rect=408,73,521,98 text="いいえ(N)" <<<"$controls" || fail "no button: $controls"
 [ "$(grep -c $'\tButton\t' <<<"$controls")" = 2 ] || fail "not two buttons: $controls"
