@@ -11,10 +11,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build=$(readlink -m "${1:-$root/build/win64}")
-export PACE_PACKTOOL=${2:-$root/build/host/tools/packtool/packtool}
-export PACE_PROGRAM="$build/app/installer.exe" PACE_EXAMPLES="$root/examples"
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-for f in "$UIDRIVER" "$PACE_PROGRAM" "$PACE_PACKTOOL"; do
+packtool=${2:-$root/build/host/tools/packtool/packtool}
+for f in "$build/tools/uidriver/uidriver.exe" "$build/app/installer.exe" "$packtool"; do
   [ -f "$f" ] || { echo "install_pace: $f is missing (build the win64 and host presets first)" >&2; exit 1; }
 done
 parts=${PACE_PARTS:-tree small}
@@ -24,11 +22,12 @@ case " $parts " in *" small "*) timeout=$((timeout + 1500)) ;; esac
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-$timeout}
 # A loaded machine starts a program slowly; the waits for windows are not what is timed.
 export UI_TIMEOUT_MS=${UI_TIMEOUT_MS:-60000}
-SHOTS_DIR=$(mktemp -d)
-export SHOTS_DIR
+shots=$(mktemp -d)
 source "$root/tests/wine/harness.sh"
+use_build "$build" pace "$shots"
+use_packtool "$packtool"
 wine_setup
 source "$root/tests/wine/pace.sh"
 case " $parts " in *" tree "*) pace_run ;; esac
 case " $parts " in *" small "*) pace_small_run ;; esac
-rm -rf "$SHOTS_DIR"
+rm -rf "$shots"

@@ -36,14 +36,11 @@ source "$root/tests/wine/harness.sh"
 wine_setup
 trap 'status=$?; rm -rf "$SHOTS_DIR"; (exit $status); wine_teardown' EXIT
 
-CAPTION="サンプル アプリ セットアップ"  # FormCaption of the sample
-APP="サンプル アプリ インストーラー"     # ApplicationName of the sample: the exit question's title
 HELLO="テスト窓"
 
 medium="$WINE_WORK/medium"
 mkdir -p "$medium"
-"$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null ||
-  fail "packtool build"
+build_installer "$examples" "$medium/Installer.exe"
 cp "$hello" "$medium/hello_window.exe"
 
 now_ns() { date +%s%N; }

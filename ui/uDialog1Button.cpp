@@ -31,7 +31,7 @@ void ShowNoticeDialog(const std::string& title, const std::string& text, const s
   if (text.empty()) return;
   TDialog1Button dialog(owner);
   dialog.SetCaption(ExpandAppTitle(title));
-  dialog.Label1.SetCaption(ExpandLineBreaks(text));
+  dialog.SetMessage(ExpandLineBreaks(text));
   dialog.Button1.SetCaption(buttonCaption.empty() ? "OK" : buttonCaption);
   dialog.ShowModal();
 }

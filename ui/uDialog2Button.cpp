@@ -47,7 +47,7 @@ int ShowConfirmDialog(const std::string& title, const std::string& text, const s
   if (text.empty()) return 1;
   TDialog2Button dialog(owner);
   dialog.SetCaption(ExpandAppTitle(title));
-  dialog.Label1.SetCaption(ExpandLineBreaks(text));
+  dialog.SetMessage(ExpandLineBreaks(text));
   dialog.Button1.SetCaption(yesCaption.empty() ? "Yes" : yesCaption);
   dialog.Button2.SetCaption(noCaption.empty() ? "No" : noCaption);
   dialog.ShowModal();

@@ -16,3 +16,9 @@ std::string ExpandLineBreaks(const std::string& text);
 
 // Whether a typed character is the given hotkey, ignoring letter case; an empty key never matches.
 bool IsHotkey(char typed, const std::string& key);
+
+// How many lines the text takes when it is wrapped at a width of `columns` cells, as the dialogs'
+// fixed-pitch message shows it: a single-byte character takes one cell and a double-byte one two;
+// CR LF (or LF alone) ends a line; a line too long breaks after its last blank that fits, or,
+// without one, before the first character that does not fit (never inside a character).
+int WrappedLineCount(const std::string& text, int columns);

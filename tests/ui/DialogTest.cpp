@@ -52,9 +52,11 @@ TEST_F(DialogTest, ConfirmDialogDesign) {
   // ＭＳ Ｐゴシック 12 px and ＭＳ ゴシック 13 px, Shift-JIS.
   EXPECT_EQ(d.Font(), (TFont{"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", 12, kShiftJisCharset}));
   EXPECT_EQ(d.Label1.Font(), (TFont{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", 13, kShiftJisCharset}));
-  EXPECT_EQ(d.Bevel1.Bounds(), (TRect{0, 67, 537, 76}));
+  // The line ends where the buttons begin: reaching into them, it painted over their top edge.
+  EXPECT_EQ(d.Bevel1.Bounds(), (TRect{0, 67, 537, 73}));
   EXPECT_EQ(d.Label1.Bounds(), (TRect{8, 0, 537, 65}));
   EXPECT_FALSE(d.Label1.AutoSize());
+  EXPECT_TRUE(d.Label1.WordWrap());
   EXPECT_EQ(d.Label1.Layout(), TTextLayout::Center);
   EXPECT_EQ(d.Label1.Caption(), "Label1");
   EXPECT_EQ(d.Button1.Bounds(), (TRect{272, 73, 385, 98}));
@@ -177,6 +179,86 @@ TEST_F(DialogTest, DialogIsCentredOverItsOwner) {
     THeadlessDriver(backend, f).Click("Button1");
   }});
   ShowConfirmDialog("%%%app", "Go?", "", "", &owner);
+}
+
+// A message longer than the label is wide wraps, and the dialog grows to show every line whole:
+// the label, the line under it and the buttons keep their order and stay inside the client area.
+TEST_F(DialogTest, LongMessageGrowsTheDialogWithinTheWorkArea) {
+  const std::string finding =
+      "Data\\Share\\MessageData.dat: error: KeyName: missing; the installer stops at start-up with "
+      "\"Not Found Registry KeyName.\"";
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "%%%nline " + std::to_string(i);
+  const struct {
+    std::string text;
+    bool grows, clipped;
+  } cases[] = {
+      {"Install?%%%nReally?", false, false},
+      // Three lines wrapped (one heading, a finding of two lines) fit the designed label.
+      {"\x90\xdd\x92\xe8%%%n" + finding, false, false},
+      {"\x90\xdd\x92\xe8%%%n" + finding + "%%%n" + finding + "%%%n" + finding, true, false},
+      // More lines than the screen holds: as tall as the work area allows.
+      {many, true, true},
+  };
+  for (const auto& c : cases) {
+    TRect label, line, yes, no, frame;
+    int clientHeight = 0, top = 0;
+    backend.QueueModalSteps({[&](TForm& f) {
+      auto& d = static_cast<TDialog2Button&>(f);
+      label = d.Label1.Bounds();
+      line = d.Bevel1.Bounds();
+      yes = d.Button1.Bounds();
+      no = d.Button2.Bounds();
+      clientHeight = d.ClientHeight();
+      top = d.Top();
+      frame = backend.FrameExtents(d);
+      THeadlessDriver(backend, f).Click("Button1");
+    }});
+    ShowConfirmDialog("%%%app", c.text, "", "", &owner);
+    const int grown = clientHeight - 104;
+    EXPECT_EQ(grown > 0, c.grows) << c.text;
+    EXPECT_EQ(label, (TRect{8, 0, 537, 65 + grown})) << c.text;
+    EXPECT_EQ(line, (TRect{0, 67 + grown, 537, 73 + grown})) << c.text;
+    EXPECT_EQ(yes, (TRect{272, 73 + grown, 385, 98 + grown})) << c.text;
+    EXPECT_EQ(no, (TRect{408, 73 + grown, 521, 98 + grown})) << c.text;
+    // The wrapped lines (7 pixels a cell, 16 a line) fit the label, unless the screen is too small.
+    const int wanted = WrappedLineCount(ExpandLineBreaks(c.text), 529 / 7) * 16;
+    EXPECT_EQ(label.Height() < wanted, c.clipped) << c.text;
+    // The whole window stays on the screen's work area (1024 x 768), filling it when clipped.
+    EXPECT_GE(top - frame.top, 0) << c.text;
+    EXPECT_LE(top + clientHeight + frame.bottom, 768) << c.text;
+    if (c.clipped) {
+      EXPECT_EQ(clientHeight + frame.top + frame.bottom, 768) << c.text;
+    }
+  }
+}
+
+TEST(WrappedLineCount, BreaksAtBlanksOrBetweenCharacters) {
+  const struct {
+    std::string text;
+    int columns, lines;
+  } cases[] = {
+      {"", 10, 1},
+      {"abc", 10, 1},
+      {"0123456789", 10, 1},
+      {"0123456789A", 10, 2},
+      {"a\r\nb", 10, 2},
+      {"a\nb\r\n", 10, 3},
+      {"a\r\n\r\nb", 10, 3},
+      // At the last blank that fits; the blanks at the break take no room on the next line.
+      {"one two three four", 10, 2},
+      {"one two   three", 8, 2},
+      {"abcdefghij klm", 10, 2},
+      // Without a blank, before the character that does not fit: 25 cells in three lines.
+      {std::string(25, 'x'), 10, 3},
+      // Double-byte characters take two cells and are never cut: five of them in 9 columns are
+      // 4 + 1, and an odd column count leaves its last cell empty.
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 9, 2},
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 10, 1},
+      // A double-byte character that does not fit goes whole to the next line.
+      {"x\x82\xa0", 2, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrappedLineCount(c.text, c.columns), c.lines) << c.text << " " << c.columns;
 }
 
 TEST(HotkeyOf, TakesTheByteAfterTheFirstParenthesis) {

@@ -5,11 +5,9 @@
 # closing, and no dialog at all for an empty message. Screenshots show the Japanese glyphs.
 # usage: dialogs_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-export SHOTS_DIR=${2:-$build/screenshots}/dialogs
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-demo="$build/tests/wine/dialog_demo.exe"
 source "$(dirname "$0")/harness.sh"
+use_build "$1" dialogs "${2:-}"
+demo="$build/tests/wine/dialog_demo.exe"
 skip_unless_built "$UIDRIVER" "$demo"
 wine_setup
 
@@ -27,8 +25,6 @@ demo() {
   DEMO_PID=$WINE_PID
 }
 
-# The dialog of the running demo: the window whose caption is the application title.
-dialog() { ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS" || fail "no dialog titled $APP"; }
 
 # ends LINE...: the dialog goes away and the demo ends by itself, having printed the lines.
 ends() {
@@ -53,12 +49,12 @@ ticks_shown() { ui list "$main" | awk -F'\t' '$6 ~ /^ticks=[0-9]+$/ { print subs
 # 1. The confirmation over the main form: caption, message, frame and buttons; the main form's
 #    timer runs on while the dialog is up; "y" answers yes.
 demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 main=$(ui wait-window --title "$MAIN" --timeout "$UI_TIMEOUT_MS") || fail "no main form"
 [ "$(ui text "$dlg")" = "$APP" ] || fail "dialog caption"
 controls=$(ui list "$dlg") || fail "list"
 has_control class=Static state=visible,enabled rect=8,0,537,65 text="$SHOWN_TEXT" <<<"$controls" || fail "message label: $controls"
-has_control class=Static state=visible,enabled rect=0,67,537,76 text="" <<<"$controls" || fail "separator line: $controls"
+has_control class=Static state=visible,enabled rect=0,67,537,73 text="" <<<"$controls" || fail "separator line: $controls"
 has_control class=Button state=visible,enabled rect=272,73,385,98 text="はい(Y)" <<<"$controls" || fail "yes button: $controls"
 has_control class=Button state=visible,enabled rect=408,73,521,98 text="いいえ(N)" <<<"$controls" || fail "no button: $controls"
 [ "$(grep -c $'\tButton\t' <<<"$controls")" = 2 ] || fail "not two buttons: $controls"
@@ -84,13 +80,13 @@ ticks=$(tr -d '\r' <"$OUT" | sed -n 's/^ticks=//p')
 
 # 2. A capital letter answers too: "N" on the focused yes button says no.
 demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui type "$dlg" N || fail "type N"
 ends "answer=0"
 
 # 3. Captions without "(" have no hotkey: "y" does nothing, the no button answers.
 demo confirm "%%%app" "$TEXT" "はい" "いいえ"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui type "$dlg" y || fail "type y"
 stays "y answered a dialog without hotkeys"
 ui click --window "$dlg" --text "いいえ" || fail "click いいえ"
@@ -99,14 +95,14 @@ ends "answer=0"
 # 4. The same letter on both buttons: yes wins. A key press, as the keyboard makes it, goes
 #    through the dialog's message loop and becomes the character there.
 demo confirm "%%%app" "$TEXT" "はい(A)" "いいえ(A)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui key "$dlg" A || fail "key A"
 ends "answer=1"
 
 # Half-width katakana are one byte in Shift-JIS and make hotkeys; a double-byte character never
 # is one, not even the full-width form of the hotkey.
 demo confirm "%%%app" "$TEXT" "はい(ｱ)" "いいえ(ｲ)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui type "$dlg" "イ" || fail "type イ"
 stays "a double-byte character answered"
 ui type "$dlg" "ｲ" || fail "type ｲ"
@@ -114,17 +110,17 @@ ends "answer=0"
 
 # 5. Alt+F4 and closing the window answer no, though yes has the focus.
 demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui key "$dlg" ALT+F4 || fail "Alt+F4"
 ends "answer=0"
 demo confirm "%%%app" "$TEXT" "はい(Y)" "いいえ(N)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui close "$dlg" || fail "close"
 ends "answer=0"
 
 # 6. The notice with an empty caption shows "OK", which has no hotkey; "(O)" makes one.
 demo notice "%%%app" "$TEXT" ""
-dlg=$(dialog)
+dlg=$(question "$APP")
 controls=$(ui list "$dlg") || fail "list"
 has_control class=Static state=visible,enabled rect=8,0,537,65 text="$SHOWN_TEXT" <<<"$controls" || fail "notice message label: $controls"
 has_control class=Button state=visible,enabled rect=408,73,521,98 text="OK" <<<"$controls" || fail "OK button: $controls"
@@ -137,7 +133,7 @@ stays "o closed the notice without a hotkey"
 ui click --window "$dlg" --text "OK" || fail "click OK"
 ends "closed"
 demo notice "%%%app" "$TEXT" "閉じる(O)"
-dlg=$(dialog)
+dlg=$(question "$APP")
 ui type "$dlg" o || fail "type o"
 ends "closed"
 

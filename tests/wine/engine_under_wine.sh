@@ -9,14 +9,12 @@
 # left.
 # usage: engine_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL EXAMPLES_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-packtool=$(readlink -f "$2")
-examples=$(readlink -f "$3")
-export SHOTS_DIR=${4:-$build/screenshots}/engine  # the harness wants one; this test takes no pictures
-probe="$build/tests/wine/engine_probe.exe"
 source "$(dirname "$0")/harness.sh"
+use_build "$1" engine "${4:-}"  # the harness wants a SHOTS_DIR; this test takes no pictures
+examples=$(readlink -f "$3")
+probe="$build/tests/wine/engine_probe.exe"
 skip_unless_built "$probe"
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+use_packtool "$2"
 wine_setup
 
 work="$WINE_WORK/engine"

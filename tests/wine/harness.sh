@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Sourceable library for the end-to-end tests under Wine: every helper that more than one test
-# uses lives here, once. A test that shows windows sets SHOTS_DIR (where PNG screenshots go;
-# inside its build folder) and UIDRIVER (the win64 uidriver.exe), then:
+# uses lives here, once; what the tests know of the sample product is in sample.sh beside it, which
+# this file sources. A test of the win64 build begins
+#     set -euo pipefail
+#     source "$(dirname "$0")/harness.sh"
+#     use_build "$1" NAME "${3:-}"; skip_unless_built "$UIDRIVER" "$program"; use_packtool "$2"
+#     wine_setup
+# and then has:
+#   use_build BUILD NAME [SHOTS_BASE] build (absolute), program (its installer.exe), examples (the
+#                                     sample's folder); exported: UIDRIVER (the win64 uidriver.exe)
+#                                     and SHOTS_DIR, where screenshots go (SHOTS_BASE/NAME, or
+#                                     BUILD/screenshots/NAME without a base)
+#   use_packtool PATH                 packtool, the native one at PATH; the test fails without it
 #   wine_setup                        fresh prefix with the Japanese font linked, Xvfb display,
 #                                     cleanup on any exit (wine_teardown), an overall watchdog;
 #                                     with WINE_LOGPIXELS set, the screen at that DPI (96: 100 %)
@@ -21,6 +31,9 @@
 #                                     (both ignore the CR that a program's text-mode output
 #                                     puts before each line feed)
 #   wine_shot NAME                    $SHOTS_DIR/NAME.png of the whole screen
+#   client_origin WINDOW              "X Y", where WINDOW's client area lies on the screen
+#   ink_rows PNG X Y WIDTH HEIGHT     for each row of that part of a screenshot, 1 when it holds
+#                                     dark pixels (text), 0 when not: one line of 0 and 1
 #   winpath PATH                      the Z: path Wine programs see for a host path
 #   hostpath C:\PATH                  the host path of a path on the prefix's drive C:
 #   skip REASON                       ends the test as skipped (exit 77, CTest's SKIP_RETURN_CODE)
@@ -33,6 +46,7 @@ WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-240}  # seconds for the whole test; below
 UI_TIMEOUT_MS=${UI_TIMEOUT_MS:-15000}        # default for uidriver's own waits
 
 WINE_WORK="" XVFB_PID="" WATCHDOG_PID="" WINE_PIDS=()
+_harness_dir=$(dirname "${BASH_SOURCE[0]}")
 
 fail() {
   echo "FAIL: $*" >&2
@@ -49,6 +63,19 @@ skip_unless_built() {
   for f in "$@"; do
     [ -f "$f" ] || skip "$f is missing (build the win64 preset first)"
   done
+}
+
+use_build() {
+  build=$(readlink -m "$1")
+  program="$build/app/installer.exe"
+  examples=$(readlink -f "$_harness_dir/../../examples")
+  export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+  export SHOTS_DIR="${3:-$build/screenshots}/$2"
+}
+
+use_packtool() {
+  packtool=$(readlink -m "$1")
+  [ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
 }
 
 winpath() { echo "Z:${1//\//\\}"; }
@@ -312,3 +339,21 @@ wait_last_line() {
 wine_shot() {
   import -display "$DISPLAY" -window root "$SHOTS_DIR/$1.png" || fail "screenshot $1"
 }
+
+# uidriver gives the window's outer rect and its client size; the frame is as wide on the left,
+# the right and the bottom, and the caption adds to the top.
+client_origin() {
+  local outer client ol or ob cw ch border
+  IFS=$'\t' read -r outer client <<<"$(ui rect "$1")"
+  IFS=, read -r ol _ or ob <<<"$outer"
+  IFS=, read -r cw ch <<<"$client"
+  border=$(((or - ol - cw) / 2))
+  echo "$((ol + border)) $((ob - border - ch))"
+}
+
+ink_rows() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 50% -negate -scale "1x$5!" -depth 8 txt: |
+    awk 'NR > 1 { printf "%d", $3 !~ /#000000/ } END { print "" }'
+}
+
+source "$_harness_dir/sample.sh"

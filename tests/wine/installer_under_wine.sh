@@ -2,7 +2,7 @@
 # The road of installer.exe under Wine, as a settings author and an end user take it:
 #  1. a bare copy of installer.exe (named MakeInstaller.exe) beside the sample Data\ tree asks whether to build a release
 #     installer; Yes shows the packager page; beside a tree whose settings lack KeyName, Start shows
-#     a notice naming that error and builds nothing; beside the sample, Start builds Installer.exe
+#     a notice naming that error, every line of it whole, and builds nothing; beside the sample, Start builds Installer.exe
 #     (the log ends with "*Complete."); the window closes without a question;
 #  2. Installer.exe relaunches itself from a temporary "ist*.exe" copy in a private "ist*" folder of
 #     the temporary folder, which shows the welcome page with the caption from FormCaption, its
@@ -17,20 +17,14 @@
 # Installer.exe is kept there (the main job shows it).
 # usage: installer_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR] [KEEP_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-export SHOTS_DIR=${2:-$build/screenshots}/installer
 keep=${3:-}
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-program="$build/app/installer.exe"
-examples=$(readlink -f "$(dirname "$0")/../../examples")
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-400}
 source "$(dirname "$0")/harness.sh"
+use_build "$1" installer "${2:-}"
 skip_unless_built "$UIDRIVER" "$program" "$examples/Data/Share/MessageData.dat"
 wine_setup
 
 TITLE_BARE="インストーラー"
-APP="サンプル アプリ インストーラー"      # ApplicationName of the sample
-CAPTION="サンプル アプリ セットアップ"    # FormCaption of the sample
 EXIT_TEXT="インストールを中止しますか？"  # ExitDialogText of the sample
 SESSION_KEY='HKLM\System\CurrentControlSet\Control\Session Manager'
 
@@ -72,6 +66,13 @@ finding='Data\\Share\\MessageData.dat: error: KeyName: missing; the installer st
 text=$(text_with "$notice" Static "KeyName: missing")
 [[ "$text" == "設定に誤りがあるため、インストーラを生成しません。\r\n$finding"* ]] || fail "notice: $text"
 wine_shot 1-packager-lint-error
+# Every line of the notice shows whole: the finding, longer than the message is wide, wraps into
+# a second line, so the message shows three lines of text, none cut at its top or bottom.
+read -r nx ny <<<"$(client_origin "$notice")"
+IFS=, read -r ml mt mr mb <<<"$(ui list "$notice" | awk -F'\t' '$2 == "Static" && $4 ~ /^visible/ && index($6, "KeyName: missing") { print $5; exit }')"
+rows=$(ink_rows "$SHOTS_DIR/1-packager-lint-error.png" $((nx + ml)) $((ny + mt)) $((mr - ml)) $((mb - mt)))
+[ "$(grep -o '1\+' <<<"$rows" | wc -l)" = 3 ] && [[ "$rows" == 0*0 ]] ||
+  fail "the notice does not show its three lines whole (rows with text: $rows)"
 # Its one button carries the settings' ErrorOK caption.
 ui click "$(ui list "$notice" | awk -F'\t' '$2 == "Button" { print $1; exit }')"
 ui wait-gone "$notice" --timeout "$UI_TIMEOUT_MS" || fail "the notice stays"
@@ -135,11 +136,7 @@ box_rect=$(ui list "$main" | awk -F'\t' '$2 ~ /PaintBox/ && $4 ~ /^visible/ { pr
 [ -n "$box_rect" ] || fail "no visible picture box: $(ui list "$main")"
 IFS=, read -r bl bt _ _ <<<"$box_rect"
 # The list gives the box in the window's client area; the client area sits inside the frame.
-IFS=$'\t' read -r outer client <<<"$(ui rect "$main")"
-IFS=, read -r ol _ or ob <<<"$outer"
-IFS=, read -r cw ch <<<"$client"
-border=$(((or - ol - cw) / 2))
-wl=$((ol + border)) wt=$((ob - border - ch))
+read -r wl wt <<<"$(client_origin "$main")"
 expected=$(convert "$examples/Data/Install/Top1.bmp" -crop 1x1+20+20 -depth 8 txt: | awk 'NR == 2 { print $3 }')
 sleep 0.5
 wine_shot 4-welcome-page

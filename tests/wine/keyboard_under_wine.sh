@@ -6,55 +6,43 @@
 # I presses install) -> completion. Screenshots go to SHOTS_DIR/keyboard.
 # usage: keyboard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-packtool=$2
-export SHOTS_DIR=${3:-$build/screenshots}/keyboard
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-program="$build/app/installer.exe"
-examples=$(readlink -f "$(dirname "$0")/../../examples")
 source "$(dirname "$0")/harness.sh"
+use_build "$1" keyboard "${3:-}"
 skip_unless_built "$UIDRIVER" "$program"
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+use_packtool "$2"
 wine_setup
 
-CAPTION="サンプル アプリ セットアップ"
-APP="サンプル アプリ インストーラー"
 # focused WINDOW: class and text of the control with the focus (texts escaped as uidriver lists them).
 focused() { ui focus "$1" | cut -f2,6; }
 key() { ui key "$1" "$2" || fail "key $2"; sleep 0.3; }
-question() {  # the program's question dialog, once it is up
-  ui wait-window --title "$APP" --class KitForm --timeout "$UI_TIMEOUT_MS" || fail "no question dialog"
-}
 
 medium="$WINE_WORK/medium"
-mkdir -p "$medium"
-"$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null || fail "packtool build"
-cp -r "$examples/Product/SampleApp" "$medium/SampleApp"
+make_medium "$medium"
 wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
 main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
 sleep 0.5
-[ "$(focused "$main")" = $'Button\t次へ(N)' ] || fail "welcome page: the focus is on $(focused "$main")"
+[ "$(focused "$main")" = $'Button\t'"$NEXT" ] || fail "welcome page: the focus is on $(focused "$main")"
 key "$main" ESCAPE
-dlg=$(question)
+dlg=$(question "$APP")
 wine_shot 01-escape-question
 key "$dlg" N
 ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "N did not answer the exit question"
 wine_shot 02-welcome
 key "$main" RETURN
-wait_text "$main" Static "インストールの種類を選んでください。"
+wait_text "$main" Static "$TYPE_TEXT"
 [ "$(focused "$main" | cut -f1)" = ComboBox ] || fail "type page: the focus is on $(focused "$main")"
 key "$main" DOWN
 wait_text "$main" Static "プログラムだけをインストールします。"
 wine_shot 03-type
 key "$main" ALT+N
-wait_text "$main" Static "インストール先のフォルダを指定してください。"
+wait_text "$main" Static "$DESTINATION_TEXT"
 [ "$(focused "$main")" = $'Edit\tC:\\\\SampleApp' ] || fail "destination page: the focus is on $(focused "$main")"
 wine_shot 04-destination
 key "$main" RETURN
-dlg=$(question)
+dlg=$(question "$APP")
 key "$dlg" RETURN
 ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "Enter did not answer the make-folder question"
-wait_text "$main" Static "作成するショートカットを選んでください。"
+wait_text "$main" Static "$SHORTCUTS_TEXT"
 first=$(focused "$main")
 key "$main" TAB
 second=$(focused "$main")
@@ -65,7 +53,7 @@ ticked=$(ui list "$main" | T=$(cut -f2 <<<"$second") awk -F'\t' '$6 == ENVIRON["
 [ "$ticked" = unchecked ] || fail "Space did not untick $second: $ticked"
 wine_shot 05-shortcuts
 key "$main" I
-wait_text "$main" Static "インストールが完了しました"
+wait_text "$main" Static "$COMPLETE_TEXT"
 wine_shot 06-complete
 key "$main" RETURN
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "Enter on the completion page did not end the installer"

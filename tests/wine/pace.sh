@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pace of installing and removing through the pages, against the system's own copy and removal
-# of the same bytes in the same prefix. Sourced after harness.sh and wine_setup, with UIDRIVER set;
-# needs PACE_PROGRAM (installer.exe), PACE_PACKTOOL (the host packtool) and PACE_EXAMPLES (examples/).
+# of the same bytes in the same prefix. Sourced after harness.sh, use_build, use_packtool and
+# wine_setup: it installs with that installer.exe, built by that packtool, the sample's settings.
 #
 #   pace_run   makes a medium with two install types of the sample: a tree of PACE_FILES files in
 #              PACE_FOLDERS folders (about 50 MB, sizes from 0 bytes to 3 MiB), and one file of
@@ -29,11 +29,6 @@ PACE_BIG_MIB=${PACE_BIG_MIB:-200}
 PACE_GOAL=1.5
 PACE_SMALL_SIZES=${PACE_SMALL_SIZES:-2000 20000}
 PACE_GROWTH_GOAL=1.2
-
-_pace_caption="サンプル アプリ セットアップ"
-_pace_app="サンプル アプリ インストーラー"
-_pace_un_caption="サンプル アプリ の削除"
-_pace_un_app="サンプル アプリ アンインストーラー"
 
 # The tree: PACE_FOLDERS folders, a tenth of them at the top (d0 ..) and the rest below those
 # (d0/e0 ..); file i in leaf folder i mod their number; every 100th file 3 MiB, every 50th an empty
@@ -102,38 +97,19 @@ _pace_system_ms() {
   echo $(($(_pace_now_ms) - started))
 }
 
-# _pace_answer TITLE BUTTON: presses BUTTON on the program's dialog titled TITLE.
-_pace_answer() {
-  local dlg
-  dlg=$(ui wait-window --title "$1" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "no dialog titled $1"
-  ui click --window "$dlg" --text "$2" || fail "no button $2 on $1"
-  ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "dialog $1 stayed"
-}
-
 # _pace_install MEDIUM TYPE_INDEX [again]: from the welcome page to the completion page (with
 # "again", through the page that says the product is installed already); _pace_taken is the ms
 # from the install button to the completion page, waited for up to 600 s (ui's outer limit too).
 # (Not run in a $(...): the programs it starts must stay known to the harness, which stops them at
 # the end.)
 _pace_install() {
-  local medium=$1 type=$2 again=${3:-} main combo
+  local medium=$1 type=$2 again=${3:-} main
   wine_start "$WINE_WORK/pace-install-$type.out" "$medium/Installer.exe"
-  main=$(ui wait-window --title "$_pace_caption" --timeout "$UI_TIMEOUT_MS") || fail "pace: no welcome page"
-  ui click --window "$main" --text "次へ(N)"
-  if [ -n "$again" ]; then
-    ui wait-text "$main" "既にインストールされています。" >/dev/null || fail "pace: no page for an installed product"
-    ui click --window "$main" --text "次へ(N)"
-  fi
-  ui wait-text "$main" "インストールの種類を選んでください。" >/dev/null || fail "pace: no type page"
-  combo=$(ui list "$main" | awk -F'\t' '$2 == "ComboBox" && $4 ~ /^visible/ { print $1; exit }')
-  ui select-combo "$combo" "$type" || fail "pace: type $type"
-  ui click --window "$main" --text "次へ(N)"
-  ui wait-text "$main" "インストール先のフォルダを指定してください。" >/dev/null || fail "pace: no destination page"
-  ui click --window "$main" --text "次へ(N)"
-  _pace_answer "$_pace_app" "はい(Y)"  # make the folder, or install over the one that is there
-  ui wait-text "$main" "作成するショートカットを選んでください。" >/dev/null || fail "pace: no shortcut page"
+  main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "pace: no welcome page"
+  # The walk's question: make the folder, or install over the one that is there.
+  wizard_walk "$main" "$type" : "$again"
   sync  # every timed copy starts with nothing of the ones before left to write to the disk
-  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "インストールが完了しました" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
+  _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "$COMPLETE_TEXT" --click "$(ui find "$main" "インストール(I)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the install did not complete"
   ui click --window "$main" --text "終了"
   ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "pace: exit did not end the installer"
@@ -144,12 +120,12 @@ _pace_install() {
 _pace_remove() {
   local target=$1 main dlg
   wine_start "$WINE_WORK/pace-remove.out" "$target/UnInstall.exe"
-  main=$(ui wait-window --title "$_pace_un_caption" --timeout "$UI_TIMEOUT_MS") || fail "pace: no uninstaller"
+  main=$(ui wait-window --title "$UN_CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "pace: no uninstaller"
   ui wait-text "$main" "コンピュータから削除します" >/dev/null || fail "pace: no uninstaller welcome page"
-  ui click --window "$main" --text "次へ(N)"
+  ui click --window "$main" --text "$NEXT"
   ui wait-text "$main" "を終了してから" >/dev/null || fail "pace: no check page"
   ui click --window "$main" --text "削除(D)"
-  dlg=$(ui wait-window --title "$_pace_un_app" --class KitForm --timeout "$UI_TIMEOUT_MS") || fail "pace: no question"
+  dlg=$(question "$UN_APP")
   sync
   _pace_taken=$(UI_TIMEOUT_MS=600000 ui wait-text "$main" "を削除しました" --click "$(ui find "$dlg" "はい(Y)" | _pace_ms)" \
     --timeout 600000 | _pace_ms) || fail "pace: the removal did not complete"
@@ -162,14 +138,13 @@ pace_run() {
   medium="$pace/medium"
   tree="$medium/SampleApp/Tree"
   mkdir -p "$pace/Data" "$medium/SampleApp"
-  cp -r "$PACE_EXAMPLES/Data/." "$pace/Data/"
+  cp -r "$examples/Data/." "$pace/Data/"
   treeBytes=$(_pace_make_tree "$tree")
   head -c $((PACE_BIG_MIB * 1048576)) /dev/urandom >"$medium/SampleApp/big.bin"
-  _pace_settings "$PACE_EXAMPLES/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
+  _pace_settings "$examples/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
     多数,大容量 "$treeBytes,$((PACE_BIG_MIB * 1048576))" 多数のファイル,大きなファイル \
     $'package0=\r\n{\r\n  0,Tree\\,0\r\n}\r\npackage1=\r\n{\r\n  0,big.bin,0\r\n}\r\n'
-  "$PACE_PACKTOOL" build --program "$PACE_PROGRAM" --data "$pace" -o "$medium/Installer.exe" >/dev/null ||
-    fail "pace: packtool build"
+  build_installer "$pace" "$medium/Installer.exe"
   target="$WINEPREFIX/drive_c/SamplePace"
   local folders
   folders=$(find "$tree" -mindepth 1 -type d | wc -l)
@@ -244,12 +219,11 @@ _pace_small_one() {
   copy='C:\PaceXcopy'
   rm -rf "$pace"
   mkdir -p "$pace/Data" "$medium/SampleApp"
-  cp -r "$PACE_EXAMPLES/Data/." "$pace/Data/"
+  cp -r "$examples/Data/." "$pace/Data/"
   bytes=$(_pace_make_small_tree "$tree" "$n")
-  _pace_settings "$PACE_EXAMPLES/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
+  _pace_settings "$examples/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
     小さなファイル "$bytes" 小さなファイルの木 $'package0=\r\n{\r\n  0,Small\\,0\r\n}\r\n'
-  "$PACE_PACKTOOL" build --program "$PACE_PROGRAM" --data "$pace" -o "$medium/Installer.exe" >/dev/null ||
-    fail "pace: packtool build"
+  build_installer "$pace" "$medium/Installer.exe"
   folders=$(find "$tree" -mindepth 1 -type d | wc -l)
   echo "pace: a tree of $n small files in $folders folders (four levels), $((bytes / 1024)) KiB"
 

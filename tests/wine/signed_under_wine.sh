@@ -8,16 +8,11 @@
 #     undoes the installation.
 # usage: signed_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-packtool=$(readlink -f "$2")
-export SHOTS_DIR=${3:-$build/screenshots}/signed
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-program="$build/app/installer.exe"
-probe="$build/tests/wine/engine_probe.exe"
-examples=$(readlink -f "$(dirname "$0")/../../examples")
 source "$(dirname "$0")/harness.sh"
+use_build "$1" signed "${3:-}"
+probe="$build/tests/wine/engine_probe.exe"
 skip_unless_built "$UIDRIVER" "$program" "$probe"
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+use_packtool "$2"
 for tool in osslsigncode openssl; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
@@ -36,12 +31,9 @@ sign() {
 }
 
 # --- 1. The signed installer relaunches to its welcome page ----------------------------------------
-CAPTION="サンプル アプリ セットアップ"    # FormCaption of the sample
-APP="サンプル アプリ インストーラー"      # ApplicationName of the sample
 medium="$work/medium"
 mkdir -p "$medium"
-"$packtool" build --program "$program" --data "$examples" -o "$work/Installer.exe" >"$work/build.log" ||
-  fail "packtool build: $(cat "$work/build.log")"
+build_installer "$examples" "$work/Installer.exe"
 sign "$work/Installer.exe" "$medium/Installer.exe"
 cp "$medium/Installer.exe" "$work/signed.orig"
 wine_start "$WINE_WORK/first.out" "$medium/Installer.exe"
@@ -52,7 +44,7 @@ main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no
 copy=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/ist*.exe' | head -n 1)
 [ -n "$copy" ] || fail "no ist*.exe copy in the temporary folder"
 cmp -s "$copy" "$medium/Installer.exe" || fail "the copy differs from the signed Installer.exe"
-ui list "$main" | awk -F'\t' '$2 == "Button" && $6 == "次へ(N)"' | grep -q . || fail "no next button: $(ui list "$main")"
+ui list "$main" | N=$NEXT awk -F'\t' '$2 == "Button" && $6 == ENVIRON["N"]' | grep -q . || fail "no next button: $(ui list "$main")"
 wine_shot 1-signed-welcome-page
 ui close "$main"
 dlg=$(ui wait-window --title "$APP" --timeout "$UI_TIMEOUT_MS") || fail "no exit question"

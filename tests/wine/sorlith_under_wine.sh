@@ -8,12 +8,10 @@
 # writes its command line and current folder to record_args.txt beside itself.
 # usage: sorlith_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-export SHOTS_DIR=${2:-$build/screenshots}/sorlith
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
+source "$(dirname "$0")/harness.sh"
+use_build "$1" sorlith "${2:-}"
 launcher="$build/launcher/Sorlith.exe"
 recorder="$build/tests/wine/record_args.exe"
-source "$(dirname "$0")/harness.sh"
 skip_unless_built "$UIDRIVER" "$launcher" "$recorder"
 wine_setup
 

@@ -5,11 +5,9 @@
 # reached it, and a screenshot shows the Japanese glyphs.
 # usage: uidriver_under_wine.sh WIN64_BUILD_DIR [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-export SHOTS_DIR=${2:-$build/screenshots}/uidriver
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-app="$build/tests/wine/hello_window.exe"
 source "$(dirname "$0")/harness.sh"
+use_build "$1" uidriver "${2:-}"
+app="$build/tests/wine/hello_window.exe"
 skip_unless_built "$UIDRIVER" "$app"
 wine_setup
 

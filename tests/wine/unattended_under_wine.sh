@@ -16,31 +16,23 @@
 #     exit code 0 only with the product installed there and the log where /LOG= named it.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
-build=$(readlink -m "$1")
-packtool=$2
-export SHOTS_DIR=${3:-$build/screenshots}/unattended
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-program="$build/app/installer.exe"
-examples=$(readlink -f "$(dirname "$0")/../../examples")
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-420}
 source "$(dirname "$0")/harness.sh"
+use_build "$1" unattended "${3:-}"
 skip_unless_built "$UIDRIVER" "$program"
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+use_packtool "$2"
 wine_setup
 
-CAPTION="サンプル アプリ セットアップ"
-APP="サンプル アプリ インストーラー"
 drive_c="$WINEPREFIX/drive_c"
 
-# medium FOLDER [SETTINGS_SED]: Installer.exe of the sample (its settings edited by the sed
-# expression) and the product beside it.
+# medium FOLDER [SETTINGS_SED]: a medium of the sample whose settings are edited by the sed
+# expression.
 medium() {
-  local folder=$1 data="$WINE_WORK/data-$(basename "$1")"
-  mkdir -p "$folder" "$data"
+  local data="$WINE_WORK/data-$(basename "$1")"
+  mkdir -p "$data"
   cp -r "$examples/Data" "$data/Data"
   [ -n "${2:-}" ] && sed -i "$2" "$data/Data/Share/MessageData.dat"
-  "$packtool" build --program "$program" --data "$data" -o "$folder/Installer.exe" >/dev/null || fail "packtool build"
-  cp -r "$examples/Product/SampleApp" "$folder/SampleApp"
+  make_medium "$1" "$data"
 }
 
 # run_silent NAME MEDIUM SWITCHES...: starts the medium's Installer.exe through `start /wait` and,

@@ -21,110 +21,90 @@
 # installed; otherwise packtool builds it.
 # usage: wizard_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR] [INSTALLER]
 set -euo pipefail
-build=$(readlink -m "$1")
-packtool=$2
-export SHOTS_DIR=${3:-$build/screenshots}/wizard
 prebuilt=${4:-}
-export UIDRIVER="$build/tools/uidriver/uidriver.exe"
-program="$build/app/installer.exe"
-examples=$(readlink -f "$(dirname "$0")/../../examples")
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-560}
 source "$(dirname "$0")/harness.sh"
+use_build "$1" wizard "${3:-}"
 skip_unless_built "$UIDRIVER" "$program"
-[ -x "$packtool" ] || { echo "missing $packtool: build the host preset first" >&2; exit 1; }
+use_packtool "$2"
 wine_setup
 
-CAPTION="サンプル アプリ セットアップ"
-APP="サンプル アプリ インストーラー"
-UN_CAPTION="サンプル アプリ の削除"
-UN_APP="サンプル アプリ アンインストーラー"
 KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp'
 
 visible_of_class() { ui list "$1" | C=$2 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ { print $1 }'; }
-# answer TITLE BUTTON SHOT: waits for a program dialog titled TITLE and presses BUTTON.
-answer() {
-  local dlg
-  dlg=$(ui wait-window --title "$1" --class KitForm --timeout "$UI_TIMEOUT_MS" 2>/dev/null) ||
-    dlg=$(ui wait-window --title "$1" --timeout "$UI_TIMEOUT_MS") || fail "no dialog titled $1"
-  [ -n "${3:-}" ] && wine_shot "$3"
-  click "$dlg" "$2"
-  ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "dialog $1 stayed"
-}
-
-# --- 1. The medium --------------------------------------------------------------------------
-medium="$WINE_WORK/medium"
-mkdir -p "$medium"
-if [ -n "$prebuilt" ]; then
-  cp "$prebuilt" "$medium/Installer.exe"
-else
-  "$packtool" build --program "$program" --data "$examples" -o "$medium/Installer.exe" >/dev/null ||
-    fail "packtool build"
-fi
-cp -r "$examples/Product/SampleApp" "$medium/SampleApp"
-
-# --- 2. Install -----------------------------------------------------------------------------
-started=$(date +%s%N)
-wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
-main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
-echo "start to welcome page: $((($(date +%s%N) - started) / 1000000)) ms (the started file, its copy, the window)"
-sleep 0.5
-wine_shot 01-welcome
-click "$main" "次へ(N)"
-wait_text "$main" Static "インストールの種類を選んでください。"
-combo=$(visible_of_class "$main" ComboBox | head -n 1)
-[ -n "$combo" ] || fail "no type list: $(ui list "$main")"
-ui select-combo "$combo" "最小"
-wait_text "$main" Static "プログラムだけをインストールします。"
-[ -n "$(text_with "$main" Static "106 バイト")" ] || fail "the hint does not show the type's size: $(ui list "$main")"
-wine_shot 02-type-second
-click "$main" "次へ(N)"
-wait_text "$main" Static "インストール先のフォルダを指定してください。"
-edit=$(visible_of_class "$main" Edit | head -n 1)
-[ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "default destination: $(ui text "$edit")"
-wine_shot 03-destination
-ui key "$edit" END
-ui type "$edit" ".b"
-click "$main" "次へ(N)"
-answer "$APP" "OK(O)" 04-destination-refused
-ui key "$edit" END
-ui key "$edit" BACK
-ui key "$edit" BACK
-[ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "edit after the refusal: $(ui text "$edit")"
-click "$main" "変更(C)"
-dlg=$(ui wait-window --title "フォルダの選択" --timeout "$UI_TIMEOUT_MS") || fail "no folder dialog"
-sleep 0.5
-wine_shot 05-folder-dialog
-click "$dlg" "キャンセル"
-ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "the folder dialog stayed"
-click "$main" "次へ(N)"
-answer "$APP" "はい(Y)" 06-make-folder
-wait_text "$main" Static "作成するショートカットを選んでください。"
-for box in "プログラム メニューに登録する" "デスクトップにショートカットを作る" "すべてのユーザーに作る"; do
-  [ -n "$(control "$main" Button "$box")" ] || fail "the shortcut box $box is not offered: $(ui list "$main")"
-done
-[ -z "$(control "$main" Button "スタートアップに登録する")" ] || fail "the start-up box is offered"
-wine_shot 07-shortcuts
 # tick STATE: the tick of a visible check box with this caption, "checked" or "unchecked".
 tick() { ui list "$main" | T=$1 awk -F'\t' '$2 == "Button" && $4 ~ /^visible/ && $6 == ENVIRON["T"] { n = split($4, s, ","); print s[n]; exit }'; }
 DESKTOP_BOX="デスクトップにショートカットを作る"
-[ "$(tick "$DESKTOP_BOX")" = checked ] || fail "the desktop box is not preset: $(ui list "$main")"
-click "$main" "$DESKTOP_BOX"
-[ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "the desktop box did not untick"
-click "$main" "戻る(B)"
-wait_text "$main" Static "インストール先のフォルダを指定してください。"
-click "$main" "次へ(N)"
-answer "$APP" "はい(Y)"
-wait_text "$main" Static "作成するショートカットを選んでください。"
-# Back and forth keeps the user's ticks.
-[ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "going back and forth lost the desktop choice"
+
+# --- 1. The medium --------------------------------------------------------------------------
+medium="$WINE_WORK/medium"
+make_medium "$medium" "$examples" "$prebuilt"
+
+# --- 2. Install -----------------------------------------------------------------------------
+# on_page PAGE: what the user does and the test checks on each page of the walk.
+on_page() {
+  case $1 in
+    welcome)
+      echo "start to welcome page: $((($(date +%s%N) - started) / 1000000)) ms (the started file, its copy, the window)"
+      sleep 0.5
+      wine_shot 01-welcome
+      ;;
+    type)
+      wait_text "$main" Static "プログラムだけをインストールします。"
+      [ -n "$(text_with "$main" Static "106 バイト")" ] || fail "the hint does not show the type's size: $(ui list "$main")"
+      wine_shot 02-type-second
+      ;;
+    destination)
+      edit=$(visible_of_class "$main" Edit | head -n 1)
+      [ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "default destination: $(ui text "$edit")"
+      wine_shot 03-destination
+      ui key "$edit" END
+      ui type "$edit" ".b"
+      click "$main" "$NEXT"
+      answer "$APP" "OK(O)" 04-destination-refused
+      ui key "$edit" END
+      ui key "$edit" BACK
+      ui key "$edit" BACK
+      [ "$(ui text "$edit")" = 'C:\\SampleApp' ] || fail "edit after the refusal: $(ui text "$edit")"
+      click "$main" "変更(C)"
+      dlg=$(ui wait-window --title "フォルダの選択" --timeout "$UI_TIMEOUT_MS") || fail "no folder dialog"
+      sleep 0.5
+      wine_shot 05-folder-dialog
+      click "$dlg" "キャンセル"
+      ui wait-gone "$dlg" --timeout "$UI_TIMEOUT_MS" || fail "the folder dialog stayed"
+      ;;
+    question) wine_shot 06-make-folder ;;
+    shortcuts)
+      for box in "プログラム メニューに登録する" "$DESKTOP_BOX" "すべてのユーザーに作る"; do
+        [ -n "$(control "$main" Button "$box")" ] || fail "the shortcut box $box is not offered: $(ui list "$main")"
+      done
+      [ -z "$(control "$main" Button "スタートアップに登録する")" ] || fail "the start-up box is offered"
+      wine_shot 07-shortcuts
+      [ "$(tick "$DESKTOP_BOX")" = checked ] || fail "the desktop box is not preset: $(ui list "$main")"
+      click "$main" "$DESKTOP_BOX"
+      [ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "the desktop box did not untick"
+      click "$main" "戻る(B)"
+      wait_text "$main" Static "$DESTINATION_TEXT"
+      click "$main" "$NEXT"
+      answer "$APP" "はい(Y)"
+      wait_text "$main" Static "$SHORTCUTS_TEXT"
+      # Back and forth keeps the user's ticks.
+      [ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "going back and forth lost the desktop choice"
+      ;;
+  esac
+}
+started=$(date +%s%N)
+wine_start "$WINE_WORK/install.out" "$medium/Installer.exe"
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page"
+wizard_walk "$main" "最小" on_page
 click "$main" "$DESKTOP_BOX"
 click "$main" "インストール(I)"
 for _ in $(seq 1 150); do
-  [ -n "$(text_with "$main" Static "インストールが完了しました")" ] && break
+  [ -n "$(text_with "$main" Static "$COMPLETE_TEXT")" ] && break
   [ -n "$(text_with "$main" Static "コピーしています")" ] && wine_shot 08-progress
   sleep 0.2
 done
-wait_text "$main" Static "インストールが完了しました"
+wait_text "$main" Static "$COMPLETE_TEXT"
 wine_shot 09-complete
 click "$main" "終了"
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the installer"
@@ -151,7 +131,7 @@ wine_start "$WINE_WORK/uninstall.out" "$target/UnInstall.exe"
 main=$(ui wait-window --title "$UN_CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no uninstaller window"
 wait_text "$main" Static "コンピュータから削除します"
 wine_shot 10-uninstall-welcome
-click "$main" "次へ(N)"
+click "$main" "$NEXT"
 wait_text "$main" Static "を終了してから"
 wine_shot 11-uninstall-check
 click "$main" "削除(D)"
@@ -187,29 +167,21 @@ iconv -f CP932 -t UTF-8 "$examples/Data/Share/MessageData.dat" | sed 's/\r$//' |
   iconv -f UTF-8 -t CP932 > "$large/Data/Share/MessageData.dat"
 printf 'package3=\r\n{\r\n  0,SampleApp.exe,0\r\n  0,Settings.ini,1\r\n  0,large.bin,0\r\n}\r\n' >> "$large/Data/Share/MessageData.dat"
 medium2="$WINE_WORK/medium2"
-mkdir -p "$medium2"
-"$packtool" build --program "$program" --data "$large" -o "$medium2/Installer.exe" >/dev/null || fail "packtool build (large)"
-cp -r "$examples/Product/SampleApp" "$medium2/SampleApp"
+make_medium "$medium2" "$large"
 # A pattern that is not all one byte, made quickly: the copy has to move every byte all the same.
 head -c $((LARGE_MIB * 1048576)) < <(yes "large.bin of the reinstall") > "$medium2/SampleApp/large.bin"
 printf '[Sample]\r\nLanguage=ja\r\nChangedByTheUser=1\r\n' > "$target/Settings.ini"
 cp "$target/Settings.ini" "$WINE_WORK/settings.before"
 
-# install_large: from the welcome page to the shortcut page of the large type.
-install_large() {
-  main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (large)"
-  click "$main" "次へ(N)"
-  wait_text "$main" Static "インストールの種類を選んでください。"
-  ui select-combo "$(visible_of_class "$main" ComboBox | head -n 1)" "大容量"
-  wait_text "$main" Static "大きなデータを含めます。"
-  click "$main" "次へ(N)"
-  wait_text "$main" Static "インストール先のフォルダを指定してください。"
-  click "$main" "次へ(N)"
-  answer "$APP" "はい(Y)"  # the product folder exists: overwrite?
-  wait_text "$main" Static "作成するショートカットを選んでください。"
+# The large type's hint shows once it is chosen.
+large_type_chosen() {
+  [ "$1" = type ] && wait_text "$main" Static "大きなデータを含めます。"
+  return 0
 }
 wine_start "$WINE_WORK/large.out" "$medium2/Installer.exe"
-install_large
+main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (large)"
+# The product folder exists now: the walk's question is whether to install over it.
+wizard_walk "$main" "大容量" large_type_chosen
 # The copy is fast: the cancel is pressed the moment the page names the large file.
 ui wait-text "$main" "large.bin" --click "$(ui find "$main" "インストール(I)" | tr -d '\r')" --then-click "キャンセル" \
   --timeout "$UI_TIMEOUT_MS" >/dev/null || fail "the large file was not named while copying"
@@ -226,7 +198,7 @@ wine_shot 14-cancel-question
 ui wait-text "$main" "取り消しています" --click "$(control "$dlg" Button "はい(Y)")" >/dev/null ||
   fail "the rollback was not shown"
 wine_shot 15-rollback
-wait_text "$main" Static "作成するショートカットを選んでください。"
+wait_text "$main" Static "$SHORTCUTS_TEXT"
 wine_shot 16-back-on-shortcuts
 left=$(cd "$target" && find . -type f | sort)
 [ "$left" = "./Settings.ini" ] || fail "left behind after the rollback: $left"
@@ -237,11 +209,11 @@ wine reg query "$KEY" >/dev/null 2>&1 && fail "the uninstall key exists after th
 click "$main" "インストール(I)"
 started=$(date +%s%N)
 for _ in $(seq 1 600); do
-  [ -n "$(text_with "$main" Static "インストールが完了しました")" ] && break
+  [ -n "$(text_with "$main" Static "$COMPLETE_TEXT")" ] && break
   sleep 0.1
 done
 ended=$(date +%s%N)
-wait_text "$main" Static "インストールが完了しました"
+wait_text "$main" Static "$COMPLETE_TEXT"
 cmp -s "$target/large.bin" "$medium2/SampleApp/large.bin" || fail "large.bin is not installed byte for byte"
 ms=$(((ended - started) / 1000000))
 echo "copy rate: ${LARGE_MIB} MiB from the install button to the completion page in ${ms} ms ($((LARGE_MIB * 1000 / (ms > 0 ? ms : 1))) MiB/s)"
@@ -251,15 +223,14 @@ ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit did not end the in
 # --- 7. The product is registered now: the welcome page's next leads to the duplicate page -------
 wine_start "$WINE_WORK/again.out" "$medium/Installer.exe"
 main=$(ui wait-window --title "$CAPTION" --timeout "$UI_TIMEOUT_MS") || fail "no welcome page (again)"
-click "$main" "次へ(N)"
-wait_text "$main" Static "既にインストールされています。"
+click "$main" "$NEXT"
+wait_text "$main" Static "$INSTALLED_TEXT"
 wine_shot 17-duplicate
 click "$main" "終了"
 ui wait-gone "$main" --timeout "$UI_TIMEOUT_MS" || fail "exit on the duplicate page did not end the installer"
 
 # --- 8. Pace: a tree of about 1,000 files and one large file through the pages, against xcopy and
 #        rmdir on the same bytes in this prefix (tests/wine/pace.sh) ---------------------------------
-PACE_PROGRAM=$program PACE_PACKTOOL=$packtool PACE_EXAMPLES=$examples
 source "$(dirname "$0")/pace.sh"
 pace_run
 echo "wizard under Wine: passed"
