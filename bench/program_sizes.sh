@@ -3,16 +3,19 @@
 #
 #   i686 installer.exe: 401,408 bytes (goal <= 409,600): ok
 #
-# A figure over its goal is printed as such; the exit status is 1 only when a program is missing.
-# Builds nothing: it reads build/win32 (or the folder given). With --win64 it also prints the
-# x86_64 programs of build/win64 for comparison, without goals.
-# usage: bench/program_sizes.sh [WIN32_BUILD_DIR] [--win64 WIN64_BUILD_DIR]
+# A figure over its goal is printed as such. The exit status is 1 when a program is missing and,
+# with --check (the gate of a build), also when a program is over its goal; without it a figure
+# over its goal is only reported. Builds nothing: it reads build/win32 (or the folder given). With
+# --win64 it also prints the x86_64 programs of build/win64 for comparison, without goals.
+# usage: bench/program_sizes.sh [--check] [WIN32_BUILD_DIR] [--win64 WIN64_BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 win32=$root/build/win32
 win64=""
+check=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --check) check=1; shift ;;
     --win64) win64=${2:?--win64 needs a folder}; shift 2 ;;
     *) win32=$1; shift ;;
   esac
@@ -37,6 +40,7 @@ show() {
     echo "$label: $(grouped "$size") bytes (goal <= $(grouped "$goal")): ok"
   else
     echo "$label: $(grouped "$size") bytes (goal <= $(grouped "$goal")): over by $(grouped $((size - goal)))"
+    if [ "$check" -eq 1 ]; then status=1; fi
   fi
 }
 

@@ -31,13 +31,15 @@ endif()
 
 # The link of a shipped program: unused sections dropped, symbols stripped (the Windows presets
 # strip every Release program already; said here too so the product does not depend on it), and
-# two objects that have to be the program's own to take the place of the C++ library's: the quiet
-# terminate handler (platform/win32/QuietTerminate.cpp) and the few string functions of the
-# library's exception classes (platform/win32/ExceptionTextStrings.cpp).
+# three objects that have to be the program's own to take the place of the C++ library's: the
+# quiet terminate handler (platform/win32/QuietTerminate.cpp), the few string functions of the
+# library's exception classes (platform/win32/ExceptionTextStrings.cpp) and the library's
+# throwing helpers that the containers call (platform/win32/LibraryThrows.cpp).
 function(kit_product_program target)
   if(WIN32)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/QuietTerminate.cpp
-                                     ${PROJECT_SOURCE_DIR}/platform/win32/ExceptionTextStrings.cpp)
+                                     ${PROJECT_SOURCE_DIR}/platform/win32/ExceptionTextStrings.cpp
+                                     ${PROJECT_SOURCE_DIR}/platform/win32/LibraryThrows.cpp)
     target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release>:-s>)
   endif()
 endfunction()

@@ -23,9 +23,9 @@ class TShellTreeView : public TControl {
   bool RootLines() const { return rootLines_; }
   void SetRootLines(bool r) { rootLines_ = r; }
 
-  std::function<void(TControl& sender, const TShellNode& folder, bool& accept)> OnAddFolder;
-  std::function<void(TControl& sender, const TShellNode& node)> OnChange;
-  std::function<void(TControl& sender, const TShellNode& node, bool& allowEdit)> OnEditing;
+  TEvent<void(TControl& sender, const TShellNode& folder, bool& accept)> OnAddFolder;
+  TEvent<void(TControl& sender, const TShellNode& node)> OnChange;
+  TEvent<void(TControl& sender, const TShellNode& node, bool& allowEdit)> OnEditing;
 
   bool HasSelection() const { return hasSelection_; }
   const TShellNode& Selected() const { return selected_; }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "forms/Event.h"
+
 class TControl;
 
 struct TRect {
@@ -54,7 +56,7 @@ enum class TAlignment { Left, Center, Right };
 enum class TTextLayout { Top, Center, Bottom };
 enum class TBevelShape { Box, Frame, TopLine, BottomLine, LeftLine, RightLine };
 
-using TNotifyEvent = std::function<void(TControl& sender)>;
-using TKeyPressEvent = std::function<void(TControl& sender, char& key)>;
-using TCloseEvent = std::function<void(TControl& sender, TCloseAction& action)>;
-using TCloseQueryEvent = std::function<void(TControl& sender, bool& canClose)>;
+using TNotifyEvent = TEvent<void(TControl& sender)>;
+using TKeyPressEvent = TEvent<void(TControl& sender, char& key)>;
+using TCloseEvent = TEvent<void(TControl& sender, TCloseAction& action)>;
+using TCloseQueryEvent = TEvent<void(TControl& sender, bool& canClose)>;

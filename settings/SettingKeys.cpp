@@ -2,6 +2,8 @@
 
 #include "common/uAnsiLowerCase.h"
 
+#include <array>
+
 namespace {
 
 // The page groups, in the order of the wizard.
@@ -16,33 +18,42 @@ constexpr char kComplete[] = "completion page";
 constexpr char kChecks[] = "administrator and duplicate pages";
 constexpr char kUninstall[] = "uninstaller";
 
-TSettingKey Key(const char* name, SettingKind kind, const char* absent, const char* page) {
+// The table is made by the compiler and lies in the program's read-only data, with no code to
+// build it at start-up: the rows below are appended to a list of fixed room, and the rows used
+// are then copied into an array of their own length. Room too small stops the compile.
+struct TKeyList {
+  TSettingKey rows[256]{};
+  std::size_t count = 0;
+  constexpr void push_back(const TSettingKey& row) { rows[count++] = row; }
+};
+
+constexpr TSettingKey Key(const char* name, SettingKind kind, const char* absent, const char* page) {
   return {name, kind, absent, page, 0, nullptr, 0};
 }
-TSettingKey Family(const char* name, SettingKind kind, const char* page, std::int32_t size) {
+constexpr TSettingKey Family(const char* name, SettingKind kind, const char* page, std::int32_t size) {
   return {name, kind, "nothing", page, size, nullptr, 0};
 }
 // A page's picture set and its interval key.
-void Pictures(std::vector<TSettingKey>& keys, const TPictureRow& row, const char* page) {
+constexpr void Pictures(TKeyList& keys, const TPictureRow& row, const char* page) {
   keys.push_back({row.key, SettingKind::PictureSet, "no picture (white box)", page, 0, row.folder, row.boxHeight});
   keys.push_back(Key(row.timeKey, SettingKind::Interval, "5000", page));
 }
 // A question: text, yes and no captions.
-void Question(std::vector<TSettingKey>& keys, const char* text, const char* yes, const char* no, const char* page) {
+constexpr void Question(TKeyList& keys, const char* text, const char* yes, const char* no, const char* page) {
   keys.push_back(Key(text, SettingKind::DialogText, "counts as yes, not shown", page));
   keys.push_back(Key(yes, SettingKind::ButtonCaption, "\"Yes\"", page));
   keys.push_back(Key(no, SettingKind::ButtonCaption, "\"No\"", page));
 }
-TSettingKey Notice(const char* name, const char* page) {
+constexpr TSettingKey Notice(const char* name, const char* page) {
   return Key(name, SettingKind::DialogText, "not shown", page);
 }
-TSettingKey Caption(const char* name, const char* page) {
+constexpr TSettingKey Caption(const char* name, const char* page) {
   return Key(name, SettingKind::ButtonCaption, "empty", page);
 }
 
-std::vector<TSettingKey> MakeKeys() {
+constexpr TKeyList MakeKeys() {
   using K = SettingKind;
-  std::vector<TSettingKey> k;
+  TKeyList k;
   // Start-up, titles and the close questions.
   k.push_back(Key(key::ApplicationName, K::Text, "empty", kWindow));
   k.push_back(Key(key::FormCaption, K::Text, "empty", kWindow));
@@ -173,12 +184,16 @@ std::vector<TSettingKey> MakeKeys() {
   return k;
 }
 
+constexpr auto kKeys = [] {
+  constexpr TKeyList all = MakeKeys();
+  std::array<TSettingKey, all.count> keys{};
+  for (std::size_t i = 0; i < all.count; ++i) keys[i] = all.rows[i];
+  return keys;
+}();
+
 }  // namespace
 
-const std::vector<TSettingKey>& SettingKeys() {
-  static const std::vector<TSettingKey> keys = MakeKeys();
-  return keys;
-}
+std::span<const TSettingKey> SettingKeys() { return kKeys; }
 
 std::int32_t FamilyNumber(const std::string& name, const std::string& prefix) {
   if (name.size() <= prefix.size() || !SameTextNoCase(name.substr(0, prefix.size()), prefix)) return -1;

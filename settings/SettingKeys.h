@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -251,7 +252,8 @@ struct TSettingKey {
   std::int32_t boxHeight;
 };
 
-const std::vector<TSettingKey>& SettingKeys();
+// Every key, in the order of the wizard; the table is constant data of the program.
+std::span<const TSettingKey> SettingKeys();
 
 // The key a setting name stands for (letter case ignored, a family member by its number), or
 // null when the program never reads that name.
