@@ -26,7 +26,7 @@
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
 #include "engine/UninstallerPlacement.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "engine/uShortcut.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
