@@ -5,7 +5,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "engine/UndoGuards.h"
 #include "engine/UninstallRecord.h"
 #include "platform/Platform.h"

@@ -5,7 +5,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "common/Wildcard.h"
 #include "engine/UninstallRecord.h"
 #include "lint/LintChecks.h"

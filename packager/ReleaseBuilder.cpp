@@ -50,7 +50,7 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
     std::vector<std::uint8_t> salt = build.salt;
     if (reproducible) salt = SaltFromInputs({&program, magic, build.compress, build.code, &files, open});
     {
-      TFilePack pack(build.outputPath, true, true, packStart, 0);
+      TFilePack pack(build.outputPath, PackOpen::Write, packStart, 0);
       if (!salt.empty()) {
         if (salt.size() != packformat::kSaltSize) throw std::invalid_argument("a pack's salt is 256 bytes");
         pack.SetSalt(salt.data());

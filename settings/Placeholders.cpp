@@ -4,7 +4,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/Platform.h"
 
 namespace {

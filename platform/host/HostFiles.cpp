@@ -16,7 +16,7 @@
 #include "common/PathParts.h"
 #include "common/Wildcard.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/host/HostInternal.h"
 #include "platform/host/HostPlatform.h"
 

@@ -48,7 +48,7 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
   EXPECT_EQ(trailer.magic, packformat::kMagicInstaller);
   EXPECT_EQ(trailer.packStart, 30);  // the program's own size
   file.reset();
-  TFilePack pack("C:\\Setup\\Installer.exe", false, false, trailer.packStart, platform_.OpenFile(
+  TFilePack pack("C:\\Setup\\Installer.exe", PackOpen::Read, trailer.packStart, platform_.OpenFile(
       "C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite)->Size() - 12);
   EXPECT_EQ(pack.GetNames(), (std::vector<std::string>{"data\\install\\top1.bmp", "data\\share\\messagedata.dat"}));
 

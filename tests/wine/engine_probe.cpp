@@ -67,7 +67,7 @@ struct OwnProgram {
         throw std::runtime_error("the program does not carry the expected trailer");
       }
     }
-    pack = std::make_unique<TFilePack>(path, false, false, trailer.packStart, trailer.offset);
+    pack = std::make_unique<TFilePack>(path, PackOpen::Read, trailer.packStart, trailer.offset);
     if (pack->OpenFailed) throw std::runtime_error("the program's pack does not open");
   }
 };
