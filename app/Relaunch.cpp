@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/PathParts.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/RunMode.h"
 
 #include "common/PathParts.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "platform/Platform.h"

@@ -19,22 +19,11 @@ bool IsRelaunchFolder(const std::string& folder) {
 void ScheduleSelfRemoval() {
   try {
     const std::string path = Platform().FullPath(Platform().ExecutablePath());
-    if (Platform().Version().IsNtFamily()) {
-      Platform().DelayDeleteFile(path);
-      // The relaunch's private folder goes after the copy (the system removes it only when empty).
-      const std::string folder = WithoutTrailingBackslash(FolderPart(path));
-      if (IsRelaunchFolder(folder)) Platform().DelayDeleteFile(folder);
-    } else {
-      ScheduleDeleteViaWininit(path);
-    }
+    Platform().DelayDeleteFile(path);
+    // The relaunch's private folder goes after the copy (the system removes it only when empty).
+    const std::string folder = WithoutTrailingBackslash(FolderPart(path));
+    if (IsRelaunchFolder(folder)) Platform().DelayDeleteFile(folder);
   } catch (const std::exception&) {
     // Without the rights to record it the file simply stays.
-  }
-}
-
-void ScheduleDeleteViaWininit(const std::string& path) {
-  try {
-    Platform().WriteProfileString(Platform().WindowsFolder() + "\\WININIT.INI", "rename", "NUL", path);
-  } catch (const std::exception&) {
   }
 }

@@ -7,5 +7,3 @@
 // Records the deletion of the running executable at the next system start, and then of its
 // folder when that is the private folder the relaunch made in the temporary folder.
 void ScheduleSelfRemoval();
-// The Windows 95/98/Me form: "NUL=<path>" in the section [rename] of WININIT.INI.
-void ScheduleDeleteViaWininit(const std::string& path);

@@ -7,7 +7,7 @@
 #include "common/PathParts.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uAdminiCheck.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
 #include "ui/uDialog1Button.h"

@@ -10,7 +10,7 @@
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
 #include "common/PathParts.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/Application.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"

@@ -19,7 +19,7 @@
 
 #include "engine/RecordCarry.h"
 #include "engine/UninstallRecord.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "platform/host/HostPlatform.h"
 #include "settings/MessageTable.h"
 

@@ -156,7 +156,7 @@ struct PackFile {
     path = (std::filesystem::temp_directory_path() / ("pack_bench_" + std::to_string(::getpid()) + ".pak")).string();
     std::mt19937 random(2024);
     {
-      TFilePack writer(path, true, true, 0, 0);
+      TFilePack writer(path, PackOpen::Write, 0, 0);
       for (int i = 0; i < kPackEntries; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "Data\\Set%02d\\Setting%04d.Ini", i % 40, i);
@@ -183,7 +183,7 @@ const PackFile& ThePack() {
 }
 
 std::unique_ptr<TFilePack> OpenReader(benchmark::State& state, const PackFile& pack, bool keepOpen) {
-  auto reader = std::make_unique<TFilePack>(pack.path, keepOpen, false, 0, 0);
+  auto reader = std::make_unique<TFilePack>(pack.path, keepOpen ? PackOpen::ReadKeptOpen : PackOpen::Read, 0, 0);
   if (reader->OpenFailed || reader->EntryCount() != kPackEntries) {
     state.SkipWithError("the pack does not open");
     return nullptr;
@@ -200,7 +200,7 @@ std::unique_ptr<TFilePack> OpenReader(benchmark::State& state, const PackFile& p
 void BM_PackOpen(benchmark::State& state) {
   const PackFile& pack = ThePack();
   for (auto _ : state) {
-    TFilePack reader(pack.path, false, false, 0, 0);
+    TFilePack reader(pack.path, PackOpen::Read, 0, 0);
     if (reader.OpenFailed || reader.EntryCount() != kPackEntries) {
       state.SkipWithError("the pack does not open");
       break;
@@ -249,7 +249,7 @@ void BM_PackRefusedBombs(benchmark::State& state) {
   ThePack();  // the host platform
   const std::string path = (std::filesystem::temp_directory_path() / ("pack_bench_bombs_" + std::to_string(::getpid()) + ".pak")).string();
   crafted::WriteBombPack(path, std::vector<Bytes>(40, crafted::NestedStream(29)), std::uint32_t{1} << 29);
-  TFilePack reader(path, true, false, 0, 0);
+  TFilePack reader(path, PackOpen::ReadKeptOpen, 0, 0);
   for (auto _ : state) {
     int refused = 0;
     for (int i = 0; i < reader.EntryCount(); ++i) refused += reader.GetEntry(i) == nullptr;

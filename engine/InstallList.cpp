@@ -4,7 +4,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "platform/Platform.h"
 
 std::int32_t ReadListNumber(const std::string& field) {
@@ -18,7 +19,7 @@ std::int32_t ReadListNumber(const std::string& field) {
 }
 
 TInstallListLine ParseInstallListLine(const std::string& line) {
-  const std::vector<std::string> fields = SplitFields(",", line, false, false, 3);
+  const std::vector<std::string> fields = SplitFields(",", line, {.minCount = 3});
   TInstallListLine parsed;
   parsed.disk = ReadListNumber(fields[0]);
   parsed.path = fields[1];

@@ -2,7 +2,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 
 namespace movejournal {
 

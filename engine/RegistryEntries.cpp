@@ -2,7 +2,8 @@
 
 #include "common/DecimalNumber.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uAdminiCheck.h"
 #include "settings/MessageTable.h"
@@ -76,7 +77,7 @@ double DecimalFraction(const std::string& text) {
 }
 
 std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const std::string& installFolder) {
-  const std::vector<std::string> fields = SplitFields(",", value, false, false, 0);
+  const std::vector<std::string> fields = SplitFields(",", value);
   if (fields.size() < 3) return std::nullopt;
   TRegistryEntry entry;
   entry.kind = KindOf(fields[0]);

@@ -7,7 +7,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "settings/MessageTable.h"
 
 namespace record {
@@ -28,7 +29,7 @@ std::string LinkLine(const std::string& absolutePath) { return "link," + absolut
 
 Line ParseRecordLine(const std::string& text) {
   Line line;
-  line.fields = SplitFields(",", text, false, false, 0);
+  line.fields = SplitFields(",", text);
   if (line.fields.empty()) return line;
   const std::string& word = line.fields[0];
   if (SameTextNoCase(word, "sub")) line.kind = Kind::Sub;

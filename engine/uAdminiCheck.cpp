@@ -2,10 +2,7 @@
 
 #include "platform/Platform.h"
 
-bool IsAdministrator(std::uint32_t groupRid) {
-  if (!Platform().Version().IsNtFamily()) return true;
-  return Platform().TokenHasGroup(groupRid);
-}
+bool IsAdministrator(std::uint32_t groupRid) { return Platform().TokenHasGroup(groupRid); }
 
 std::int32_t ProbeInstallState(const std::string& keyName) {
   if (!IsAdministrator(kAdministratorsRid)) return kProbeNoRights;

@@ -8,9 +8,8 @@
 constexpr std::uint32_t kAdministratorsRid = 544;
 
 // True when the process token lists the built-in group with this relative identifier, whatever
-// its attribute flags (a group kept only for deny checks counts). Outside the NT family every user
-// counts as an administrator. Throws EOSError with the system's message when the token cannot be
-// read.
+// its attribute flags (a group kept only for deny checks counts). Throws EOSError with the system's
+// message when the token cannot be read.
 bool IsAdministrator(std::uint32_t groupRid);
 
 enum ProbeResult : std::int32_t {

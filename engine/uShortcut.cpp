@@ -2,7 +2,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "engine/UninstallRecord.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
@@ -95,7 +96,7 @@ bool CreatePlace(const TFinishContext& context, const Place& place, bool allUser
 
 TShortcutEntry ParseShortcutEntry(const std::string& value, const std::string& linkFolder,
                                   const std::string& installFolder) {
-  const std::vector<std::string> f = SplitFields(",", value, false, false, 6);
+  const std::vector<std::string> f = SplitFields(",", value, {.minCount = 6});
   const auto dir = [&](const std::string& text) { return ReplaceAllNoCase(text, "%%%dir", installFolder); };
   TShortcutEntry entry;
   entry.linkFile = linkFolder + f[0] + ".lnk";
@@ -118,7 +119,7 @@ bool CreateShortcuts(const TFinishContext& context, const TShortcutChoices& choi
 }
 
 std::vector<std::string> MenuFolderLevels(const std::string& base, const std::string& linkFolder) {
-  const std::vector<std::string> parts = SplitFields("\\", linkFolder, false, false, 0);
+  const std::vector<std::string> parts = SplitFields("\\", linkFolder);
   std::vector<std::string> levels;
   std::string prefix;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -138,7 +139,7 @@ bool CreateMenuFolders(const std::string& base, const std::string& linkFolder, s
 }
 
 bool ShortcutNameStaysInside(const std::string& value) {
-  return StaysInsideFolder(SplitFields(",", value, false, false, 1)[0]);
+  return StaysInsideFolder(SplitFields(",", value, {.minCount = 1})[0]);
 }
 
 bool CreateShortcutEntry(const std::string& value, const std::string& linkFolder, const std::string& installFolder,

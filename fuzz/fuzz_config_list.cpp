@@ -6,7 +6,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "fuzz/FuzzSupport.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "launcher/uConfigList.h"
 #include "launcher/uTargetPath.h"
 

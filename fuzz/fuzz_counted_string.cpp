@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/Stream.h"
-#include "common/uMisc.h"
+#include "common/CountedString.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -58,7 +58,7 @@ bool WriteUninstaller(InputCursor& in, std::vector<std::string>& expected) {
   const std::string text = in.Text(in.U16());
   WriteFile(program);
   {
-    TFilePack writer(filePath, true, true, static_cast<std::int64_t>(program.size()), 0);
+    TFilePack writer(filePath, PackOpen::Write, static_cast<std::int64_t>(program.size()), 0);
     TMemoryStream source(text.data(), text.size());
     writer.Add((options & 4) ? "UnInstallData.txt" : "UnInstallData.dat", source, true, true);
     FUZZ_CHECK(writer.Save());

@@ -25,7 +25,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "engine/UninstallRecord.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/host/HostPlatform.h"
 

@@ -54,7 +54,7 @@ bool TrailerRegion(const std::vector<std::uint8_t>& file, Region& region) {
 
 // Reads everything a tool would read from the pack, checking what must hold whatever the bytes.
 void Walk(const Region& region, bool keepOpen) {
-  TFilePack pack(packPath, keepOpen, false, region.start, region.end);
+  TFilePack pack(packPath, keepOpen ? PackOpen::ReadKeptOpen : PackOpen::Read, region.start, region.end);
   const int count = pack.EntryCount();
   if (pack.OpenFailed) {
     FUZZ_CHECK(count == 0 && pack.GetNames().empty() && !pack.HasIndex());
@@ -104,7 +104,7 @@ void WriteAndDamage(InputCursor& in) {
 
   std::vector<Added> added;
   {
-    TFilePack writer(packPath, true, true, static_cast<std::int64_t>(program.size()), 0);
+    TFilePack writer(packPath, PackOpen::Write, static_cast<std::int64_t>(program.size()), 0);
     for (int i = 0; i < count; ++i) {
       Added a;
       a.name = in.Text(in.U8());
@@ -126,7 +126,7 @@ void WriteAndDamage(InputCursor& in) {
   Region region;
   if (installer) FUZZ_CHECK(TrailerRegion(file, region));
   {
-    TFilePack pack(packPath, keepOpen, false, region.start, region.end);
+    TFilePack pack(packPath, keepOpen ? PackOpen::ReadKeptOpen : PackOpen::Read, region.start, region.end);
     FUZZ_CHECK(!pack.OpenFailed && pack.Version() == 30 && pack.IndexLoaded());
     FUZZ_CHECK(pack.EntryCount() == count);
     for (int i = 0; i < count; ++i) {

@@ -21,7 +21,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "engine/MoveJournal.h"
 #include "engine/UninstallRecord.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MergeChecks.h"
 #include "platform/host/HostInternal.h"

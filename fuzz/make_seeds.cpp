@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/Stream.h"
-#include "common/uMisc.h"
+#include "common/CountedString.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "pack/uCompress.h"
@@ -152,7 +152,7 @@ Bytes WritePack(const Bytes& program, const std::vector<SampleEntry>& entries, s
     if (!program.empty()) file->Write(program.data(), program.size());
   }
   {
-    TFilePack writer(path, true, true, static_cast<std::int64_t>(program.size()), 0);
+    TFilePack writer(path, PackOpen::Write, static_cast<std::int64_t>(program.size()), 0);
     for (const SampleEntry& e : entries) {
       TMemoryStream source(e.content.data(), e.content.size());
       writer.Add(e.name, source, e.compress, e.scramble);

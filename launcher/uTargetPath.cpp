@@ -1,7 +1,7 @@
 #include "launcher/uTargetPath.h"
 
 #include "common/PathParts.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "launcher/uConfigList.h"
 #include "platform/Platform.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
 #include "forms/BmpDecoder.h"
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
@@ -122,7 +122,7 @@ void LintPictures(TLintContext& c, const TLintLoader& loader) {
     const std::int32_t line = c.LineOf(key.name);
     // The names are split as the picture manager splits them: a blank after a comma is part of
     // the next name.
-    for (const std::string& name : SplitFields(",", list, false, false, 0)) {
+    for (const std::string& name : SplitFields(",", list)) {
       const std::string file = std::string(key.pictureFolder) + name + ".bmp";
       auto [it, fresh] = seen.emplace(FoldCase(file), PictureState{});
       PictureState& state = it->second;

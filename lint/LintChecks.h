@@ -74,7 +74,5 @@ bool RecordHoldsFolder(const std::string& relativeFolder);
 std::string InstalledPart(const std::string& programPath);
 // Whether a list line's path installs the file at relative path (letter case ignored).
 bool ListPathInstalls(const std::string& listPath, const std::string& relative);
-// Windows file name matching with "*" and "?", letter case ignored ("*.*" matches names without a dot).
-bool WildcardMatchNoCase(const std::string& pattern, const std::string& name);
 // Edit distance ignoring ASCII letter case (insertions, deletions, substitutions).
 std::size_t EditDistanceNoCase(const std::string& a, const std::string& b);

@@ -1,57 +1,14 @@
-// Name helpers of the settings checker: matching installed paths against list lines, the record's
-// round trip of names, and the distance that picks a suggestion for a misspelt key.
+// Name helpers of the settings checker: matching installed paths against list lines (by the
+// system's wildcard rules, common/Wildcard.h), the record's round trip of names, and the distance
+// that picks a suggestion for a misspelt key.
 #include <algorithm>
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
+#include "common/Wildcard.h"
 #include "engine/UninstallRecord.h"
 #include "lint/LintChecks.h"
-
-namespace {
-
-// The characters of a Shift-JIS text, so that "?" stands for a whole double-byte character.
-std::vector<std::string> Characters(const std::string& text) {
-  std::vector<std::string> chars;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = CharLengthAt(text, i);
-    chars.push_back(text.substr(i, len));
-    i += len;
-  }
-  return chars;
-}
-
-// Greedy matching that returns to the last "*" on a mismatch: time bounded by the product of the
-// lengths, whatever the pattern.
-bool Match(const std::vector<std::string>& p, const std::vector<std::string>& n) {
-  std::size_t pi = 0, ni = 0, star = std::string::npos, resume = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == "?" || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == "*") {
-      star = pi++;
-      resume = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == "*") ++pi;
-  return pi == p.size();
-}
-
-}  // namespace
-
-bool WildcardMatchNoCase(const std::string& pattern, const std::string& name) {
-  const std::string p = FoldCase(pattern), n = FoldCase(name);
-  if (Match(Characters(p), Characters(n))) return true;
-  // The system matches "x.*" also to a name without any dot ("*.*" is every name).
-  return p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos &&
-         Match(Characters(p.substr(0, p.size() - 2)), Characters(n));
-}
 
 bool ListPathInstalls(const std::string& listPath, const std::string& relative) {
   if (listPath.empty()) return false;

@@ -5,7 +5,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "engine/InstallList.h"
 #include "platform/Platform.h"
 #include "platform/TreeWalk.h"
@@ -76,8 +77,8 @@ void LintMedia(TLintContext& c, const std::string& media) {
   }
   // Files come from beside Installer.exe followed by SrcDirectory, as the engine's SourceRoot.
   const std::string sourceRoot = mediaRoot + c.table.Value(key::SrcDirectory);
-  const std::vector<std::string> sizes = SplitFields(",", c.table.Value(key::InstallTypeSize), false, false, 0);
-  const std::vector<std::string> typeNames = SplitFields(",", c.table.Value(key::InstallTypeList), false, false, 0);
+  const std::vector<std::string> sizes = SplitFields(",", c.table.Value(key::InstallTypeSize));
+  const std::vector<std::string> typeNames = SplitFields(",", c.table.Value(key::InstallTypeList));
   std::set<std::string> reported;  // names the record cannot hold, reported once
   const std::map<std::string, std::string> unconvertible = UnconvertibleNames(sourceRoot);
 

@@ -5,7 +5,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
 #include "engine/uShortcut.h"
@@ -201,11 +202,11 @@ void LintKeyName(TLintContext& c) {
   }
 }
 
-std::size_t CountItems(const std::string& list) { return SplitFields(",", list, false, false, 0).size(); }
+std::size_t CountItems(const std::string& list) { return SplitFields(",", list).size(); }
 
 void LintInstallTypes(TLintContext& c) {
   const std::string listValue = c.table.Value(key::InstallTypeList);
-  const std::vector<std::string> names = SplitFields(",", listValue, false, false, 0);
+  const std::vector<std::string> names = SplitFields(",", listValue);
   const std::size_t types = std::max<std::size_t>(1, names.size());
   for (std::size_t t = 0; t < types; ++t) {
     const std::string blockName = kPackagePrefix + std::to_string(t);
@@ -232,7 +233,7 @@ void LintInstallTypes(TLintContext& c) {
               ", InstallTypeSize " + std::to_string(sizes) + ", InstallTypeHint " + std::to_string(hints) +
               "; a type without a size needs 0 bytes, one without a hint shows no description");
   }
-  const std::vector<std::string> sizeItems = SplitFields(",", c.table.Value(key::InstallTypeSize), false, false, 0);
+  const std::vector<std::string> sizeItems = SplitFields(",", c.table.Value(key::InstallTypeSize));
   for (std::size_t i = 0; i < sizeItems.size(); ++i) {
     if (StrToInt64Def(sizeItems[i], 0) != StrToInt64Def(sizeItems[i], 1)) {
       c.Add(LintSeverity::Warning, c.LineOf(key::InstallTypeSize), key::InstallTypeSize,
@@ -254,14 +255,14 @@ void LintRegistry(TLintContext& c) {
       continue;
     }
     if (entry->kind == TRegValueKind::Unknown) {
-      const std::string type = SplitFields(",", value, false, false, 1)[0];
+      const std::string type = SplitFields(",", value, {.minCount = 1})[0];
       c.Add(LintSeverity::Error, line, name,
             "unknown type " + Quoted(type) + " (string, integer, bool or float); the installer writes nothing");
       continue;
     }
     if (entry->kind == TRegValueKind::Integer && StrToIntDef(entry->text, 0) != StrToIntDef(entry->text, 1)) {
       c.Add(LintSeverity::Error, line, name,
-            "integer data " + Quoted(SplitFields(",", value, false, false, 3)[2]) +
+            "integer data " + Quoted(SplitFields(",", value, {.minCount = 3})[2]) +
                 " is no number; the installer writes 0");
     }
     const std::string keyPath = UninstallKeyPath(c.table.Value(key::KeyName));
@@ -298,7 +299,7 @@ void LintTargets(TLintContext& c) {
       const std::string name = family + std::to_string(n);
       const std::string value = c.table.Value(name);
       if (value.empty()) continue;
-      const std::vector<std::string> fields = SplitFields(",", value, false, false, 2);
+      const std::vector<std::string> fields = SplitFields(",", value, {.minCount = 2});
       const std::string target = TrimControls(fields[1]);
       const std::string installed = InstalledPart(target);
       if (!installed.empty() && !AnyListLineInstalls(c, installed)) {

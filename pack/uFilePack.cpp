@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/CountedString.h"
 #include "pack/PackFormat.h"
 #include "pack/uCompress.h"
 #include "pack/uScramble.h"
@@ -31,11 +31,10 @@ TFilePackEntry DecodeEntry(const std::uint8_t* in) {
   return entry;
 }
 
-TFilePack::TFilePack(const std::string& fileName, bool keepOpen, bool writeMode, std::int64_t regionStart,
-                     std::int64_t regionEnd)
+TFilePack::TFilePack(const std::string& fileName, PackOpen open, std::int64_t regionStart, std::int64_t regionEnd)
     : fileName_(fileName), regionStart_(regionStart), regionEnd_(regionEnd) {
-  KeepOpen = keepOpen;
-  if (writeMode) OpenWriter();
+  KeepOpen = open != PackOpen::Read;
+  if (open == PackOpen::Write) OpenWriter();
   else OpenReader();
 }
 

@@ -1,11 +1,11 @@
 // Writes and reads the pack region of a host file (layout in pack/PackFormat.h). One object is a
 // reader or a writer for its whole life.
 //
-// Reader: TFilePack(file, keepOpen, false, start, end) (start = end means the whole file), then
-// GetEntryByName / GetEntry / GetNames. A region that is not a pack sets OpenFailed and leaves the
-// pack empty; file errors of the platform are thrown (EFileError).
-// Writer: TFilePack(file, true, true, start, 0) on a file that already holds `start` bytes (or 0
-// to create it), then Add per file, Save, destruction; the caller appends the trailer afterwards.
+// Reader: TFilePack(file, PackOpen::Read or PackOpen::ReadKeptOpen, start, end) (start = end means
+// the whole file), then GetEntryByName / GetEntry / GetNames. A region that is not a pack sets
+// OpenFailed and leaves the pack empty; file errors of the platform are thrown (EFileError).
+// Writer: TFilePack(file, PackOpen::Write, start, 0) on a file that already holds `start` bytes
+// (or 0 to create it), then Add per file, Save, destruction; the caller appends the trailer after.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,16 @@ enum class StoredState {
   Outside,    // the stored bytes do not lie inside the region
 };
 
+// How a pack opens its file by name.
+enum class PackOpen {
+  Read,          // a reader that opens the file for each read and closes it again
+  ReadKeptOpen,  // a reader that holds the file open for its life
+  Write,         // a writer, holding the file open until its destruction
+};
+
 class TFilePack {
  public:
-  TFilePack(const std::string& fileName, bool keepOpen, bool writeMode, std::int64_t regionStart,
-            std::int64_t regionEnd);
+  TFilePack(const std::string& fileName, PackOpen open, std::int64_t regionStart, std::int64_t regionEnd);
   // A reader over a stream the caller holds open (the running program's own file, held from
   // start-up so that it cannot be swapped): the pack reads only through it and never opens the
   // file by name. Regions as above.

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
 #include "pack/PackFormat.h"
 #include "pack/PieceCompress.h"
 #include "pack/uCompress.h"

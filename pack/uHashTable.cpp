@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/CountedString.h"
 #include "pack/PackFormat.h"
 #include "pack/uCompress.h"
 #include "pack/uScramble.h"

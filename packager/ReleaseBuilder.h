@@ -30,5 +30,6 @@ struct ReleaseBuild {
 
 // Runs the build and reports each step and entry through log ("*Make InstallerProgram.",
 // "Add:<path>/<size>/<compress>/<code>", ..., "*Complete."). File errors are thrown (EFileError)
-// and end the build at the step where they happen.
+// and end the build at the step where they happen; an output begun by then is removed first. The
+// settings check that a release build passes first is BuildCheckedRelease (packager/CheckedRelease.h).
 void BuildInstaller(const ReleaseBuild& build, const std::function<void(const std::string&)>& log);

@@ -2,7 +2,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "pages/SharedHandlers.h"

@@ -1,6 +1,6 @@
 #include "pages/EngineHooks.h"
 
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "pages/InstallPage.h"
 #include "pages/UnInstallPage.h"
 #include "wizard/InstallSession.h"

@@ -7,7 +7,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "engine/uShortcut.h"
 #include "forms/Application.h"
 #include "forms/Form.h"

@@ -3,7 +3,7 @@
 #include "forms/Application.h"
 #include "lint/Lint.h"
 #include "pack/PackFormat.h"
-#include "packager/ReleaseBuilder.h"
+#include "packager/CheckedRelease.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
 #include "wizard/Prompts.h"
@@ -76,8 +76,6 @@ void TPackagePage::Button17Click(TControl&) {
 void TPackagePage::BuildInstaller() {
   log.Clear();
   Application().ProcessMessages();  // show the cleared log before the build takes the thread
-  if (!DataTreePassesLint()) return;
-
   ReleaseBuild build;
   build.programPath = Platform().ExecutablePath();
   build.root = "";  // the working folder: the program's own, made current at start-up
@@ -86,23 +84,20 @@ void TPackagePage::BuildInstaller() {
   build.code = codeBox.Checked();
   build.magic = levelChoice.ItemIndex() == 1 ? packformat::kMagicInPlace : packformat::kMagicInstaller;
   build.deleteTempPack = true;
-  ::BuildInstaller(build, [this](const std::string& line) {
-    log.AddLine(line);
-    Application().ProcessMessages();
-  });
+  // The tree the build packs is checked as `packtool build` checks it, so that an installer that
+  // would stop at start-up or on a page is not built at all.
+  BuildCheckedRelease(
+      build, ReleaseChecks{}, [this](const std::vector<TLintFinding>& findings) { ShowFindings(findings); },
+      [this](const std::string& line) {
+        log.AddLine(line);
+        Application().ProcessMessages();
+      });
 }
 
-bool TPackagePage::DataTreePassesLint() {
-  // The tree the build packs, checked as `packtool build` checks it, so that an installer that
-  // would stop at start-up or on a page is not built at all.
-  const std::vector<TLintFinding> findings = LintTree({"", "Data\\", std::string()});
+void TPackagePage::ShowFindings(const std::vector<TLintFinding>& findings) {
   for (const TLintFinding& f : findings) log.AddLine(FormatFinding(f));
   const std::string notice = LintNoticeText(findings);
-  if (notice.empty()) return true;
+  if (notice.empty()) return;
   Application().ProcessMessages();  // the findings in the memo behind the notice
   ctx_.Prompts().Notice(notice);
-  for (const TLintFinding& f : findings) {
-    if (f.severity == LintSeverity::Error) return false;
-  }
-  return true;
 }

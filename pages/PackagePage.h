@@ -53,8 +53,8 @@ class TPackagePage {
   void BuildInstaller();
 
  private:
-  // Checks the Data\ tree; false, after the notice, when errors forbid the build.
-  bool DataTreePassesLint();
+  // The findings of the Data\ tree's check in the memo and, the first of them, in a notice.
+  void ShowFindings(const std::vector<TLintFinding>& findings);
 
   PageContext& ctx_;
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "pages/PageDesign.h"
 #include "pages/SharedHandlers.h"
 #include "wizard/MediumPrompts.h"
@@ -12,7 +13,7 @@ namespace {
 // The three parallel lists of the settings: at "," outside quotes and brackets, blanks kept, no
 // comment cutting, a trailing comma giving an empty last element.
 std::vector<std::string> SettingList(const PageContext& ctx, const char* name) {
-  return SplitFields(",", ctx.Setting(name), false, false, 0);
+  return SplitFields(",", ctx.Setting(name));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "pages/UnInstallCompletePage.h"
 
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
 
@@ -11,7 +11,7 @@ constexpr TMessagePageRow kRow{"PaintBox12", &pictures::UnInstComplete, "Label16
 }  // namespace
 
 void OpenNearestFolder(const std::string& path) {
-  const std::vector<std::string> fields = SplitFields("\\", path, false, false, 0);
+  const std::vector<std::string> fields = SplitFields("\\", path);
   for (int k = static_cast<int>(fields.size()) - 2; k >= 0; --k) {
     std::string candidate;
     for (int i = 0; i <= k; ++i) candidate += fields[static_cast<std::size_t>(i)] + "\\";

@@ -4,7 +4,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "engine/UninstallRecord.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"

@@ -4,7 +4,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -56,13 +56,9 @@ std::string ExpandFolders(std::string text, bool isVistaOrLater) {
   const std::string primaryDrive = DrivePart(SpecialFolderPath(csidl::Desktop));
   text = ReplaceAllNoCase(text, "%%%PrimaryDrive", primaryDrive);
 
-  const bool ntFamily = Platform().Version().IsNtFamily();
   std::string programFilesCommon, programFiles;
   if (isVistaOrLater) {
     programFilesCommon = programFiles = primaryDrive;
-  } else if (!ntFamily) {
-    programFilesCommon = SpecialFolderPath(csidl::ProgramFilesCommon);
-    programFiles = primaryDrive + "\\Program Files";
   } else {
     programFilesCommon = SpecialFolderPath(csidl::ProgramFilesCommon);
     programFiles = SpecialFolderPath(csidl::ProgramFiles);
@@ -80,17 +76,14 @@ std::string ExpandFolders(std::string text, bool isVistaOrLater) {
                       {"%%%Startmenu", csidl::StartMenu}};
   for (const auto& f : kUserFolders) text = ReplaceAllNoCase(text, f.name, SpecialFolderPath(f.folder));
 
-  // The all-users folders exist on the NT family only; elsewhere the names stay in the text.
-  if (ntFamily) {
-    static const struct {
-      const char* name;
-      int folder;
-    } kCommonFolders[] = {{"%%%AllStartmenu", csidl::CommonStartMenu},
-                          {"%%%AllPrograms", csidl::CommonPrograms},
-                          {"%%%AllStartup", csidl::CommonStartup},
-                          {"%%%AllDesktop", csidl::CommonDesktop}};
-    for (const auto& f : kCommonFolders) text = ReplaceAllNoCase(text, f.name, SpecialFolderPath(f.folder));
-  }
+  static const struct {
+    const char* name;
+    int folder;
+  } kCommonFolders[] = {{"%%%AllStartmenu", csidl::CommonStartMenu},
+                        {"%%%AllPrograms", csidl::CommonPrograms},
+                        {"%%%AllStartup", csidl::CommonStartup},
+                        {"%%%AllDesktop", csidl::CommonDesktop}};
+  for (const auto& f : kCommonFolders) text = ReplaceAllNoCase(text, f.name, SpecialFolderPath(f.folder));
   return text;
 }
 

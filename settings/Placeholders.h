@@ -62,8 +62,7 @@ struct PlaceholderValues {
   bool isVistaOrLater = false;   // the folder group's choices for Program Files
 };
 
-// The text with the placeholder groups of kind replaced (see the table above). The folder group
-// also asks the system for its platform family (95/98/Me or NT).
+// The text with the placeholder groups of kind replaced (see the table above).
 std::string ExpandPlaceholders(const std::string& text, ExpandKind kind, const PlaceholderValues& values);
 
 // A byte count in a unit (1, 1024, 1048576 or 1073741824): the quotient rounded to the nearest

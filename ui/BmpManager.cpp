@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
 #include "forms/BmpDecoder.h"
 #include "forms/PaintBox.h"
 
@@ -74,7 +74,7 @@ void TBmpmanager::LoadPictures(const std::string& list, const std::string& folde
   // Whatever stops the list (a picture that does not decode, a file that cannot be read), the
   // pictures loaded so far get their work bitmap, so that painting them stays safe.
   try {
-    for (const std::string& name : SplitFields(",", list, false, false, 0)) {
+    for (const std::string& name : SplitFields(",", list)) {
       const std::string file = folder_ + name + ".bmp";
       const std::unique_ptr<TMemoryStream> stream = loader_ ? loader_(file) : nullptr;
       if (!stream) continue;

@@ -5,7 +5,7 @@
 
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "engine/uShortcut.h"
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"

@@ -6,7 +6,8 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/TextConvert.h"
 #include "platform/Platform.h"
 #include "wizard/Prompts.h"
 
@@ -50,8 +51,8 @@ bool WaitForMedium(PageContext& ctx) {
 }
 
 int AskForDisk(PageContext& ctx, const std::string& request) {
-  const std::vector<std::string> names = SplitFields(",", ctx.Setting(key::DiskName), false, false, 0);
-  const std::vector<std::string> fields = SplitFields(",", request, false, false, 2);
+  const std::vector<std::string> names = SplitFields(",", ctx.Setting(key::DiskName));
+  const std::vector<std::string> fields = SplitFields(",", request, {.minCount = 2});
   const std::int32_t disk = StrToIntDef(fields[0], 0);
   const std::string name = disk >= 0 && static_cast<std::size_t>(disk) < names.size()
                                ? names[static_cast<std::size_t>(disk)]

@@ -1,6 +1,6 @@
 #include "wizard/PageContext.h"
 
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/PageControl.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 
 namespace {
 

@@ -14,8 +14,9 @@
 #include <mutex>
 
 #include "common/PathParts.h"
+#include "common/Wildcard.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/host/HostInternal.h"
 #include "platform/host/HostPlatform.h"
 
@@ -247,7 +248,7 @@ std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
     const std::string hostName = e->d_name;
     std::string name;
     const NameSource source = hostfs::FromHostLevel(hostName, name);
-    if (!WildcardMatch(mask, name)) continue;
+    if (!WildcardMatchNoCase(mask, name)) continue;
     struct stat st {};
     if (::lstat((hostFolder + "/" + hostName).c_str(), &st) != 0) continue;
     FindEntry entry;

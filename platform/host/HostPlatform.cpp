@@ -203,28 +203,6 @@ HostPlatform::~HostPlatform() = default;
 
 std::string ProgramPathFromHost(const std::string& hostPath) { return hostfs::FromHostName(hostPath); }
 
-bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  const std::string p = FoldCase(pattern), n = FoldCase(name);
-  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
-}
-
 std::string HostPlatform::MapPath(const std::string& path) const {
   std::string rest = path;
   // Relative Windows paths follow the current folder once one is set; a path beginning with "/"

@@ -300,6 +300,3 @@ class HostPlatform final : public IPlatform {
 // its command line.
 std::string ProgramPathFromHost(const std::string& hostPath);
 
-// Case-insensitive (ASCII) wildcard match of a name against a pattern with * and ?, as
-// find-first does: "*.*" and "*" match every name.
-bool WildcardMatch(const std::string& pattern, const std::string& name);

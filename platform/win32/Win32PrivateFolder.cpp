@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/PathParts.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Win32Platform.h"

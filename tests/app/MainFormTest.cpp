@@ -4,7 +4,7 @@
 
 #include "app/AppTexts.h"
 #include "app/RunMode.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/StdCtrls.h"
 #include "packager/ReleaseBuilder.h"
 #include "pack/PackFormat.h"

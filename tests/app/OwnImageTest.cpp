@@ -31,7 +31,7 @@ class OwnImageTest : public SandboxTest {
       out->Write(kImage.data(), kImage.size());
     }
     {
-      TFilePack pack(path, true, true, static_cast<std::int64_t>(kImage.size()), 0);
+      TFilePack pack(path, PackOpen::Write, static_cast<std::int64_t>(kImage.size()), 0);
       TMemoryStream entry(Bytes{'s', 'e', 't'});
       pack.Add("Data\\Share\\MessageData.dat", entry, true, true);
       pack.Save();

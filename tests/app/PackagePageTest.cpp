@@ -48,7 +48,7 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
   EXPECT_EQ(trailer.magic, packformat::kMagicInstaller);
   EXPECT_EQ(trailer.packStart, 30);  // the program's own size
   file.reset();
-  TFilePack pack("C:\\Setup\\Installer.exe", false, false, trailer.packStart, platform_.OpenFile(
+  TFilePack pack("C:\\Setup\\Installer.exe", PackOpen::Read, trailer.packStart, platform_.OpenFile(
       "C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite)->Size() - 12);
   EXPECT_EQ(pack.GetNames(), (std::vector<std::string>{"data\\install\\top1.bmp", "data\\share\\messagedata.dat"}));
 
@@ -64,12 +64,23 @@ TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
   WriteFile("C/Setup/Installer.exe", std::string("old"));
   auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);
   EXPECT_THROW(driver.Click("Button17"), EFileError);
+  EXPECT_TRUE(platform_.FileExists("C:\\Setup\\Installer.exe"));  // not this build's to remove
   EXPECT_FALSE(f.State().PackagerBusy);
   EXPECT_TRUE(page.startButton.Enabled() && page.codeBox.Enabled() && page.compressBox.Enabled());
   EXPECT_EQ(page.log.Lines(), std::vector<std::string>{"*Make InstallerProgram."});
   holder.reset();
   driver.Click("Button17");
   EXPECT_EQ(page.log.Lines().back(), "*Complete.");
+}
+
+TEST_F(PackageTabTest, ABuildThatFailsPartWayLeavesNoInstallerBehind) {
+  TForm1& f = StartPackager();
+  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  // A file of the tree is held by another program: the output is begun, then the packing stops.
+  auto holder = platform_.OpenFile("C:\\Setup\\Data\\Install\\Top1.bmp", FileMode::OpenRead, FileShare::Exclusive);
+  EXPECT_THROW(driver.Click("Button17"), EFileError);
+  EXPECT_EQ(page.log.Lines().back(), "*Pack InstallerData.");
+  EXPECT_FALSE(platform_.FileExists("C:\\Setup\\Installer.exe"));
 }
 
 }  // namespace

@@ -121,19 +121,25 @@ TEST_F(RelaunchTest, NothingIsStartedWhenTheCopyCannotBeMadeWhole) {
   EXPECT_TRUE(platform_.ShellOpens().empty());
 }
 
-TEST_F(RelaunchTest, SelfRemovalOnEachSystemFamily) {
-  platform_.SetExecutablePath("C:\\Temp\\ist1A.exe");
-  ScheduleSelfRemoval();
-  EXPECT_EQ(platform_.DelayedDeletes(), std::vector<std::string>{"C:\\Temp\\ist1A.exe"});
-
-  std::filesystem::create_directories(root_ / "C" / "Windows");
-  platform_.Switches().version = OsVersion{4, 10, 1};
-  ScheduleSelfRemoval();
-  EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);
-  const std::vector<std::uint8_t> ini = ReadFile("C/Windows/WININIT.INI");
-  const std::string text(ini.begin(), ini.end());
-  EXPECT_NE(text.find("[rename]"), std::string::npos) << text;
-  EXPECT_NE(text.find("NUL=C:\\Temp\\ist1A.exe"), std::string::npos) << text;
+TEST_F(RelaunchTest, SelfRemovalSchedulesTheCopyAndOnlyTheRelaunchFolder) {
+  const struct {
+    const char* executable;
+    std::vector<std::string> scheduled;  // in order: the file, then its folder
+  } cases[] = {
+      {"C:\\Temp\\ist1A\\Installer.exe", {"C:\\Temp\\ist1A\\Installer.exe", "C:\\Temp\\ist1A"}},
+      // Not the relaunch's own folder: directly in the temporary folder, or elsewhere.
+      {"C:\\Temp\\ist1A.exe", {"C:\\Temp\\ist1A.exe"}},
+      {"D:\\ist2\\Installer.exe", {"D:\\ist2\\Installer.exe"}},
+  };
+  platform_.SetTempFolder("C:\\Temp\\");
+  for (const auto& c : cases) {
+    const std::size_t before = platform_.DelayedDeletes().size();
+    platform_.SetExecutablePath(c.executable);
+    ScheduleSelfRemoval();
+    const std::vector<std::string>& all = platform_.DelayedDeletes();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.scheduled)
+        << c.executable;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "common/PathParts.h"
 #include "common/Stream.h"
 #include "common/uAnsiLowerCase.h"
-#include "common/uMisc.h"
+#include "common/FieldSplitter.h"
+#include "common/CountedString.h"
+#include "common/TextConvert.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(SplitFields, Table) {
       {"\x95\\", "\\", false, false, 0, {"\x95\\"}},  // the trail byte never splits, nor counts as trailing
   };
   for (const SplitCase& c : cases) {
-    EXPECT_EQ(SplitFields(c.separator, c.text, c.skipBlanks, c.cutComments, c.minCount), c.fields)
+    EXPECT_EQ(SplitFields(c.separator, c.text, {.skipBlanks = c.skipBlanks, .cutComments = c.cutComments, .minCount = c.minCount}), c.fields)
         << "text: " << c.text;
   }
 }

@@ -39,12 +39,8 @@ TEST_F(AdminCheckTest, MissingRightsAnswerOne) {
   EXPECT_EQ(ProbeInstallState("Sample"), kProbeNoRights);
 }
 
-TEST_F(AdminCheckTest, OlderSystemsCountEveryUserAsAdministratorAndTokenFailuresRaise) {
-  platform_.Switches().administrator = false;
+TEST_F(AdminCheckTest, TokenFailuresRaise) {
   platform_.Switches().tokenReadable = false;
-  platform_.Switches().version = OsVersion{4, 10, 1};
-  EXPECT_TRUE(IsAdministrator(kAdministratorsRid));  // no token call on that family
-  platform_.Switches().version = OsVersion{6, 1, 2};
   EXPECT_THROW(IsAdministrator(kAdministratorsRid), EOSError);
 }
 

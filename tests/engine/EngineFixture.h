@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "tests/TestSupport.h"
 
 using Bytes = std::vector<std::uint8_t>;

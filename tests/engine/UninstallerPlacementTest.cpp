@@ -67,8 +67,7 @@ class UninstallerPlacementTest : public FinishTest {
   }
   void OpenOwnPack() {
     const std::int64_t size = static_cast<std::int64_t>(ReadWholeFile(kMedium + "Installer.exe").size());
-    ownPack_ = std::make_unique<TFilePack>(kMedium + "Installer.exe", false, false,
-                                           static_cast<std::int64_t>(program_.size()), size - 12);
+    ownPack_ = std::make_unique<TFilePack>(kMedium + "Installer.exe", PackOpen::Read, static_cast<std::int64_t>(program_.size()), size - 12);
     ASSERT_FALSE(ownPack_->OpenFailed);
   }
 
@@ -88,7 +87,7 @@ class UninstallerPlacementTest : public FinishTest {
     EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin())) << "the image is not the program's start";
     EXPECT_EQ(GetU64(&file[file.size() - 12]), image.size());
     EXPECT_EQ(GetU32(&file[file.size() - 4]), packformat::kMagicUninstaller);
-    auto pack = std::make_unique<TFilePack>(kUninstaller, false, false, static_cast<std::int64_t>(image.size()),
+    auto pack = std::make_unique<TFilePack>(kUninstaller, PackOpen::Read, static_cast<std::int64_t>(image.size()),
                                             static_cast<std::int64_t>(file.size()) - 12);
     EXPECT_FALSE(pack->OpenFailed);
     return pack;
@@ -359,7 +358,7 @@ TEST_F(UninstallerPlacementTest, FromASignedProgramTheUninstallerIsUnsigned) {
   ExeTrailer trailer;
   ASSERT_TRUE(ReadExeTrailer(signedFile, trailer));
   ASSERT_EQ(trailer.packStart, 9000);
-  TFilePack ownPack(kMedium + "Signed.exe", false, false, trailer.packStart, trailer.offset);
+  TFilePack ownPack(kMedium + "Signed.exe", PackOpen::Read, trailer.packStart, trailer.offset);
   ASSERT_FALSE(ownPack.OpenFailed);
 
   const struct {

@@ -2,7 +2,7 @@
 // files it refuses to load.
 #include <gtest/gtest.h>
 
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "launcher/uConfigList.h"
 #include "tests/TestSupport.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/Stream.h"
-#include "common/uMisc.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
@@ -94,7 +93,7 @@ inline void EditDirectory(const std::string& path, const std::function<void(int,
 // compressed with a directory payload of payloadSize; the checksums stay right.
 inline void WriteBombPack(const std::string& path, const std::vector<Bytes>& contents, std::uint32_t payloadSize) {
   {
-    TFilePack writer(path, true, true, 0, 0);
+    TFilePack writer(path, PackOpen::Write, 0, 0);
     for (std::size_t i = 0; i < contents.size(); ++i) {
       TMemoryStream source(contents[i].data(), contents[i].size());
       writer.Add("bomb" + std::to_string(100 + i).substr(1), source, false, false);

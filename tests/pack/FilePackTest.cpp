@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/uMisc.h"
+#include "common/CountedString.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
 #include "pack/uScramble.h"
@@ -19,7 +19,7 @@ class FilePackTest : public TempFolderTest {
   // Writes a pack of (name, content) entries at the end of whatever the file holds.
   void WritePack(const std::string& file, const std::vector<std::pair<std::string, Bytes>>& entries, bool compress,
                  bool scramble, std::int64_t start = 0) {
-    TFilePack pack(Path(file), true, true, start, 0);
+    TFilePack pack(Path(file), PackOpen::Write, start, 0);
     for (const auto& [name, content] : entries) {
       TMemoryStream source(content);
       pack.Add(name, source, compress, scramble);
@@ -75,7 +75,7 @@ TEST_F(FilePackTest, ReadsBackByIndexAndByNameInAnyCase) {
     for (bool scramble : {false, true}) {
       WritePack("p.pack", {{"Data\\Share\\MessageData.dat", text}, {"Data\\Install\\Top.bmp", picture}, {"empty", {}}},
                 compress, scramble);
-      TFilePack pack(Path("p.pack"), false, false, 0, 0);
+      TFilePack pack(Path("p.pack"), PackOpen::Read, 0, 0);
       ASSERT_FALSE(pack.OpenFailed);
       EXPECT_EQ(pack.Version(), 30u);
       EXPECT_EQ(pack.GetNames(), (std::vector<std::string>{"data\\share\\messagedata.dat", "data\\install\\top.bmp", "empty"}));
@@ -93,7 +93,7 @@ TEST_F(FilePackTest, ReadsBackByIndexAndByNameInAnyCase) {
       EXPECT_EQ(pack.IndexOf("nothing"), -1);
       EXPECT_EQ(pack.GetEntry(-1), nullptr);
       EXPECT_EQ(pack.GetEntry(3), nullptr);
-      TFilePack whole(Path("p.pack"), false, false, 9, 9);  // start = end: the whole file
+      TFilePack whole(Path("p.pack"), PackOpen::Read, 9, 9);  // start = end: the whole file
       EXPECT_EQ(whole.GetEntry(1)->Bytes(), picture);
     }
   }
@@ -101,7 +101,7 @@ TEST_F(FilePackTest, ReadsBackByIndexAndByNameInAnyCase) {
 
 TEST_F(FilePackTest, SameNameTwiceListsBothAndFindsTheLater) {
   WritePack("p.pack", {{"a.txt", Bytes{'1'}}, {"A.TXT", Bytes{'2'}}}, true, true);
-  TFilePack pack(Path("p.pack"), false, false, 0, 0);
+  TFilePack pack(Path("p.pack"), PackOpen::Read, 0, 0);
   EXPECT_EQ(pack.GetNames(), (std::vector<std::string>{"a.txt", "a.txt"}));
   EXPECT_EQ(pack.IndexOf("a.txt"), 1);
   EXPECT_EQ(pack.GetEntryByName("a.txt")->Bytes(), Bytes{'2'});
@@ -109,7 +109,7 @@ TEST_F(FilePackTest, SameNameTwiceListsBothAndFindsTheLater) {
 
 TEST_F(FilePackTest, EmptyPackStillHasIndexAndHeader) {
   WritePack("p.pack", {}, true, true);
-  TFilePack pack(Path("p.pack"), false, false, 0, 0);
+  TFilePack pack(Path("p.pack"), PackOpen::Read, 0, 0);
   EXPECT_FALSE(pack.OpenFailed);
   EXPECT_EQ(pack.EntryCount(), 0);
   EXPECT_TRUE(pack.IndexLoaded());
@@ -124,12 +124,12 @@ TEST_F(FilePackTest, RegionInsideAHostFile) {
   Bytes file = ReadFile("Installer.exe");
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 5000), program);
   const std::int64_t end = static_cast<std::int64_t>(file.size());
-  TFilePack pack(Path("Installer.exe"), false, false, 5000, end);
+  TFilePack pack(Path("Installer.exe"), PackOpen::Read, 5000, end);
   ASSERT_FALSE(pack.OpenFailed);
   EXPECT_EQ(pack.GetEntryByName("X")->Bytes(), (Bytes{'x', 'y'}));
 
   // Read as a whole file, the directory offset lands in the program bytes: no pack.
-  EXPECT_TRUE(TFilePack(Path("Installer.exe"), false, false, 0, 0).OpenFailed);
+  EXPECT_TRUE(TFilePack(Path("Installer.exe"), PackOpen::Read, 0, 0).OpenFailed);
 }
 
 TEST_F(FilePackTest, WriterReplacesOrAppends) {
@@ -153,15 +153,15 @@ TEST_F(FilePackTest, WriterReplacesOrAppends) {
 
 TEST_F(FilePackTest, NotAPackOpensEmpty) {
   WriteFile("program.exe", testdata::Binary(4000, 1));
-  TFilePack pack(Path("program.exe"), false, false, 0, 0);
+  TFilePack pack(Path("program.exe"), PackOpen::Read, 0, 0);
   EXPECT_TRUE(pack.OpenFailed);
   EXPECT_EQ(pack.EntryCount(), 0);
   EXPECT_EQ(pack.IndexOf("data\\share\\messagedata.dat"), -1);
   EXPECT_EQ(pack.GetEntryByName("data\\share\\messagedata.dat"), nullptr);
 
   WriteFile("tiny", Bytes{1, 2, 3});
-  EXPECT_TRUE(TFilePack(Path("tiny"), false, false, 0, 0).OpenFailed);
-  EXPECT_THROW(TFilePack(Path("missing"), false, false, 0, 0), EFileError);
+  EXPECT_TRUE(TFilePack(Path("tiny"), PackOpen::Read, 0, 0).OpenFailed);
+  EXPECT_THROW(TFilePack(Path("missing"), PackOpen::Read, 0, 0), EFileError);
 }
 
 // Rewrites bytes of a pack file and reopens it.
@@ -179,19 +179,19 @@ TEST_F(DamagedPackTest, MarkerIsCaseSensitiveButSignatureIsNot) {
   Bytes lower = file_;
   std::memcpy(&lower[lower.size() - 28], "filepackver3.0", 14);
   WriteFile("lower.pack", lower);
-  EXPECT_FALSE(TFilePack(Path("lower.pack"), false, false, 0, 0).OpenFailed);
+  EXPECT_FALSE(TFilePack(Path("lower.pack"), PackOpen::Read, 0, 0).OpenFailed);
 
   Bytes marker = file_;
   marker[marker.size() - 1088] ^= 0x20;
   WriteFile("marker.pack", marker);
-  EXPECT_TRUE(TFilePack(Path("marker.pack"), false, false, 0, 0).OpenFailed);
+  EXPECT_TRUE(TFilePack(Path("marker.pack"), PackOpen::Read, 0, 0).OpenFailed);
 }
 
 TEST_F(DamagedPackTest, DamagedEntryReadsAsNoneAndTellsTheHooks) {
   Bytes damaged = file_;
   damaged[10] ^= 0xFF;  // inside the first payload
   WriteFile("d.pack", damaged);
-  TFilePack pack(Path("d.pack"), false, false, 0, 0);
+  TFilePack pack(Path("d.pack"), PackOpen::Read, 0, 0);
   std::vector<std::string> told;
   static std::vector<std::string>* procTold = nullptr;
   std::vector<std::string> toldProc;
@@ -210,7 +210,7 @@ TEST_F(DamagedPackTest, DamagedIndexStillListsTheDirectory) {
   const std::uint32_t h = GetU32(&damaged[damaged.size() - 1088 + 32]);
   damaged[damaged.size() - 1088 - h] = 'X';  // the index signature
   WriteFile("d.pack", damaged);
-  TFilePack pack(Path("d.pack"), false, false, 0, 0);
+  TFilePack pack(Path("d.pack"), PackOpen::Read, 0, 0);
   EXPECT_FALSE(pack.OpenFailed);
   EXPECT_FALSE(pack.IndexLoaded());
   EXPECT_EQ(pack.EntryCount(), 2);
@@ -223,22 +223,22 @@ TEST_F(DamagedPackTest, DirectoryThatDoesNotFitFailsTheOpen) {
     Bytes damaged = file_;
     PutU64(&damaged[damaged.size() - 8], d);
     WriteFile("d.pack", damaged);
-    EXPECT_TRUE(TFilePack(Path("d.pack"), false, false, 0, 0).OpenFailed) << d;
+    EXPECT_TRUE(TFilePack(Path("d.pack"), PackOpen::Read, 0, 0).OpenFailed) << d;
   }
   Bytes count = file_;
   PutU32(&count[count.size() - 12], 1000000);
   WriteFile("c.pack", count);
-  EXPECT_TRUE(TFilePack(Path("c.pack"), false, false, 0, 0).OpenFailed);
+  EXPECT_TRUE(TFilePack(Path("c.pack"), PackOpen::Read, 0, 0).OpenFailed);
 }
 
 TEST_F(DamagedPackTest, EntryOutsideTheRegionIsDamaged) {
-  TFilePack original(Path("p.pack"), false, false, 0, 0);
+  TFilePack original(Path("p.pack"), PackOpen::Read, 0, 0);
   const std::uint32_t h = GetU32(&file_[file_.size() - 1088 + 32]);
   const std::size_t directory = file_.size() - 1088 - h - (2 + 5 + 28) * 2;
   Bytes damaged = file_;
   PutU32(&damaged[directory + 2 + 5 + 8], 0xFFFFFFF0u);  // stored size of the first entry
   WriteFile("d.pack", damaged);
-  TFilePack pack(Path("d.pack"), false, false, 0, 0);
+  TFilePack pack(Path("d.pack"), PackOpen::Read, 0, 0);
   ASSERT_FALSE(pack.OpenFailed);
   EXPECT_EQ(pack.CheckStored(0), StoredState::Outside);
   EXPECT_EQ(pack.GetEntry(0), nullptr);
@@ -253,12 +253,12 @@ TEST_F(DamagedPackTest, APayloadSizeOtherThanTheStreamDeclaresReadsAsNone) {
     Bytes damaged = file_;
     PutU32(&damaged[directory + 2 + 5 + 12], size);
     WriteFile("d.pack", damaged);
-    TFilePack pack(Path("d.pack"), false, false, 0, 0);
+    TFilePack pack(Path("d.pack"), PackOpen::Read, 0, 0);
     ASSERT_FALSE(pack.OpenFailed);
     EXPECT_EQ(pack.GetEntry(0), nullptr);
     EXPECT_EQ(pack.GetEntry(1)->Bytes(), testdata::Text(3000, 5));
   }
-  TFilePack intact(Path("p.pack"), false, false, 0, 0);
+  TFilePack intact(Path("p.pack"), PackOpen::Read, 0, 0);
   EXPECT_EQ(intact.GetEntry(0)->Bytes(), testdata::Text(2000, 4));
 }
 
@@ -280,7 +280,7 @@ TEST_F(FilePackTest, Version10And20AreRead) {
   PutU64(&tail[20], 3);
   v1.insert(v1.end(), tail.begin(), tail.end());
   WriteFile("v1.pack", v1);
-  TFilePack pack1(Path("v1.pack"), false, false, 0, 0);
+  TFilePack pack1(Path("v1.pack"), PackOpen::Read, 0, 0);
   ASSERT_FALSE(pack1.OpenFailed);
   EXPECT_EQ(pack1.Version(), 10u);
   EXPECT_FALSE(pack1.HasIndex());
@@ -291,7 +291,7 @@ TEST_F(FilePackTest, Version10And20AreRead) {
   // a 3.0 pack written with scrambling off, by rewriting names, marker and signature.
   WritePack("v2.pack", {{"two.txt", Bytes{'2', '2'}}}, false, false);
   Bytes v2 = ReadFile("v2.pack");
-  TFilePack v3(Path("v2.pack"), false, false, 0, 0);
+  TFilePack v3(Path("v2.pack"), PackOpen::Read, 0, 0);
   const std::string fixedName = ScrambleName("two.txt", false, kFixedNameKey);
   std::memcpy(&v2[2 + 2], fixedName.data(), fixedName.size());
   std::uint8_t* block = &v2[v2.size() - 1088];
@@ -300,7 +300,7 @@ TEST_F(FilePackTest, Version10And20AreRead) {
   std::memset(block + 36, 0xAA, 256);  // the salt means nothing in 2.0
   std::memcpy(block + 1060, kPackSignature20, 14);
   WriteFile("v2.pack", v2);
-  TFilePack pack2(Path("v2.pack"), false, false, 0, 0);
+  TFilePack pack2(Path("v2.pack"), PackOpen::Read, 0, 0);
   ASSERT_FALSE(pack2.OpenFailed);
   EXPECT_EQ(pack2.Version(), 20u);
   EXPECT_EQ(pack2.HeaderKey(), 0u);
@@ -310,7 +310,7 @@ TEST_F(FilePackTest, Version10And20AreRead) {
 TEST_F(FilePackTest, ReaderLetsOthersReadButNotWriteOnlyWhileOpen) {
   WritePack("p.pack", {{"a", Bytes{'a'}}}, false, false);
   {
-    TFilePack closedBetweenReads(Path("p.pack"), false, false, 0, 0);
+    TFilePack closedBetweenReads(Path("p.pack"), PackOpen::Read, 0, 0);
     ASSERT_TRUE(closedBetweenReads.GetEntry(0));
     // Nothing is held open: another program may replace the file.
     EXPECT_NO_THROW(Platform().OpenFile(Path("p.pack"), FileMode::OpenReadWrite, FileShare::DenyNone));
@@ -321,7 +321,7 @@ TEST_F(FilePackTest, ReaderLetsOthersReadButNotWriteOnlyWhileOpen) {
     EXPECT_THROW(closedBetweenReads.GetEntry(0), EFileError);
   }
   WritePack("p.pack", {{"a", Bytes{'a'}}}, false, false);
-  TFilePack heldOpen(Path("p.pack"), true, false, 0, 0);
+  TFilePack heldOpen(Path("p.pack"), PackOpen::ReadKeptOpen, 0, 0);
   EXPECT_NO_THROW(Platform().OpenFile(Path("p.pack"), FileMode::OpenRead, FileShare::DenyNone));
   EXPECT_THROW(Platform().OpenFile(Path("p.pack"), FileMode::OpenReadWrite, FileShare::DenyNone), EFileError);
   EXPECT_FALSE(Platform().RemoveFile(Path("p.pack")));
@@ -329,7 +329,7 @@ TEST_F(FilePackTest, ReaderLetsOthersReadButNotWriteOnlyWhileOpen) {
 
 TEST_F(FilePackTest, AddOnAReaderDoesNothing) {
   WritePack("p.pack", {{"a", Bytes{'a'}}}, false, false);
-  TFilePack reader(Path("p.pack"), true, false, 0, 0);
+  TFilePack reader(Path("p.pack"), PackOpen::ReadKeptOpen, 0, 0);
   TMemoryStream source(Bytes{'b'});
   EXPECT_EQ(reader.Add("b", source, false, false), 0);
   EXPECT_EQ(reader.EntryCount(), 1);

@@ -148,7 +148,7 @@ class PackBoundsTest : public TempFolderTest {};
 TEST_F(PackBoundsTest, FortyBombsInAFewKilobytesAreRefusedWithoutTheirMemory) {
   const Bytes bomb = crafted::NestedStream(29);
   crafted::WriteBombPack(Path("bombs.pack"), std::vector<Bytes>(40, bomb), std::uint32_t{1} << 29);
-  TFilePack pack(Path("bombs.pack"), true, false, 0, 0);
+  TFilePack pack(Path("bombs.pack"), PackOpen::ReadKeptOpen, 0, 0);
   ASSERT_FALSE(pack.OpenFailed);
   ASSERT_EQ(pack.EntryCount(), 40);
   EXPECT_LT(pack.RegionEnd(), 8 * 1024);
@@ -165,7 +165,7 @@ TEST_F(PackBoundsTest, FortyBombsInAFewKilobytesAreRefusedWithoutTheirMemory) {
 TEST_F(PackBoundsTest, AnHonestNestedEntryStillReads) {
   const Bytes stream = crafted::NestedStream(12);
   crafted::WriteBombPack(Path("honest.pack"), std::vector<Bytes>(2, stream), 4096);
-  TFilePack pack(Path("honest.pack"), true, false, 0, 0);
+  TFilePack pack(Path("honest.pack"), PackOpen::ReadKeptOpen, 0, 0);
   ASSERT_EQ(pack.EntryCount(), 2);
   for (int i = 0; i < 2; ++i) {
     auto data = pack.GetEntry(i);

@@ -49,7 +49,7 @@ class ParallelPackTest : public TempFolderTest {
              std::size_t job, bool oneByOne) {
     const auto entries = Entries();
     {
-      TFilePack pack(Path(file), true, true, 0, 0);
+      TFilePack pack(Path(file), PackOpen::Write, 0, 0);
       pack.SetSalt(salt_);
       pack.SetJobRunner(runner);
       pack.SetWorkSizes(window, job);
@@ -100,7 +100,7 @@ TEST_F(ParallelPackTest, EveryRunnerAndWorkSizeWritesTheSameBytes) {
       EXPECT_EQ(Pack("added.pak", compress, scramble, threads, 64u << 10, 5000, true), expected);
 
       // And the stored payloads are the literal compressor's output, scrambled with the salt's key.
-      TFilePack reader(Path("small.pak"), true, false, 0, 0);
+      TFilePack reader(Path("small.pak"), PackOpen::ReadKeptOpen, 0, 0);
       ASSERT_FALSE(reader.OpenFailed);
       const auto entries = Entries();
       ASSERT_EQ(reader.EntryCount(), static_cast<int>(entries.size()));

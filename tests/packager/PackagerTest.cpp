@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "common/uMisc.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
@@ -85,7 +84,7 @@ TEST_F(PackagerTest, BuildsProgramPackAndTrailer) {
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 20000), program);
   EXPECT_EQ(GetU64(&file[file.size() - 12]), 20000u);
   EXPECT_EQ(GetU32(&file[file.size() - 4]), 0xFE482E56u);
-  TFilePack pack(Path("Installer.exe"), false, false, 20000, static_cast<std::int64_t>(file.size()) - 12);
+  TFilePack pack(Path("Installer.exe"), PackOpen::Read, 20000, static_cast<std::int64_t>(file.size()) - 12);
   ASSERT_FALSE(pack.OpenFailed);
   EXPECT_EQ(pack.GetEntryByName("Data\\Share\\MessageData.dat")->Bytes(), messages);
   EXPECT_TRUE(pack.Entry(0).compressed && pack.Entry(0).scrambled);
@@ -122,7 +121,7 @@ TEST_F(PackagerTest, OptionsOffAndEmptyDataTree) {
   Build(ReleaseBuild());
   const Bytes empty = ReadFile("Installer.exe");
   EXPECT_EQ(GetU32(&empty[empty.size() - 4]), 0xFE482E56u);
-  TFilePack pack(Path("Installer.exe"), false, false, 2, static_cast<std::int64_t>(empty.size()) - 12);
+  TFilePack pack(Path("Installer.exe"), PackOpen::Read, 2, static_cast<std::int64_t>(empty.size()) - 12);
   EXPECT_FALSE(pack.OpenFailed);
   EXPECT_EQ(pack.EntryCount(), 0);
 }

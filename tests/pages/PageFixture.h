@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/PageControl.h"

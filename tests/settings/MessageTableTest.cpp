@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TestSupport.h"
-#include "common/uMisc.h"
+#include "common/TextConvert.h"
 #include "pack/uFilePack.h"
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
@@ -110,14 +110,14 @@ TEST_F(DataFilesTest, ReadsBesideTheExecutableWithoutAPackAndOnlyThePackWithOne)
   EXPECT_FALSE(disk.Load("Data\\Share\\Missing.dat"));
 
   {
-    TFilePack writer("C:\\Setup\\own.exe", true, true, 0, 0);
+    TFilePack writer("C:\\Setup\\own.exe", PackOpen::Write, 0, 0);
     TMemoryStream content(std::vector<std::uint8_t>{'A', '=', 'p'});
     writer.Add("Data\\Share\\MessageData.dat", content, true, true);
     TMemoryStream other(std::vector<std::uint8_t>{'x'});
     writer.Add("Data\\Install\\Top1.bmp", other, false, false);
     writer.Save();
   }
-  TFilePack pack("C:\\Setup\\own.exe", false, false, 0, 0);
+  TFilePack pack("C:\\Setup\\own.exe", PackOpen::Read, 0, 0);
   const TDataFiles packed(&pack, folder);
   auto fromPack = packed.Load("Data\\Share\\MessageData.dat");
   ASSERT_TRUE(fromPack);

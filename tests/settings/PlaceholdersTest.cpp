@@ -37,7 +37,7 @@ class PlaceholdersTest : public SandboxTest {
     values.targetDir = "D:\\Apps\\Tool\\";
     values.isVistaOrLater = true;
   }
-  // The system the folder group sees: Vista and later, XP (NT family), or 98 (9x family).
+  // The system the folder group sees: Vista and later, or XP.
   void SetSystem(std::uint32_t major, std::uint32_t platformId) {
     platform_.Switches().version = OsVersion{major, major == 4 ? 10u : 1u, platformId};
     values.isVistaOrLater = major > 5;
@@ -90,10 +90,6 @@ TEST_F(PlaceholdersTest, FolderChoicesFollowTheSystem) {
       {5, 2,
        "C:\\Program Files\\Common Files\\Vendor|C:\\Program Files|E:|"
        "C:\\All\\Menu|C:\\All\\Programs|C:\\All\\Startup|C:\\All\\Desktop"},
-      // The 9x family: Program Files on the desktop's drive, no all-users folders.
-      {4, 1,
-       "C:\\Program Files\\Common Files\\Vendor|E:\\Program Files|E:|"
-       "%%%AllStartmenu|%%%AllPrograms|%%%AllStartup|%%%AllDesktop"},
   };
   for (const auto& s : systems) {
     SetSystem(s.major, s.platformId);

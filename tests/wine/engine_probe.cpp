@@ -26,7 +26,7 @@
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallRecord.h"
 #include "engine/UninstallerPlacement.h"
-#include "engine/uInstallThread.h"
+#include "engine/Install.h"
 #include "engine/uShortcut.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
@@ -67,7 +67,7 @@ struct OwnProgram {
         throw std::runtime_error("the program does not carry the expected trailer");
       }
     }
-    pack = std::make_unique<TFilePack>(path, false, false, trailer.packStart, trailer.offset);
+    pack = std::make_unique<TFilePack>(path, PackOpen::Read, trailer.packStart, trailer.offset);
     if (pack->OpenFailed) throw std::runtime_error("the program's pack does not open");
   }
 };

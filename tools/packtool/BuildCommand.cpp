@@ -3,8 +3,7 @@
 
 #include "common/PathParts.h"
 #include "lint/Lint.h"
-#include "packager/ReleaseBuilder.h"
-#include "platform/Platform.h"
+#include "packager/CheckedRelease.h"
 #include "tools/packtool/Commands.h"
 #include "tools/packtool/Terminal.h"
 
@@ -25,25 +24,24 @@ int BuildCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   // the build unless --force; an installation that would reach outside its folders or lose track
   // of a file is never built, since the installer would refuse it anyway.
   const auto media = a.values.find("--media");
-  const std::vector<TLintFinding> findings =
-      LintTree({build.root, build.dataFolder, media != a.values.end() ? media->second : std::string()}, LintMedia);
-  const int lintErrors = ReportFindings(findings, out);
-  if (HasUnsafeFinding(findings)) {
-    err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
-           "recorded for the uninstaller, or names of the tree cannot be packed as they are (see the errors above)\n";
-    return 1;
-  }
-  if (lintErrors > 0 && !a.flags.count("--force")) {
-    err << "packtool: build stopped by " << lintErrors << " error(s) in the settings (--force builds anyway)\n";
-    return 1;
-  }
-  try {
-    // The builder's lines name the files it packs, with no other backslash.
-    BuildInstaller(build, [&](const std::string& line) { out << ShownPath(line) << "\n"; });
-  } catch (...) {
-    // A half-written installer must not be mistaken for a finished one.
-    Platform().RemoveFile(build.outputPath);
-    throw;
+  ReleaseChecks checks;
+  checks.media = media != a.values.end() ? media->second : std::string();
+  checks.mediaChecks = LintMedia;
+  checks.force = a.flags.count("--force") > 0;
+  // The builder's lines name the files it packs, with no other backslash.
+  const ReleaseResult result = BuildCheckedRelease(
+      build, checks, [&](const std::vector<TLintFinding>& findings) { ReportFindings(findings, out); },
+      [&](const std::string& line) { out << ShownPath(line) << "\n"; });
+  switch (result.verdict) {
+    case ReleaseVerdict::Built:
+      break;
+    case ReleaseVerdict::RefusedUnsafe:
+      err << "packtool: build refused: the settings or the product's names reach outside their folders or cannot be "
+             "recorded for the uninstaller, or names of the tree cannot be packed as they are (see the errors above)\n";
+      return 1;
+    case ReleaseVerdict::StoppedByErrors:
+      err << "packtool: build stopped by " << result.errors << " error(s) in the settings (--force builds anyway)\n";
+      return 1;
   }
   return 0;
 }

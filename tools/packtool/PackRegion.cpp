@@ -31,7 +31,7 @@ std::unique_ptr<TFilePack> OpenPack(const std::string& path, const Region& regio
     err << "packtool: " << ShownPath(path) << ": not a pack: " << region.problem << "\n";
     return nullptr;
   }
-  auto pack = std::make_unique<TFilePack>(path, false, false, region.start, region.end);
+  auto pack = std::make_unique<TFilePack>(path, PackOpen::Read, region.start, region.end);
   if (pack->OpenFailed) {
     err << "packtool: " << ShownPath(path) << ": not a pack of this kit\n";
     return nullptr;

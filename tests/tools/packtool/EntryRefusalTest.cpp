@@ -34,7 +34,7 @@ TEST_F(EntryRefusalTest, EachEntryIsRefusedForItsOwnReasonAndTheRestAccepted) {
       {"linked\\x.txt", RefusalKind::LinkOnWay, ""},
   };
   {
-    TFilePack writer(Path("p.pack"), true, true, 0, 0);
+    TFilePack writer(Path("p.pack"), PackOpen::Write, 0, 0);
     for (const Case& c : cases) {
       TMemoryStream content(std::vector<std::uint8_t>(c.name.begin(), c.name.end()));
       writer.Add(c.name, content, false, false);
@@ -52,7 +52,7 @@ TEST_F(EntryRefusalTest, EachEntryIsRefusedForItsOwnReasonAndTheRestAccepted) {
   fs::create_directories(Path("out"));
   fs::create_directory_symlink(Path("outside"), Path("out/linked"));
 
-  TFilePack pack(Path("p.pack"), false, false, 0, 0);
+  TFilePack pack(Path("p.pack"), PackOpen::Read, 0, 0);
   ASSERT_FALSE(pack.OpenFailed);
   ASSERT_EQ(pack.EntryCount(), static_cast<int>(cases.size()));
   const std::string root = WithTrailingBackslash(Path("out"));

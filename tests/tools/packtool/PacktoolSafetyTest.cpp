@@ -50,7 +50,7 @@ class PacktoolSafetyTest : public TempFolderTest {
     return RunPacktool(args, out_, err_);
   }
   void Pack(const std::vector<std::string>& names) {
-    TFilePack pack(Path("p.pack"), true, true, 0, 0);
+    TFilePack pack(Path("p.pack"), PackOpen::Write, 0, 0);
     for (const std::string& name : names) {
       const Bytes content(name.begin(), name.end());
       TMemoryStream stream(content);

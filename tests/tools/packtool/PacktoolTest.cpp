@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "common/uMisc.h"
 #include "pack/uCompress.h"
 #include "pack/uFilePack.h"
 #include "tests/PeWriter.h"
@@ -85,7 +84,7 @@ TEST_F(PacktoolTest, BuildInfoListVerifyExtract) {
 
 TEST_F(PacktoolTest, InfoReadsABarePackAsOneRegion) {
   {
-    TFilePack pack(Path("bare.pack"), true, true, 0, 0);
+    TFilePack pack(Path("bare.pack"), PackOpen::Write, 0, 0);
     TMemoryStream content(Bytes{'x'});
     pack.Add("x", content, true, true);
     pack.Save();
@@ -113,7 +112,7 @@ TEST_F(PacktoolTest, DamagedEntriesAreNamed) {
 
 TEST_F(PacktoolTest, ExtractRefusesNamesThatLeaveTheFolder) {
   {
-    TFilePack pack(Path("evil.pack"), true, true, 0, 0);
+    TFilePack pack(Path("evil.pack"), PackOpen::Write, 0, 0);
     for (const char* name : {"..\\escaped.txt", "\\rooted.txt", "C:\\drive.txt", "fine.txt"}) {
       TMemoryStream content(Bytes{'e'});
       pack.Add(name, content, false, false);
