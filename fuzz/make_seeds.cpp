@@ -441,6 +441,21 @@ std::vector<Bytes> VersionPairs() {
   return {Of(kUpgrade, sizeof kUpgrade - 1), Of(kLong, sizeof kLong - 1), Of("2.0 beta", 8)};
 }
 
+// fuzz_pending_renames: the system's list of operations for its next start, in UTF-16.
+std::vector<Bytes> PendingRenameLists() {
+  const auto Of = [](const std::u16string& text) {
+    Bytes bytes;
+    for (const char16_t c : text) {
+      bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+  };
+  using namespace std::string_literals;
+  return {Of(u"\\??\\C:\\a.tmp\0!\\??\\C:\\a.dll\0\\??\\C:\\b\0\0\0"s), Of(u"\\??\\C:\\x\0\0\0"s),
+          Of(u"cut\0short"s)};
+}
+
 // fuzz_move_journal: journals as an interrupted installation leaves them.
 std::vector<Bytes> MoveJournals() {
   const auto Of = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -523,6 +538,7 @@ int main(int argc, char** argv) {
     Save("fuzz_install_side", InstallLists());
     Save("fuzz_move_journal", MoveJournals());
     Save("fuzz_version", VersionPairs());
+    Save("fuzz_pending_renames", PendingRenameLists());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;
