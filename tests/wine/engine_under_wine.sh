@@ -119,8 +119,9 @@ done <<'EOF'
 "DisplayName"="エンジン試験"
 "UninstallString"="\"C:\\Program Files\\KitEngineProbe\\UnInstall.exe\""
 @="C:\\Program Files\\KitEngineProbe"
+"QuietUninstallString"="\"C:\\Program Files\\KitEngineProbe\\UnInstall.exe\" /S"
 EOF
-[ "$(grep -c '^"' "$work/key.txt")" = 5 ] || fail "the key holds other named values: $(cat "$work/key.txt")"
+[ "$(grep -c '^"' "$work/key.txt")" = 6 ] || fail "the key holds other named values: $(cat "$work/key.txt")"
 
 # --- Shell links, as the system reads them back -----------------------------------------------------
 while IFS='|' read -r path readable tgt args dir desc icon; do
