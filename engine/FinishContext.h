@@ -9,6 +9,7 @@
 // the user go through notice; the phases never show anything themselves.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ struct TFinishContext {
   // TargetDir followed by DestDirectory: the installation folder, ending with "\".
   std::string targetRoot;
   TNoticeProc notice;
+  // The bytes the installation wrote: the size the system's list of programs shows.
+  std::int64_t installedBytes = 0;
 
   // What "%%%dir" stands for: the installation folder without its trailing backslash.
   std::string InstallFolder() const { return WithoutTrailingBackslash(targetRoot); }

@@ -1,5 +1,7 @@
 #include "engine/RegistryEntries.h"
 
+#include <algorithm>
+
 #include "common/DecimalNumber.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/FieldSplitter.h"
@@ -93,6 +95,37 @@ std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const
   return entry;
 }
 
+std::vector<TRegistryEntry> ProductRegistryEntries(const TMessageTable& messages, const std::string& installFolder,
+                                                   std::int64_t installedBytes,
+                                                   const std::vector<TRegistryEntry>& settingsEntries) {
+  const auto written = [&](const char* name) {
+    for (const TRegistryEntry& e : settingsEntries) {
+      if (SameTextNoCase(e.name, name)) return true;
+    }
+    return false;
+  };
+  std::vector<TRegistryEntry> entries;
+  const std::string version = messages.Value(key::ProductVersion);
+  if (!version.empty() && !written(kDisplayVersionValue)) {
+    entries.push_back({TRegValueKind::String, kDisplayVersionValue, version});
+  }
+  if (!written(kQuietUninstallValue)) {
+    entries.push_back({TRegValueKind::String, kQuietUninstallValue, QuietUninstallCommand(installFolder)});
+  }
+  if (!written(kEstimatedSizeValue)) {
+    TRegistryEntry size{TRegValueKind::Integer, kEstimatedSizeValue};
+    const std::int64_t kib = (std::max<std::int64_t>(installedBytes, 0) + 1023) / 1024;
+    size.integer = static_cast<std::int32_t>(std::min<std::int64_t>(kib, 0x7FFFFFFF));
+    size.text = std::to_string(size.integer);
+    entries.push_back(size);
+  }
+  return entries;
+}
+
+std::string QuietUninstallCommand(const std::string& installFolder) {
+  return "\"" + installFolder + "\\" + record::kUninstallerName + "\" /S";
+}
+
 bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string>& record) {
   const TMessageTable& messages = context.messages;
   const std::unique_ptr<IRegistry> registry = Platform().OpenRegistry(regaccess::Write);
@@ -100,37 +133,42 @@ bool WriteRegistryEntries(const TFinishContext& context, std::vector<std::string
     context.Notice(messages.Value(key::ErrorAdmini), messages.Value(key::ErrorOK));
     return false;
   }
-  const std::string keyPath = UninstallKeyPath(messages.Value(key::KeyName));
-  const auto failed = [&] { context.Notice(messages.Value(key::ErrorRegistry), messages.Value(key::ErrorOK)); };
-  bool keyOpen = false;
-  bool everyValue = true;
-
+  std::vector<TRegistryEntry> entries;
   for (int n = 0; n < kRegistryEntries; ++n) {
     const std::string value = messages.Value(key::Registry + std::to_string(n));
     if (value.empty()) continue;
-    const std::optional<TRegistryEntry> entry = ParseRegistryEntry(value, context.InstallFolder());
-    if (!entry || entry->kind == TRegValueKind::Unknown) continue;
-    if (!keyOpen) {
-      SelectRootKey(*registry, kLocalMachineName);
-      if (!registry->OpenKey(keyPath, true)) {
-        // Every entry goes to this one key, so none of them can be written: one notice says so,
-        // and nothing is recorded for the uninstaller to look for.
-        failed();
-        return false;
-      }
-      keyOpen = true;
-      // Recorded before any value, so that undoing the record from its end removes the values first
-      // and the key last.
-      record.push_back(record::RegKeyLine(kLocalMachineName, keyPath));
-    }
+    std::optional<TRegistryEntry> entry = ParseRegistryEntry(value, context.InstallFolder());
+    if (entry && entry->kind != TRegValueKind::Unknown) entries.push_back(std::move(*entry));
+  }
+  // A product whose settings make no uninstall key gets none: nothing is added to a key that is not
+  // there.
+  if (entries.empty()) return true;
+  for (TRegistryEntry& own :
+       ProductRegistryEntries(messages, context.InstallFolder(), context.installedBytes, entries)) {
+    entries.push_back(std::move(own));
+  }
+
+  const std::string keyPath = UninstallKeyPath(messages.Value(key::KeyName));
+  SelectRootKey(*registry, kLocalMachineName);
+  if (!registry->OpenKey(keyPath, true)) {
+    // Every entry goes to this one key, so none of them can be written: one notice says so, and
+    // nothing is recorded for the uninstaller to look for.
+    context.Notice(messages.Value(key::ErrorRegistry), messages.Value(key::ErrorOK));
+    return false;
+  }
+  // Recorded before any value, so that undoing the record from its end removes the values first
+  // and the key last.
+  record.push_back(record::RegKeyLine(kLocalMachineName, keyPath));
+  bool everyValue = true;
+  for (const TRegistryEntry& entry : entries) {
     try {
-      Write(*registry, *entry);
+      Write(*registry, entry);
     } catch (const ERegistryError&) {
-      failed();
+      context.Notice(messages.Value(key::ErrorRegistry), messages.Value(key::ErrorOK));
       everyValue = false;
       continue;
     }
-    record.push_back(record::RegValueLine(kLocalMachineName, keyPath, entry->name));
+    record.push_back(record::RegValueLine(kLocalMachineName, keyPath, entry.name));
   }
   registry->CloseKey();
   return everyValue;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "engine/FinishContext.h"
+
+class TMessageTable;
 #include "platform/Platform.h"
 
 // "\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + keyName: the product's key, the one
@@ -53,9 +55,26 @@ std::optional<TRegistryEntry> ParseRegistryEntry(const std::string& value, const
 // lies outside the range of a double.
 double DecimalFraction(const std::string& text);
 
-// Writes the entries and appends to record only what was written, in this order: the key line
-// (once the key is open, so not when no entry is written to it), then one value line per value
-// written, in entry order. An entry with fewer than three fields or an unknown type is passed over
+// The values the installer adds to the product's key for the system's list of programs and for
+// package managers, each unless one of the settings' entries writes a value of that name (letter
+// case ignored):
+//   DisplayVersion        string   the ProductVersion setting, when it is set
+//   QuietUninstallString  string   "<folder>\UnInstall.exe" /S
+//   EstimatedSize         integer  the KiB the installation wrote, rounded up
+inline constexpr char kDisplayVersionValue[] = "DisplayVersion";
+inline constexpr char kQuietUninstallValue[] = "QuietUninstallString";
+inline constexpr char kEstimatedSizeValue[] = "EstimatedSize";
+std::vector<TRegistryEntry> ProductRegistryEntries(const TMessageTable& messages, const std::string& installFolder,
+                                                   std::int64_t installedBytes,
+                                                   const std::vector<TRegistryEntry>& settingsEntries);
+
+// "<installFolder>\UnInstall.exe" /S, quoted: the removal without questions.
+std::string QuietUninstallCommand(const std::string& installFolder);
+
+// Writes the entries, then the product's own values (ProductRegistryEntries), and appends to
+// record only what was written, in this order: the key line (once the key is open, so not when
+// the settings write no entry to it: then the product has no key and nothing is added), then one
+// value line per value written, in entry order. An entry with fewer than three fields or an unknown type is passed over
 // without a word; it writes nothing, not even the key.
 //
 // Returns true when every other entry was written. False, after a notice, when

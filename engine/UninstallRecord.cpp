@@ -14,7 +14,7 @@
 namespace record {
 
 std::string SubLine(const std::string& destDirectory) { return "sub," + destDirectory; }
-std::string UninstallerLine() { return "file,UnInstall.exe"; }
+std::string UninstallerLine() { return std::string("file,") + kUninstallerName; }
 std::string FolderLine(const std::string& relativeFolder) { return "file," + relativeFolder; }
 std::string FileLine(const std::string& relativeFile, int keepFlag) {
   return "file," + relativeFile + "," + std::to_string(keepFlag);

@@ -27,6 +27,8 @@ namespace record {
 
 // The pack entry that holds the record, in UnInstall.exe.
 inline constexpr char kEntryName[] = "UnInstallData.dat";
+// The uninstaller's own name in the installation folder.
+inline constexpr char kUninstallerName[] = "UnInstall.exe";
 
 enum class Kind { Sub, File, Reg, Link, Other };
 

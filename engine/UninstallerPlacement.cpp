@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kUninstallerName[] = "UnInstall.exe";
 // On disk the tree is found in any letter case (the pack folds the names anyway).
 constexpr char kDataFolder[] = "Data\\";
 
@@ -129,7 +128,7 @@ bool IsUninstallerEntry(const std::string& name) {
 TUninstallerPlacement PlaceUninstaller(const TFinishContext& context, const TUninstallerSource& source,
                                        const std::vector<std::string>& record) {
   TUninstallerPlacement result;
-  const std::string path = context.targetRoot + kUninstallerName;
+  const std::string path = context.targetRoot + record::kUninstallerName;
   bool written = false;
   try {
     const std::vector<std::uint8_t> image = ReadImage(source);

@@ -96,6 +96,9 @@ class TMemoryMachine final : public IPlatform {
     scheduled_.push_back(path);
     return true;
   }
+  bool ReplaceAtRestart(const std::string&, const std::string&) override { return false; }
+  bool CancelAtRestart(const std::string&) override { return false; }
+  std::unique_ptr<IFilesInUse> WatchFilesInUse(const std::vector<std::string>&) override { return nullptr; }
   // The shell folders shortcuts are made in.
   std::string SpecialFolderPath(int csidl) override {
     switch (csidl) {

@@ -433,6 +433,29 @@ std::vector<Bytes> SwitchLines() {
   return {Of(kFull, sizeof kFull - 1), Of(kTicks, sizeof kTicks - 1), Of("/D=", 3), Of("/Q", 2)};
 }
 
+// fuzz_version: an installed and an offered version, cut at a zero byte.
+std::vector<Bytes> VersionPairs() {
+  const auto Of = [](const char* text, std::size_t n) { return Bytes(text, text + n); };
+  static const char kUpgrade[] = "1.9\0" "1.10";
+  static const char kLong[] = "4294967295.0.0.1\0" "4294967295";
+  return {Of(kUpgrade, sizeof kUpgrade - 1), Of(kLong, sizeof kLong - 1), Of("2.0 beta", 8)};
+}
+
+// fuzz_pending_renames: the system's list of operations for its next start, in UTF-16.
+std::vector<Bytes> PendingRenameLists() {
+  const auto Of = [](const std::u16string& text) {
+    Bytes bytes;
+    for (const char16_t c : text) {
+      bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+  };
+  using namespace std::string_literals;
+  return {Of(u"\\??\\C:\\a.tmp\0!\\??\\C:\\a.dll\0\\??\\C:\\b\0\0\0"s), Of(u"\\??\\C:\\x\0\0\0"s),
+          Of(u"cut\0short"s)};
+}
+
 // fuzz_move_journal: journals as an interrupted installation leaves them.
 std::vector<Bytes> MoveJournals() {
   const auto Of = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -514,6 +537,8 @@ int main(int argc, char** argv) {
     Save("fuzz_run_mode", RunModeStarts());
     Save("fuzz_install_side", InstallLists());
     Save("fuzz_move_journal", MoveJournals());
+    Save("fuzz_version", VersionPairs());
+    Save("fuzz_pending_renames", PendingRenameLists());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

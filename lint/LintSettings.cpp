@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/PathParts.h"
+#include "common/Version.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/FieldSplitter.h"
 #include "common/TextConvert.h"
@@ -243,7 +244,33 @@ void LintInstallTypes(TLintContext& c) {
   }
 }
 
+// What the system's list of programs and package managers read from the uninstall key: its name,
+// vendor, the command that removes it, and its version (from ProductVersion or an entry).
+void LintUninstallKeyValues(TLintContext& c, const std::vector<std::string>& written) {
+  const auto writes = [&](const char* value) {
+    return std::any_of(written.begin(), written.end(), [&](const std::string& w) { return SameTextNoCase(w, value); });
+  };
+  for (const char* value : {"DisplayName", "Publisher", "UninstallString"}) {
+    if (!writes(value)) {
+      c.Add(LintSeverity::Warning, 0, key::Registry,
+            std::string("no entry writes ") + value + " to the uninstall key; the system's list of programs " +
+                "and package managers read it there");
+    }
+  }
+  const std::string version = c.table.Value(key::ProductVersion);
+  if (!writes(kDisplayVersionValue) && version.empty()) {
+    c.Add(LintSeverity::Warning, 0, key::ProductVersion,
+          "missing, and no entry writes DisplayVersion: a later release cannot tell what it replaces");
+  }
+  if (!version.empty() && !ParseVersion(version)) {
+    c.Add(LintSeverity::Warning, c.LineOf(key::ProductVersion), key::ProductVersion,
+          Quoted(version) + " is not dotted numbers (up to four); an installed release is then never found older or "
+                            "newer");
+  }
+}
+
 void LintRegistry(TLintContext& c) {
+  std::vector<std::string> written;
   for (std::int32_t n = 0; n < kFamilyEntries; ++n) {
     const std::string name = key::Registry + std::to_string(n);
     const std::string value = c.table.Value(name);
@@ -273,7 +300,9 @@ void LintRegistry(TLintContext& c) {
             "the uninstall record cannot hold the value name " + Quoted(entry->name) +
                 "; the uninstaller would not remove the value");
     }
+    written.push_back(entry->name);
   }
+  LintUninstallKeyValues(c, written);
 }
 
 bool AnyListLineInstalls(const TLintContext& c, const std::string& relative) {

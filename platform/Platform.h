@@ -199,6 +199,25 @@ class INamedSignal {
   virtual void Raise() = 0;
 };
 
+// An application that holds a file open, as the system's Restart Manager names it.
+struct TFileHolder {
+  std::string application;  // the name the system shows for it
+  std::uint32_t processId = 0;
+  bool restartable = false;  // registered to be started again after it is closed
+};
+
+// A Restart Manager session over some files, for the life of the object.
+class IFilesInUse {
+ public:
+  virtual ~IFilesInUse() = default;
+  // The applications that hold any of the files open now; none when the system cannot tell.
+  virtual std::optional<std::vector<TFileHolder>> Holders() = 0;
+  // Asks those applications to close and waits for them; false when one stays open.
+  virtual bool CloseHolders() = 0;
+  // Starts again the applications CloseHolders closed that registered for a restart.
+  virtual void RestartClosed() = 0;
+};
+
 // How a program started and waited for ended the wait.
 struct TStartedWait {
   bool started = false;      // false: it could not be started
@@ -294,6 +313,15 @@ class IPlatform {
   // Records the deletion of path at the next system start (MoveFileEx with delay until reboot); a
   // folder is then removed only when it is empty by that time.
   virtual bool DelayDeleteFile(const std::string& path) = 0;
+  // Records that `from` takes the place of `to` at the next system start (MoveFileEx, replacing
+  // and delayed until reboot): how a file that a running program holds is replaced.
+  virtual bool ReplaceAtRestart(const std::string& from, const std::string& to) = 0;
+  // Takes back the first record of DelayDeleteFile or ReplaceAtRestart for `from`; false when
+  // none names it or the records cannot be rewritten.
+  virtual bool CancelAtRestart(const std::string& from) = 0;
+  // A Restart Manager session over these files (Vista and later; resolved at run time): null
+  // where the system has none or refuses the session.
+  virtual std::unique_ptr<IFilesInUse> WatchFilesInUse(const std::vector<std::string>& files) = 0;
   // Writes key=value into a section of an initialization file, creating file and section; an
   // existing key of that section (matched ignoring case) gets the new value. The file's folder must
   // exist.

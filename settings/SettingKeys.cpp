@@ -147,6 +147,8 @@ constexpr TKeyList MakeKeys() {
   k.push_back(Notice(key::ErrorShortcut, kProgress));
   k.push_back(Notice(key::ErrorCopyUnInstaller, kProgress));
   k.push_back(Family(key::Registry, K::RegistryEntry, kProgress, 32));
+  k.push_back(Key(key::ProductVersion, K::Text, "no version of its own (DisplayVersion as the Registry entries write it)",
+                  kProgress));
   k.push_back(Key(key::ShortcutMenuName, K::Folder, "empty (the programs menu itself)", kProgress));
   k.push_back(Family(key::Shortcut, K::ShortcutEntry, kProgress, 32));
   k.push_back(Family(key::ShortcutDesktop, K::ShortcutEntry, kProgress, 32));

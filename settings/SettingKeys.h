@@ -139,6 +139,7 @@ inline constexpr char ErrorRegistry[] = "ErrorRegistry";
 inline constexpr char ErrorShortcut[] = "ErrorShortcut";
 inline constexpr char ErrorCopyUnInstaller[] = "ErrorCopyUnInstaller";
 inline constexpr char Registry[] = "Registry";  // + a number
+inline constexpr char ProductVersion[] = "ProductVersion";
 inline constexpr char ShortcutMenuName[] = "ShortcutMenuName";
 inline constexpr char Shortcut[] = "Shortcut";  // + a number
 inline constexpr char ShortcutDesktop[] = "ShortcutDesktop";  // + a number

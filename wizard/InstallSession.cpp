@@ -109,7 +109,8 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
                               [this](const std::string& text, const std::string& button) {
                                 log_.Line("failed: " + text);
                                 prompts_.Notice(text, button);
-                              }};
+                              },
+                              engine.BytesWritten()};
   const std::size_t before = record.size();
   const auto begin = [&](const char* phaseKey) {
     log_.Line(std::string("phase: ") + phaseKey);

@@ -485,6 +485,43 @@ bool HostPlatform::DelayDeleteFile(const std::string& path) {
   return true;
 }
 
+bool HostPlatform::ReplaceAtRestart(const std::string& from, const std::string& to) {
+  if (!switches_.administrator || !FileExists(from)) return false;
+  delayedReplaces_.push_back({from, to});
+  return true;
+}
+
+bool HostPlatform::CancelAtRestart(const std::string& from) {
+  for (auto it = delayedReplaces_.begin(); it != delayedReplaces_.end(); ++it) {
+    if (SameTextNoCase(it->first, from)) {
+      delayedReplaces_.erase(it);
+      return true;
+    }
+  }
+  for (auto it = delayedDeletes_.begin(); it != delayedDeletes_.end(); ++it) {
+    if (SameTextNoCase(*it, from)) {
+      delayedDeletes_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void HostPlatform::CarryOutRestart() {
+  // Nothing runs before the system's own operations: every program has ended.
+  switches_.runningImages.clear();
+  for (const auto& [from, to] : delayedReplaces_) {
+    const std::string hostFrom = MapPath(from), hostTo = MapPath(to);
+    if (!hostFrom.empty() && !hostTo.empty()) std::rename(hostFrom.c_str(), hostTo.c_str());
+  }
+  for (const std::string& path : delayedDeletes_) {
+    const std::string host = MapPath(path);
+    if (!host.empty()) ::remove(host.c_str());  // a folder only when empty, as the system does
+  }
+  delayedReplaces_.clear();
+  delayedDeletes_.clear();
+}
+
 bool HostPlatform::WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                                       const std::string& value) {
   const std::string host = MapPath(file);

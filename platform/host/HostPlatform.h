@@ -72,6 +72,17 @@ struct HostSwitches {
   // entry follows it to its new name) but neither deleted nor opened for writing.
   std::vector<std::string> runningImages;
 
+  // Applications holding files open, as the Restart Manager would name them (their files are
+  // usually also runningImages). Closing one takes its path off runningImages.
+  struct FileHolder {
+    std::string path;
+    TFileHolder holder;
+    bool refusesToClose = false;
+  };
+  std::vector<FileHolder> fileHolders;
+  bool restartManager = true;  // false: WatchFilesInUse answers null, as before Vista
+  bool holdersUnknown = false;  // the session cannot list the applications
+
   // --- Shell and system ------------------------------------------------------------------------
   bool shellLinksFail = false;  // CreateShellLink cannot create the link object
   OsVersion version{6, 1, 2};
@@ -145,6 +156,9 @@ class HostPlatform final : public IPlatform {
   std::string TempFileName(const std::string& folder, const std::string& prefix) override;
   std::string WindowsFolder() override;
   bool DelayDeleteFile(const std::string& path) override;
+  bool ReplaceAtRestart(const std::string& from, const std::string& to) override;
+  bool CancelAtRestart(const std::string& from) override;
+  std::unique_ptr<IFilesInUse> WatchFilesInUse(const std::vector<std::string>& files) override;
   bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                           const std::string& value) override;
 
@@ -238,6 +252,14 @@ class HostPlatform final : public IPlatform {
   const std::vector<HostQuestion>& Questions() const { return questions_; }
   // Paths recorded by DelayDeleteFile, in order.
   const std::vector<std::string>& DelayedDeletes() const { return delayedDeletes_; }
+  // Pairs recorded by ReplaceAtRestart (from, to), in order.
+  const std::vector<std::pair<std::string, std::string>>& DelayedReplaces() const { return delayedReplaces_; }
+  // What the system's restart would do: every delayed replacement, then every delayed deletion,
+  // in the order recorded; the records are cleared.
+  void CarryOutRestart();
+  // The applications closed through a Restart Manager session, and those started again.
+  const std::vector<std::string>& ClosedApplications() const { return closedApplications_; }
+  const std::vector<std::string>& RestartedApplications() const { return restartedApplications_; }
   // Folders made by CreatePrivateFolder, in order (their host folders have mode 0700).
   const std::vector<std::string>& PrivateFolders() const { return privateFolders_; }
   std::uint32_t ErrorMode() const { return errorMode_; }
@@ -285,6 +307,10 @@ class HostPlatform final : public IPlatform {
   std::deque<bool> answers_;
   std::vector<HostQuestion> questions_;
   std::vector<std::string> delayedDeletes_;
+  std::vector<std::pair<std::string, std::string>> delayedReplaces_;
+  std::vector<std::string> closedApplications_;
+  std::vector<std::string> restartedApplications_;
+  friend class HostFilesInUse;
   std::vector<std::string> privateFolders_;
   std::multiset<std::string> heldFolders_;  // the ShareKeys of the held folders
   bool startedSignals_ = false;

@@ -35,6 +35,9 @@ class Win32Platform final : public IPlatform {
   std::string TempFileName(const std::string& folder, const std::string& prefix) override;
   std::string WindowsFolder() override;
   bool DelayDeleteFile(const std::string& path) override;
+  bool ReplaceAtRestart(const std::string& from, const std::string& to) override;
+  bool CancelAtRestart(const std::string& from) override;
+  std::unique_ptr<IFilesInUse> WatchFilesInUse(const std::vector<std::string>& files) override;
   bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                           const std::string& value) override;
 

@@ -25,8 +25,11 @@ class RegistryEntriesTest : public FinishTest {
   }
   bool Run() {
     record_ = kEarlier;
-    return WriteRegistryEntries(Context(), record_);
+    TFinishContext context = Context();
+    context.installedBytes = installedBytes_;
+    return WriteRegistryEntries(context, record_);
   }
+  std::int64_t installedBytes_ = 0;
   std::vector<std::string> Recorded(std::initializer_list<std::string> lines) {
     std::vector<std::string> all = kEarlier;
     all.insert(all.end(), lines);
@@ -54,7 +57,7 @@ TEST_F(RegistryEntriesTest, WritesEveryTypeAndRecordsTheKeyBeforeItsValuesInEntr
   ASSERT_TRUE(Run());
   EXPECT_EQ(record_, Recorded({kKeyLine, ValueLine("UninstallString"), ValueLine("Negative"), ValueLine("NotANumber"),
                                ValueLine("On"), ValueLine("Off"), ValueLine("Half"), ValueLine("Garbage"), ValueLine(""),
-                               ValueLine("Last")}));
+                               ValueLine("Last"), ValueLine("QuietUninstallString"), ValueLine("EstimatedSize")}));
   EXPECT_EQ(Value("UninstallString"), HostRegValue::String("\"C:\\Apps\\Tool\\UnInstall.exe\" /x"));
   EXPECT_EQ(Value("Negative"), HostRegValue::Dword(-2));
   EXPECT_EQ(Value("NotANumber"), HostRegValue::Dword(0));
@@ -66,7 +69,7 @@ TEST_F(RegistryEntriesTest, WritesEveryTypeAndRecordsTheKeyBeforeItsValuesInEntr
   EXPECT_EQ(Value("Last"), HostRegValue::String("31"));
   EXPECT_FALSE(Value("Unknown"));
   EXPECT_FALSE(Value("Never"));
-  EXPECT_EQ(platform_.RegistryStore().ValueNames(RegRoot::LocalMachine, kKey).size(), 9u);
+  EXPECT_EQ(platform_.RegistryStore().ValueNames(RegRoot::LocalMachine, kKey).size(), 11u);
   EXPECT_TRUE(notices_.empty());
 }
 
@@ -92,6 +95,8 @@ TEST_F(RegistryEntriesTest, NoRegistryAccessShowsErrorAdminiAndTouchesNothing) {
 TEST_F(RegistryEntriesTest, OnlyWhatIsWrittenIsRecordedAndEachRefusalIsToldAndReported) {
   Settings("KeyName=KitTool\r\nRegistry0=string,A,a\r\nRegistry1=bool,Refused,true\r\nRegistry2=string,C,c\r\n");
   const std::vector<Notice> once = {{"registry failed", "OK"}};
+  // The installer's own values follow the settings' entries, written and recorded alike.
+  const std::string quiet = ValueLine("QuietUninstallString"), size = ValueLine("EstimatedSize");
   const struct Case {
     const char* name;
     std::function<void(HostRegistryStore&, HostSwitches&)> arrange;
@@ -100,8 +105,8 @@ TEST_F(RegistryEntriesTest, OnlyWhatIsWrittenIsRecordedAndEachRefusalIsToldAndRe
     std::vector<Notice> notices;
     std::vector<std::string> stored;  // the key's values afterwards
   } cases[] = {
-      {"all written", nullptr, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C")}, {},
-       {"A", "Refused", "C"}},
+      {"all written", nullptr, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C"), quiet, size}, {},
+       {"A", "Refused", "C", "QuietUninstallString", "EstimatedSize"}},
       // One notice for the key, not one per entry that would have gone into it.
       {"key cannot be created", [](HostRegistryStore&, HostSwitches& s) {
          s.registryCreateDenied.push_back({RegRoot::LocalMachine, "SOFTWARE\\Microsoft"});
@@ -109,12 +114,14 @@ TEST_F(RegistryEntriesTest, OnlyWhatIsWrittenIsRecordedAndEachRefusalIsToldAndRe
       {"key there from before, creation refused", [](HostRegistryStore& r, HostSwitches& s) {
          r.CreateKey(RegRoot::LocalMachine, kKey);
          s.registryCreateDenied.push_back({RegRoot::LocalMachine, "SOFTWARE"});
-       }, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C")}, {}, {"A", "Refused", "C"}},
+       }, true, {kKeyLine, ValueLine("A"), ValueLine("Refused"), ValueLine("C"), quiet, size}, {},
+       {"A", "Refused", "C", "QuietUninstallString", "EstimatedSize"}},
       {"one value refused", [](HostRegistryStore&, HostSwitches& s) { s.registryWriteDenied.push_back("refused"); },
-       false, {kKeyLine, ValueLine("A"), ValueLine("C")}, once, {"A", "C"}},
+       false, {kKeyLine, ValueLine("A"), ValueLine("C"), quiet, size}, once,
+       {"A", "C", "QuietUninstallString", "EstimatedSize"}},
       // The key itself was made, so it is recorded for the uninstaller to remove.
       {"every value refused", [](HostRegistryStore&, HostSwitches& s) { s.registryWritesFail = true; }, false,
-       {kKeyLine}, std::vector<Notice>(3, once[0]), {}},
+       {kKeyLine}, std::vector<Notice>(5, once[0]), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +147,7 @@ TEST_F(RegistryEntriesTest, CommasOutsideBracketsShiftTheFieldsAndInsideThemDoNo
       "Registry2=string,Quoted,\"a,b\"\r\n");
   ASSERT_TRUE(Run());
   const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{1A2B,3C}";
-  ASSERT_EQ(record_.size(), kEarlier.size() + 4);
+  ASSERT_EQ(record_.size(), kEarlier.size() + 6);
   // The brace-enclosed key name keeps the key line at three fields and the value lines at four.
   const record::Line keyLine = record::ParseRecordLine(record_[kEarlier.size()]);
   EXPECT_EQ(keyLine.fields, (std::vector<std::string>{"reg", "HKEY_LOCAL_MACHINE", key}));
@@ -149,6 +156,48 @@ TEST_F(RegistryEntriesTest, CommasOutsideBracketsShiftTheFieldsAndInsideThemDoNo
   EXPECT_EQ(store.Value(RegRoot::LocalMachine, key, "Name"), HostRegValue::String("with"));
   EXPECT_EQ(store.Value(RegRoot::LocalMachine, key, "{Braced,Name}"), HostRegValue::String("x"));
   EXPECT_EQ(store.Value(RegRoot::LocalMachine, key, "Quoted"), HostRegValue::String("\"a,b\""));
+}
+
+// The values the system's list of programs and package managers read: added unless the settings
+// write them (any letter case), the version only when the settings name one.
+TEST_F(RegistryEntriesTest, TheProductsOwnValuesAreAddedUnlessTheSettingsWriteThem) {
+  const std::string entries = "KeyName=KitTool\r\nRegistry0=string,DisplayName,Kit Tool\r\n";
+  const struct Case {
+    const char* name;
+    std::string settings;
+    std::int64_t bytes;
+    std::vector<std::string> added;  // value lines after the settings' one
+    std::optional<HostRegValue> version, quiet, size;
+  } cases[] = {
+      {"version, quiet removal and size added", entries + "ProductVersion=2.1.0\r\n", 1025,
+       {ValueLine("DisplayVersion"), ValueLine("QuietUninstallString"), ValueLine("EstimatedSize")},
+       HostRegValue::String("2.1.0"), HostRegValue::String("\"C:\\Apps\\Tool\\UnInstall.exe\" /S"),
+       HostRegValue::Dword(2)},  // KiB rounded up
+      {"no version set: none written", entries, 0, {ValueLine("QuietUninstallString"), ValueLine("EstimatedSize")},
+       std::nullopt, HostRegValue::String("\"C:\\Apps\\Tool\\UnInstall.exe\" /S"), HostRegValue::Dword(0)},
+      {"the settings' own win", entries + "ProductVersion=2.1.0\r\nRegistry1=string,displayversion,2.1 beta\r\n"
+                                            "Registry2=string,QUIETUNINSTALLSTRING,x /quiet\r\n"
+                                            "Registry3=integer,EstimatedSize,7\r\n", 1 << 20,
+       {ValueLine("displayversion"), ValueLine("QUIETUNINSTALLSTRING"), ValueLine("EstimatedSize")},
+       HostRegValue::String("2.1 beta"), HostRegValue::String("x /quiet"), HostRegValue::Dword(7)},
+      {"a size past 2 TiB stays the largest number", entries, std::int64_t{1} << 52,
+       {ValueLine("QuietUninstallString"), ValueLine("EstimatedSize")}, std::nullopt,
+       HostRegValue::String("\"C:\\Apps\\Tool\\UnInstall.exe\" /S"), HostRegValue::Dword(0x7FFFFFFF)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.RegistryStore().DeleteKey(RegRoot::LocalMachine, kKey);
+    Settings(c.settings);
+    installedBytes_ = c.bytes;
+    ASSERT_TRUE(Run());
+    std::vector<std::string> expected = {kKeyLine, ValueLine("DisplayName")};
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(std::vector<std::string>(record_.begin() + static_cast<std::ptrdiff_t>(kEarlier.size()), record_.end()),
+              expected);
+    EXPECT_EQ(Value("DisplayVersion"), c.version);
+    EXPECT_EQ(Value("QuietUninstallString"), c.quiet);
+    EXPECT_EQ(Value("EstimatedSize"), c.size);
+  }
 }
 
 TEST(DecimalFraction, ReadsTheSettingsNumberFormAndGivesZeroForAnythingElse) {

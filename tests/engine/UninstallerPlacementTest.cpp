@@ -318,6 +318,8 @@ TEST_F(UninstallerPlacementTest, TheStoredRecordEndsWithTheShortcutPhasesLines) 
   EXPECT_EQ(record::SplitRecord(Content(*pack, "UnInstallData.dat")),
             (std::vector<std::string>{"sub,", "file,UnInstall.exe", "reg,HKEY_LOCAL_MACHINE," + key,
                                       "reg,HKEY_LOCAL_MACHINE," + key + ",UninstallString",
+                                      "reg,HKEY_LOCAL_MACHINE," + key + ",QuietUninstallString",
+                                      "reg,HKEY_LOCAL_MACHINE," + key + ",EstimatedSize",
                                       "link,C:\\Users\\User\\Desktop\\App.lnk"}));
   EXPECT_EQ(platform_.RegistryStore().Value(RegRoot::LocalMachine, key, "UninstallString"),
             HostRegValue::String(kUninstaller));

@@ -11,8 +11,9 @@
 
 namespace {
 
-// A clean tree: two install types, a launch target and a shortcut that the lists install, one
-// registry value, a welcome picture of the box's size.
+// A clean tree: two install types, a launch target and a shortcut that the lists install, the
+// registry values the system's list of programs reads, a version, a welcome picture of the box's
+// size.
 const std::string kCleanSettings =
     "ApplicationName=\x83\x54\x83\x93\x83\x76\x83\x8B\r\n"  // サンプル
     "KeyName=Product\r\n"
@@ -33,7 +34,10 @@ const std::string kCleanSettings =
     "{\r\n"
     "  0,bin\\,0\r\n"
     "  -1,Readme.txt,1\r\n"
-    "}\r\n";
+    "}\r\n"
+    "Registry2=string,Publisher,Vendor\r\n"
+    "Registry3=string,UninstallString,\"%%%dir\\UnInstall.exe\"\r\n"
+    "ProductVersion=1.2\r\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -102,7 +106,7 @@ TEST_F(LintTest, EachFindingKind) {
       {"block not closed", Replaced(s, "  0,bin\\App.exe,0\r\n}\r\n", "  0,bin\\App.exe,0\r\n"),
        file + ":11: error: package0: block not closed: no \"}\" line before line 15", 1},
       {"block unclosed at the end", s + "package2=\r\n0,a.txt,0\r\n",
-       file + ":21: error: package2: block not closed: no \"}\" line before the end of the file", 1},
+       file + ":24: error: package2: block not closed: no \"}\" line before the end of the file", 1},
       {"block empty", Replaced(s, "  0,bin\\App.exe,0\r\n", ""), file + ":11: error: package0: no file lines", 1},
       {"rooted", Replaced(s, "-1,Readme.txt,1", "-1,\\Readme.txt,1"),
        file + ":19: error: \\Readme.txt: list path is rooted", 1},
@@ -113,7 +117,7 @@ TEST_F(LintTest, EachFindingKind) {
       {"picture missing", Replaced(s, "TopImage=Top", "TopImage=Top,Gone"),
        file + ":3: error: TopImage: picture Data\\Install\\Gone.bmp is missing", 1},
       {"uninstaller picture missing", s + "UnInstTopImage=Top\r\n",
-       file + ":21: error: UnInstTopImage: picture Data\\UnInstall\\Top.bmp is missing", 1},
+       file + ":24: error: UnInstTopImage: picture Data\\UnInstall\\Top.bmp is missing", 1},
       {"registry type", Replaced(s, "Registry0=string", "Registry0=strng"),
        file + ":9: error: Registry0: unknown type \"strng\"", 1},
       {"registry fields", Replaced(s, "Registry0=string,DisplayName,Product", "Registry0=string,DisplayName"),
@@ -122,15 +126,15 @@ TEST_F(LintTest, EachFindingKind) {
        file + ":10: error: Registry1: integer data \"12 KB\" is no number", 1},
       // Warnings.
       {"misspelt launch", s + "CompleteLaunch=x\r\n",
-       file + ":21: warning: CompleteLaunch: unknown key; did you mean CompleteLunch?", 0},
+       file + ":24: warning: CompleteLaunch: unknown key; did you mean CompleteLunch?", 0},
       {"misspelt percent", s + "InstallPercent=%%%Parsent %\r\n",
-       file + ":21: warning: InstallPercent: unknown key; did you mean InstallParsent?", 0},
+       file + ":24: warning: InstallPercent: unknown key; did you mean InstallParsent?", 0},
       {"blank in a name", Replaced(s, "TopImage=Top", "TopImage =Top"),
        file + ":3: warning: TopImage : unknown key; did you mean TopImage? (blanks around a name are part of it)", 0},
       {"family out of range", s + "Registry32=string,a,b\r\n",
-       file + ":21: warning: Registry32: unknown key; the installer reads Registry0 to Registry31 only", 0},
+       file + ":24: warning: Registry32: unknown key; the installer reads Registry0 to Registry31 only", 0},
       {"given twice", s + "keyname=Other\r\n",
-       file + ":21: warning: keyname: given again; the installer reads the first one, line 2", 0},
+       file + ":24: warning: keyname: given again; the installer reads the first one, line 2", 0},
       {"list lengths", Replaced(s, "InstallTypeSize=100,200", "InstallTypeSize=100"),
        file + ":4: warning: InstallTypeList: install-type lists of different lengths: InstallTypeList 2, "
               "InstallTypeSize 1, InstallTypeHint 2",
@@ -141,6 +145,14 @@ TEST_F(LintTest, EachFindingKind) {
        file + ":7: warning: CompleteLunch: \"%%%DIR\\App.exe\": no list line installs App.exe", 0},
       {"shortcut not installed", Replaced(s, "Shortcut0=App,%%%dir\\bin\\App.exe", "Shortcut0=App, %%%dir\\Tool.exe "),
        file + ":8: warning: Shortcut0: target \"%%%dir\\Tool.exe\": no list line installs Tool.exe", 0},
+      {"no publisher", Replaced(s, "Registry2=string,Publisher,Vendor\r\n", ""),
+       file + ": warning: Registry: no entry writes Publisher to the uninstall key", 0},
+      {"no uninstall command", Replaced(s, "Registry3=string,UninstallString", "Registry3=string,Uninstaller"),
+       file + ": warning: Registry: no entry writes UninstallString to the uninstall key", 0},
+      {"no version", Replaced(s, "ProductVersion=1.2\r\n", ""),
+       file + ": warning: ProductVersion: missing, and no entry writes DisplayVersion", 0},
+      {"a version of words", Replaced(s, "ProductVersion=1.2", "ProductVersion=1.2 beta"),
+       file + ":23: warning: ProductVersion: \"1.2 beta\" is not dotted numbers", 0},
       {"keyname the record cannot hold", Replaced(s, "KeyName=Product", "KeyName=Vendor,Product"),
        file + ":2: warning: KeyName: the uninstall record cannot hold this name", 0},
   };
@@ -178,7 +190,7 @@ TEST_F(LintTest, Pictures) {
   MakeTree(kCleanSettings + "InstallImage=Top\r\n");
   EXPECT_EQ(Lint(), 0);
   EXPECT_EQ(out_.str().find("TopImage"), std::string::npos) << out_.str();
-  EXPECT_NE(out_.str().find(":21: warning: InstallImage: picture Data\\Install\\Top.bmp is 490 x 240, larger than "
+  EXPECT_NE(out_.str().find(":24: warning: InstallImage: picture Data\\Install\\Top.bmp is 490 x 240, larger than "
                             "the page's box of 490 x 209"),
             std::string::npos)
       << out_.str();
@@ -265,7 +277,7 @@ TEST_F(LintTest, BuildRunsTheChecksFirst) {
 
   MakeTree(kCleanSettings + "CompleteLaunch=x\r\n");  // a warning alone does not stop the build
   EXPECT_EQ(Run(build), 0) << err_.str();
-  EXPECT_EQ(out_.str().rfind("Data/Share/MessageData.dat:21: warning: CompleteLaunch", 0), 0u) << out_.str();
+  EXPECT_EQ(out_.str().rfind("Data/Share/MessageData.dat:24: warning: CompleteLaunch", 0), 0u) << out_.str();
   EXPECT_NE(out_.str().find("*Complete."), std::string::npos);
 }
 

@@ -360,6 +360,50 @@ TEST_F(HostPlatformTest, DelayedDeletesAreRecordedForAdministrators) {
   EXPECT_EQ(platform_.DelayedDeletes(), std::vector<std::string>{"C:\\Temp\\ist1.exe"});
 }
 
+// The stand-in of the next start: a replacement recorded and one taken back, then carried out;
+// and a Restart Manager session that closes the holders of its own files only.
+TEST_F(HostPlatformTest, ReplacementsWaitForTheRestartAndHoldersCloseByName) {
+  ASSERT_TRUE(Platform().CreateFolders("C:\\App\\"));
+  Put("C:\\App\\app.dll", "old");
+  Put("C:\\App\\~ist1.tmp", "new");
+  Put("C:\\App\\~ist2.tmp", "other");
+  Put("C:\\App\\tool.exe", "tool");
+  EXPECT_TRUE(Platform().ReplaceAtRestart("C:\\App\\~ist1.tmp", "C:\\App\\app.dll"));
+  EXPECT_TRUE(Platform().ReplaceAtRestart("C:\\App\\~ist2.tmp", "C:\\App\\tool.exe"));
+  EXPECT_FALSE(Platform().ReplaceAtRestart("C:\\App\\missing.tmp", "C:\\App\\x"));
+  EXPECT_TRUE(Platform().CancelAtRestart("c:\\app\\~IST2.tmp"));
+  EXPECT_FALSE(Platform().CancelAtRestart("C:\\App\\~ist2.tmp"));
+  platform_.CarryOutRestart();
+  EXPECT_EQ(Text("C:\\App\\app.dll"), "new");
+  EXPECT_EQ(Text("C:\\App\\tool.exe"), "tool");
+  EXPECT_FALSE(Platform().FileExists("C:\\App\\~ist1.tmp"));
+
+  HostSwitches& s = platform_.Switches();
+  s.runningImages = {"C:\\App\\app.dll", "C:\\App\\tool.exe"};
+  s.fileHolders = {{"C:\\App\\app.dll", {"Editor", 10, true}, false},
+                   {"C:\\App\\app.dll", {"Viewer", 11, false}, false},
+                   {"C:\\App\\tool.exe", {"Tool", 12, true}, false}};
+  std::unique_ptr<IFilesInUse> session = Platform().WatchFilesInUse({"C:\\APP\\app.dll"});
+  ASSERT_TRUE(session);
+  const auto holders = session->Holders();
+  ASSERT_TRUE(holders);
+  ASSERT_EQ(holders->size(), 2u);
+  EXPECT_EQ((*holders)[0].application, "Editor");
+  EXPECT_TRUE(session->CloseHolders());
+  session->RestartClosed();
+  EXPECT_EQ(platform_.ClosedApplications(), (std::vector<std::string>{"Editor", "Viewer"}));
+  EXPECT_EQ(platform_.RestartedApplications(), std::vector<std::string>{"Editor"});
+  EXPECT_EQ(s.runningImages, std::vector<std::string>{"C:\\App\\tool.exe"});  // another file's holder stays
+
+  s.fileHolders = {{"C:\\App\\tool.exe", {"Tool", 12, true}, true}};
+  session = Platform().WatchFilesInUse({"C:\\App\\tool.exe"});
+  EXPECT_FALSE(session->CloseHolders());
+  s.holdersUnknown = true;
+  EXPECT_FALSE(session->Holders());
+  s.restartManager = false;
+  EXPECT_FALSE(Platform().WatchFilesInUse({"C:\\App\\tool.exe"}));
+}
+
 TEST_F(HostPlatformTest, SpecialFoldersExistAndCanBeReplaced) {
   const std::vector<std::pair<int, std::string>> defaults = {
       {0, "C:\\Users\\User\\Desktop"},

@@ -87,6 +87,7 @@ reg,HKEY_LOCAL_MACHINE,$key,EstimatedSize
 reg,HKEY_LOCAL_MACHINE,$key,NoModify
 reg,HKEY_LOCAL_MACHINE,$key,Ratio
 reg,HKEY_LOCAL_MACHINE,$key,
+reg,HKEY_LOCAL_MACHINE,$key,QuietUninstallString
 link,${programs}KitProbe\\
 link,${programs}KitProbe\\日本語\\
 link,${programs}KitProbe\\日本語\\表示.lnk
@@ -104,6 +105,9 @@ query() {
 [ "$(query EstimatedSize)" = "REG_DWORD 0xfffffffe" ] || fail "EstimatedSize: $(query EstimatedSize)"
 [ "$(query NoModify)" = "REG_DWORD 0x1" ] || fail "NoModify: $(query NoModify)"
 [ "$(query Ratio)" = "REG_BINARY 000000000000F83F" ] || fail "Ratio: $(query Ratio)"
+# The installer's own removal command, beside the settings' EstimatedSize which it leaves alone.
+[ "$(query QuietUninstallString)" = 'REG_SZ "C:\Program Files\KitEngineProbe\UnInstall.exe" /S' ] ||
+  fail "QuietUninstallString: $(query QuietUninstallString)"
 # The texts through an export (UTF-16), so that no console code page is involved.
 wine reg export "$reg_key" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1 || fail "reg export of $reg_key"
 iconv -f UTF-16LE -t UTF-8 "$work/key.reg" | tr -d '\r' > "$work/key.txt"
@@ -113,8 +117,9 @@ done <<'EOF'
 "DisplayName"="エンジン試験"
 "UninstallString"="\"C:\\Program Files\\KitEngineProbe\\UnInstall.exe\""
 @="C:\\Program Files\\KitEngineProbe"
+"QuietUninstallString"="\"C:\\Program Files\\KitEngineProbe\\UnInstall.exe\" /S"
 EOF
-[ "$(grep -c '^"' "$work/key.txt")" = 5 ] || fail "the key holds other named values: $(cat "$work/key.txt")"
+[ "$(grep -c '^"' "$work/key.txt")" = 6 ] || fail "the key holds other named values: $(cat "$work/key.txt")"
 
 # --- Shell links, as the system reads them back -----------------------------------------------------
 while IFS='|' read -r path readable tgt args dir desc icon; do

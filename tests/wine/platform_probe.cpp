@@ -172,6 +172,31 @@ void System(IPlatform& p) {
   const std::string doomed = p.TempFileName(temp, "kdl");
   Line("delay.file", doomed);
   Line("delay.result", p.DelayDeleteFile(doomed));
+  // A replacement for the next start, and one recorded and taken back again.
+  const std::string waiting = p.TempFileName(temp, "krw"), replaced = p.TempFileName(temp, "krt");
+  const std::string cancelled = p.TempFileName(temp, "krc");
+  {
+    auto w = p.OpenFile(waiting, FileMode::Create, FileShare::Exclusive);
+    w->Write("new", 3);
+  }
+  Line("replace.waiting", waiting);
+  Line("replace.target", replaced);
+  Line("replace.cancelled", cancelled);
+  Line("replace.result", p.ReplaceAtRestart(waiting, replaced));
+  Line("replace.second", p.ReplaceAtRestart(cancelled, replaced));
+  Line("replace.cancel", p.CancelAtRestart(cancelled));
+  Line("replace.cancel.again", p.CancelAtRestart(cancelled));
+  // The Restart Manager over a file this process holds open without sharing.
+  {
+    auto held = p.OpenFile(replaced, FileMode::OpenReadWrite, FileShare::Exclusive);
+    std::unique_ptr<IFilesInUse> session = p.WatchFilesInUse({replaced});
+    Line("rm.session", session != nullptr);
+    if (session) {
+      const auto holders = session->Holders();
+      Line("rm.known", holders.has_value());
+      Line("rm.holders", holders ? holders->size() : 0);
+    }
+  }
 
   Line("drive.c", p.DriveType("C:\\"));
   Line("drive.z", p.DriveType("Z:\\"));

@@ -46,6 +46,10 @@ link.missingfolder.create 0
 link.missingfolder.exists 0
 temp.exists 1
 delay.result 1
+replace.result 1
+replace.second 1
+replace.cancel 1
+replace.cancel.again 0
 drive.c 3
 drive.q 1
 diskfree.q -1
@@ -176,11 +180,19 @@ doomed=$(value delay.file)
 [ -f "$(hostpath "$doomed")" ] || note_failure "the file to delete later, $doomed, is missing already"
 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
   tr -d '\r' | grep -qiF "$doomed" || note_failure "PendingFileRenameOperations does not name $doomed"
+# A replacement waits beside its target; the one taken back is no longer in the list.
+pending_list=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
+grep -qiF "$(value replace.waiting)" <<<"$pending_list" || note_failure "PendingFileRenameOperations does not name $(value replace.waiting)"
+grep -qiF "$(value replace.cancelled)" <<<"$pending_list" && note_failure "the replacement taken back is still listed"
+echo "platform: the Restart Manager under Wine: session $(value rm.session), list known $(value rm.known), holders $(value rm.holders)"
 wineserver -k
 wineserver -w
 wineboot -r >/dev/null 2>&1
 wineserver -w
 [ ! -e "$(hostpath "$doomed")" ] || note_failure "$doomed is still there after a restart"
+[ "$(cat "$(hostpath "$(value replace.target)")" 2>/dev/null)" = new ] ||
+  note_failure "$(value replace.target) was not replaced at the restart"
+[ ! -e "$(hostpath "$(value replace.waiting)")" ] || note_failure "the waiting file is still there after the restart"
 
 # --- The version follows the prefix's Windows version ----------------------------------------------
 wine reg add 'HKCU\Software\Wine' /v Version /d winxp64 /f >/dev/null 2>&1

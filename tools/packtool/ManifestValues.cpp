@@ -17,6 +17,9 @@ constexpr int kRegistryEntries = 32;  // "Registry0" to "Registry31", as the ins
 constexpr char kSettingsFile[] = "Data\\Share\\MessageData.dat";
 
 std::string AddEntryAdvice(const TMessageTable& settings, const std::string& name, const std::string& example) {
+  if (SameTextNoCase(name, kDisplayVersionValue)) {
+    return std::string("add ") + key::ProductVersion + "=" + example + " to " + kSettingsFile;
+  }
   const int free = FreeRegistryEntry(settings);
   const std::string entry = "Registry" + (free >= 0 ? std::to_string(free) : std::string("<n>"));
   return "add " + entry + "=string," + name + "," + example + " to " + kSettingsFile;
@@ -160,6 +163,11 @@ TUninstallValue UninstallValue(const TMessageTable& settings, const std::string&
       found.problem = "Registry" + std::to_string(n) + " writes " + name +
                       " with the installation folder in it, which only the installation knows";
     }
+  }
+  // Without an entry of its own, the installation writes the product's version as DisplayVersion.
+  const std::string version = settings.Value(key::ProductVersion);
+  if (!found.found && SameTextNoCase(name, kDisplayVersionValue) && !version.empty()) {
+    found = TUninstallValue{true, -1, version, std::string()};
   }
   return found;
 }

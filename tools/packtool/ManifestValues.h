@@ -42,7 +42,7 @@ struct ManifestValues {
 // installation folder ("%%%dir") is no fixed text: problem says so.
 struct TUninstallValue {
   bool found = false;
-  int entry = -1;  // the number of the Registry entry
+  int entry = -1;  // the number of the Registry entry; -1 for the ProductVersion setting
   std::string text;
   std::string problem;
 };

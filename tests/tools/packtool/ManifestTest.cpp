@@ -214,9 +214,11 @@ class ManifestTest : public TempFolderTest {
 };
 
 // The uninstall key's string values as the sample's settings write them: the test's own reading
-// of "RegistryN=string,Name,Text" lines.
+// of "RegistryN=string,Name,Text" lines, and the product's version, which the installation writes
+// as DisplayVersion when no such line does.
 std::map<std::string, std::string> KeyValues(const TMessageTable& settings) {
   std::map<std::string, std::string> values;
+  if (!settings.Value("ProductVersion").empty()) values["DisplayVersion"] = settings.Value("ProductVersion");
   for (int n = 0; n < 32; ++n) {
     const std::string line = settings.Value("Registry" + std::to_string(n));
     const std::size_t first = line.find(','), second = line.find(',', first + 1);
@@ -338,19 +340,20 @@ TEST_F(ManifestTest, MissingValuesAreNamedWithTheKeyToAdd) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"no DisplayVersion", "Registry5=", "", {},
+      {"no DisplayVersion", "ProductVersion=", "", {},
        "DisplayVersion: the installation writes no DisplayVersion to the uninstall key; add "
-       "Registry5=string,DisplayVersion,<version> to Data\\Share\\MessageData.dat"},
-      {"no DisplayVersion, --version given", "Registry5=", "", {"--version", "2.1"},
-       "add Registry5=string,DisplayVersion,2.1 to"},
+       "ProductVersion=<version> to Data\\Share\\MessageData.dat"},
+      {"no DisplayVersion, --version given", "ProductVersion=", "", {"--version", "2.1"},
+       "add ProductVersion=2.1 to"},
       {"no Publisher", "Registry2=", "", {}, "Publisher: the installation writes no Publisher to the uninstall key; add "
                                              "Registry2=string,Publisher,<the vendor's name>"},
       {"no DisplayName", "Registry0=", "", {}, "DisplayName: the installation writes no DisplayName"},
       {"no KeyName", "KeyName=", "KeyName=", {}, "ProductCode: the settings name no uninstall key; add KeyName=<name>"},
       {"DisplayName with the folder", "Registry0=", "Registry0=string,DisplayName,%%%dir", {},
        "Registry0 writes DisplayName with the installation folder in it"},
-      {"DisplayVersion a number", "Registry5=", "Registry5=integer,DisplayVersion,1", {},
-       "Registry5 writes DisplayVersion as a number"},
+      // An entry of the settings writes the value in place of the product's version.
+      {"DisplayVersion a number", "Registry4=", "Registry4=integer,DisplayVersion,1", {},
+       "Registry4 writes DisplayVersion as a number"},
       {"no Comments", "Registry6=", "", {}, "ShortDescription: the installation writes no Comments"},
       {"a bad identifier", "Registry0=", "Registry0=string,DisplayName,x", {"--id", "One Two"},
        "PackageIdentifier: \"One Two\" is no Publisher.Package identifier"},
@@ -383,7 +386,7 @@ TEST_F(ManifestTest, MissingValuesAreNamedWithTheKeyToAdd) {
 
 TEST_F(ManifestTest, AnInstallerBuiltFromOtherSettingsIsRefused) {
   BuildInstaller();
-  SetLine("Registry5=", "Registry5=string,DisplayVersion,1.0.1");  // changed after the build
+  SetLine("ProductVersion=", "ProductVersion=1.0.1");  // changed after the build
   EXPECT_EQ(Manifest(), 1);
   EXPECT_NE(err_.str().find("was built from other settings than the Data folder given"), std::string::npos) << err_.str();
   WriteFile("Installer.exe", testpe::Program(4096, false));  // a program without a pack
