@@ -60,15 +60,13 @@ struct WizardState {
   std::string TargetDir;
   ::FreeSpaceCache FreeSpaceCache;  // the destination drive's free space, asked once per drive
 
-  // --- Shortcut page (start-up sets them from the settings) --------------------------------------
-  bool ShortcutProgramsOn = false;
-  bool ShortcutDesktopOn = false;
-  bool ShortcutStartupOn = false;
-  bool ShortcutAllUsersOn = false;
+  // --- Shortcut page (start-up sets them from the settings, or from /SHORTCUTS=) ---------------
+  TShortcutChoices Shortcuts;
 
   // --- Install and uninstall pages ----------------------------------------------------------------
+  // Written by the installation and removal sessions only (wizard/InstallSession.h,
+  // wizard/RemovalSession.h); the pages and the close rules read it.
   ProgressState Progress = ProgressState::Nothing;
-  std::int32_t ShownPercent = 0;
 
   // --- Close rules --------------------------------------------------------------------------------
   bool QuietClose = false;    // set by pages that end the program without a question

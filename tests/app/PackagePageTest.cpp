@@ -12,7 +12,7 @@ namespace {
 
 class PackageTabTest : public MainFormTest {
  protected:
-  TForm1& StartPackager() {
+  TProgramRun& StartPackager() {
     // Settings the page's check finds nothing in (a key name, one file list): it builds without a notice.
     WriteSettings("ApplicationName=Ignored here\r\nKeyName=Kit\r\npackage0=\r\n{\r\n0,Program\\,0\r\n}\r\n");
     WriteFile("C/Setup/Data/Install/Top1.bmp", std::string("not even a picture"));
@@ -22,10 +22,10 @@ class PackageTabTest : public MainFormTest {
 };
 
 TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuestion) {
-  TForm1& f = StartPackager();
-  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  TProgramRun& f = StartPackager();
+  TPackagePage& page = f.Form()->Pages.Get<TPackagePage>();
   EXPECT_EQ(f.State().Mode, RunMode::Packager);
-  EXPECT_EQ(f.PageControl1.ActivePage(), &page.sheet);
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &page.sheet);
   EXPECT_TRUE(f.State().QuietClose);
   EXPECT_EQ(Application().Title(), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x81\x5b");  // インストーラー
   EXPECT_FALSE(page.levelChoice.Enabled());
@@ -58,8 +58,8 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
 }
 
 TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
-  TForm1& f = StartPackager();
-  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  TProgramRun& f = StartPackager();
+  TPackagePage& page = f.Form()->Pages.Get<TPackagePage>();
   // Installer.exe is held open by another program.
   WriteFile("C/Setup/Installer.exe", std::string("old"));
   auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);

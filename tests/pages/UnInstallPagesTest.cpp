@@ -9,6 +9,7 @@
 #include "pages/UnInstallPage.h"
 #include "pages/UnInstallTopPage.h"
 #include "tests/pages/PageFixture.h"
+#include "wizard/RemovalSession.h"
 
 namespace {
 
@@ -45,15 +46,13 @@ class UnInstallPagesTest : public PageFixture {
   // Runs the removal page to its end; the percentages of every step.
   std::vector<std::string> Remove() {
     TUnInstallPage& page = Build<TUnInstallPage>();
-    TInstall& engine = AddConnectedEngine();
+    AddEngine();
     std::vector<std::string> shown;
-    const auto progress = engine.OnProgress;
-    engine.OnProgress = [&page, &shown, progress](TInstall& e) {
-      progress(e);
-      shown.push_back(page.percentText.Caption());
-    };
     Show(kUnInstallTab);
-    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) StepEngine();
+    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) {
+      StepEngine();
+      shown.push_back(page.percentText.Caption());
+    }
     return shown;
   }
 };
