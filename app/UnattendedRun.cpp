@@ -41,6 +41,9 @@ int TUnattendedRun::Install() {
   }
   if (switches.shortcuts) s.Shortcuts = *switches.shortcuts;
   if (switches.folder) s.TargetDir = *switches.folder;
+  // A silent run is the deployment's own acceptance of the licence, as for any silent installer.
+  const std::string license = ctx_.Setting(key::LicenseFile);
+  if (!license.empty()) log.Line("licence accepted: Data\\Share\\" + license);
 
   // A registered product is installed over, as its duplicate page's next button would.
   if (CheckMachineForInstall(ctx_) == TMachineVerdict::NoRights) return s.ExitCode;

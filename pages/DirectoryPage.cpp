@@ -91,5 +91,5 @@ void TDirectoryPage::Button10Click(TControl&) {
 void TDirectoryPage::Button2Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
   if (CheckDestination(ctx_, ctx_.Prompts())) return;
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

@@ -27,7 +27,5 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
 
 void TDuplicationPage::Button9Click(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  // On as Next on the welcome page does, without probing again.
-  ctx_.ShowPage(kTopTab);
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

@@ -77,13 +77,13 @@ void TInstallPage::InstallDone() {
     return;
   }
   Platform().Sleep(1000);
-  ctx_.ShowPage(kCompleteTab);
+  ctx_.Move(TMove::Done);
 }
 
 void TInstallPage::UndoDone() {
   Platform().Sleep(1000);
   if (!WaitForMedium(ctx_)) return;
-  ctx_.ShowPage(kShortcutTab);
+  ctx_.Move(TMove::RolledBack);
 }
 
 void TInstallPage::CancelClick(TControl&) {

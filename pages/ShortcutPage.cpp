@@ -75,9 +75,9 @@ bool TShortcutPage::LeavePage() {
 }
 
 void TShortcutPage::BackClick(TControl&) {
-  if (LeavePage()) ctx_.PreviousPage();
+  if (LeavePage()) ctx_.Move(TMove::Back);
 }
 
 void TShortcutPage::InstallClick(TControl&) {
-  if (LeavePage()) ctx_.NextPage();
+  if (LeavePage()) ctx_.Move(TMove::Next);
 }

@@ -23,9 +23,9 @@ void TTopPage::PageShow(TControl&) {
 void TTopPage::NextClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
   switch (CheckMachineForInstall(ctx_)) {
-    case TMachineVerdict::GoOn: ctx_.NextPage(); break;
-    case TMachineVerdict::NoRights: ctx_.ShowPage(kAdminiErrorTab); break;
-    case TMachineVerdict::AlreadyInstalled: ctx_.ShowPage(kDuplicationTab); break;
+    case TMachineVerdict::GoOn: ctx_.Move(TMove::Next); break;
+    case TMachineVerdict::NoRights: ctx_.Move(TMove::NoRights); break;
+    case TMachineVerdict::AlreadyInstalled: ctx_.Move(TMove::Registered); break;
     case TMachineVerdict::Declined: break;
   }
 }

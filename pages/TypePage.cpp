@@ -82,5 +82,5 @@ void TTypePage::Button6Click(TControl&) {
   const int chosen = typeList.ItemIndex();
   ctx_.State.InstallTypeIndex = chosen < 0 || chosen >= static_cast<int>(typeList.Items().size()) ? 0 : chosen;
   if (!WaitForMedium(ctx_)) return;
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

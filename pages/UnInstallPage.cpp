@@ -37,5 +37,5 @@ void TUnInstallPage::StepsDone() {
 
 void TUnInstallPage::UndoDone() {
   Platform().Sleep(1000);
-  ctx_.ShowPage(kUnInstallCompleteTab);
+  ctx_.Move(TMove::Done);
 }

@@ -25,8 +25,8 @@ TUnInstallTopPage::TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet)
 
 void TUnInstallTopPage::NextClick(TControl&) {
   switch (CheckMachineForRemoval(ctx_, ctx_.Prompts())) {
-    case TMachineVerdict::NoRights: ctx_.ShowPage(kUnInstallAdminiErrorTab); return;
+    case TMachineVerdict::NoRights: ctx_.Move(TMove::NoRights); return;
     case TMachineVerdict::Declined: return;
-    default: ctx_.ShowPage(kUnInstallCheckTab); return;
+    default: ctx_.Move(TMove::Next); return;
   }
 }

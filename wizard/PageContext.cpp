@@ -104,19 +104,16 @@ void PageContext::ShowPage(int index) {
 
 int PageContext::ActivePage() const { return pages_ ? pages_->ActivePageIndex() : -1; }
 
-bool PageContext::TypePageSkipped() const {
-  return Services.MessageTable && !Services.MessageTable->SwitchNotOff(key::InstallTypeEnable);
+TPageSet PageContext::PassedOverPages() const {
+  TPageSet passed = 0;
+  if (Services.MessageTable && !Services.MessageTable->SwitchNotOff(key::InstallTypeEnable)) passed |= PageBit(kTypeTab);
+  if (Setting(key::LicenseFile).empty()) passed |= PageBit(kLicenseTab);
+  return passed;
 }
 
-void PageContext::NextPage() {
+void PageContext::Move(TMove move) {
   const int from = ActivePage();
-  const int to = NextPageAfter(from, TypePageSkipped());
-  if (to != from) ShowPage(to);
-}
-
-void PageContext::PreviousPage() {
-  const int from = ActivePage();
-  const int to = PreviousPageBefore(from, TypePageSkipped());
+  const int to = PageAfterMove(from, move, PassedOverPages());
   if (to != from) ShowPage(to);
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/Stream.h"
 #include "settings/SettingKeys.h"
+#include "wizard/PageFlow.h"
 #include "wizard/RunLog.h"
 #include "wizard/WizardState.h"
 
@@ -111,9 +112,12 @@ class PageContext {
   // Makes the page active (its show handler runs); an index outside the pages does nothing.
   void ShowPage(int index);
   int ActivePage() const;
-  // The install wizard's forward and backward moves, with the skippable type page.
-  void NextPage();
-  void PreviousPage();
+  // A move of the page flow (wizard/PageFlow.h) from the active page, passing over the pages the
+  // settings leave out; nothing where the flow has no such move.
+  void Move(TMove move);
+  // The pages the settings leave out: the install type page (InstallTypeEnable "FALSE") and the
+  // licence page (no LicenseFile).
+  TPageSet PassedOverPages() const;
 
   // --- The run -------------------------------------------------------------------------------------
   // The questions and notices of this run, and its installation and removal sessions (see
@@ -142,8 +146,6 @@ class PageContext {
   void CloseQuietly();
 
  private:
-  bool TypePageSkipped() const;
-
   TForm* window_ = nullptr;
   TPageControl* pages_ = nullptr;
   TTimer* timer_ = nullptr;

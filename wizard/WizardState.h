@@ -9,15 +9,13 @@
 
 #include "settings/Placeholders.h"
 #include "wizard/ExitCodes.h"
+#include "wizard/PageList.h"
 #include "wizard/Switches.h"
 
-// Pages in page order; the index of each is its place in the page control, and each has one row,
-// at the same place, in the page table (pages/PageTable.h).
-enum PageIndex : int {
-  kTopTab, kTypeTab, kDirectoryTab, kInstallTab, kAdminiErrorTab, kDuplicationTab, kCompleteTab,
-  kShortcutTab, kPackageTab, kUnInstallTopTab, kUnInstallAdminiErrorTab, kUnInstallTab,
-  kUnInstallCompleteTab, kUnInstallCheckTab, kPageCount
-};
+// Pages by their place in the page control, one per row of wizard/PageList.h.
+#define KIT_PAGE_INDEX(name) k##name##Tab,
+enum PageIndex : int { KIT_PAGES(KIT_PAGE_INDEX) kPageCount };
+#undef KIT_PAGE_INDEX
 
 // The role of this process, decided once at start-up from the trailer of its own file and its
 // command line. The numbers are the ones the program has always used.

@@ -71,16 +71,16 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
 
 TEST_F(NavigationTest, MovesThatGoNowhere) {
   TProgramRun& f = StartWith("");
-  const int others[] = {kInstallTab, kCompleteTab, kAdminiErrorTab, kUnInstallTopTab, kPackageTab};
+  const int others[] = {kCompleteTab, kAdminiErrorTab, kUnInstallCompleteTab, kPackageTab};
   for (int page : others) {
     f.Context.ShowPage(page);
-    f.Context.NextPage();
+    f.Context.Move(TMove::Next);
     EXPECT_EQ(f.Form()->pageControl.ActivePageIndex(), page);
-    f.Context.PreviousPage();
+    f.Context.Move(TMove::Back);
     EXPECT_EQ(f.Form()->pageControl.ActivePageIndex(), page);
   }
   f.Context.ShowPage(kTopTab);
-  f.Context.PreviousPage();
+  f.Context.Move(TMove::Back);
   EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTopPage>().sheet);
   f.Context.ShowPage(-1);
   f.Context.ShowPage(kPageCount);

@@ -97,6 +97,16 @@ TEST_F(UnattendedTest, TheSwitchesChooseTheTypeAndTheShortcuts) {
   EXPECT_NE(Log("C:\\Temp\\run.log").find("moved aside: C:\\Q\\Tool\\Bin\\a.txt -> C:\\Q\\Tool\\Bin\\~ist"), std::string::npos);
 }
 
+TEST_F(UnattendedTest, ASilentRunAcceptsTheLicenceAndTheLogSaysSo) {
+  WriteSettings(std::string(kProductSettings) + "LicenseFile=License.txt\r\n");
+  WriteFile("C/Setup/Data/Share/License.txt", std::string("terms"));
+  TProgramRun& f = StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\licence.log"});
+  EXPECT_EQ(f.State().ExitCode, 0);
+  EXPECT_TRUE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\licence.log").find("licence accepted: Data\\Share\\License.txt"), std::string::npos);
+}
+
 TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
   struct Case {
     const char* name;
