@@ -106,8 +106,12 @@ int PageContext::ActivePage() const { return pages_ ? pages_->ActivePageIndex() 
 
 TPageSet PageContext::PassedOverPages() const {
   TPageSet passed = 0;
-  if (Services.MessageTable && !Services.MessageTable->SwitchNotOff(key::InstallTypeEnable)) passed |= PageBit(kTypeTab);
-  if (Setting(key::LicenseFile).empty()) passed |= PageBit(kLicenseTab);
+  for (const TPassOverRule& rule : kPassOverRules) {
+    const bool off = rule.when == TPassOver::WhenEmpty
+                         ? Setting(rule.key).empty()
+                         : Services.MessageTable && !Services.MessageTable->SwitchNotOff(rule.key);
+    if (off) passed |= PageBit(rule.page);
+  }
   return passed;
 }
 

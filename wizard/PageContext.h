@@ -115,8 +115,7 @@ class PageContext {
   // A move of the page flow (wizard/PageFlow.h) from the active page, passing over the pages the
   // settings leave out; nothing where the flow has no such move.
   void Move(TMove move);
-  // The pages the settings leave out: the install type page (InstallTypeEnable "FALSE") and the
-  // licence page (no LicenseFile).
+  // The pages the settings leave out (kPassOverRules of wizard/PageFlow.h).
   TPageSet PassedOverPages() const;
 
   // --- The run -------------------------------------------------------------------------------------

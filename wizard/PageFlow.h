@@ -1,12 +1,12 @@
 // The wizards' page flow in one table of moves: which page each move from a page leads to. The
 // pages name the move (the next or back button, the machine check's verdict, the end of a
-// session); the table names the page. A page the settings pass over (the install type page by
-// InstallTypeEnable, the licence page without its LicenseFile) leads on by the same move, so a
-// passed-over page is never shown at all.
+// session); the table names the page. A page the settings pass over (kPassOverRules) leads on by
+// the same move, so a passed-over page is never shown at all.
 #pragma once
 
 #include <cstdint>
 
+#include "settings/SettingKeys.h"
 #include "wizard/WizardState.h"
 
 enum class TMove {
@@ -46,6 +46,19 @@ inline constexpr TPageMove kPageMoves[] = {
     {kUnInstallCheckTab, TMove::Back, kUnInstallTopTab},
     {kUnInstallCheckTab, TMove::Next, kUnInstallTab},
     {kUnInstallTab, TMove::Done, kUnInstallCompleteTab},
+};
+
+// The pages the settings leave out, each by the key that does: the install type page by
+// InstallTypeEnable "FALSE", the licence page by an empty or absent LicenseFile.
+enum class TPassOver { WhenSwitchedOff, WhenEmpty };
+struct TPassOverRule {
+  PageIndex page;
+  const char* key;
+  TPassOver when;
+};
+inline constexpr TPassOverRule kPassOverRules[] = {
+    {kTypeTab, key::InstallTypeEnable, TPassOver::WhenSwitchedOff},
+    {kLicenseTab, key::LicenseFile, TPassOver::WhenEmpty},
 };
 
 // A set of pages, one bit per PageIndex.
