@@ -20,10 +20,10 @@ TUnInstallCheckPage::TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   design::SeparatorLine(sheet);
   backButton.OnClick = [this](TControl&) { ctx_.Move(TMove::Back); };
-  uninstallButton.OnClick = [this](TControl& s) { Button25Click(s); };
+  uninstallButton.OnClick = [this](TControl& s) { UninstallClick(s); };
 }
 
-void TUnInstallCheckPage::Button25Click(TControl&) {
+void TUnInstallCheckPage::UninstallClick(TControl&) {
   if (ctx_.Prompts().Confirm(question::kConfirmRemoval)) {
     ctx_.Move(TMove::Next);
   }
