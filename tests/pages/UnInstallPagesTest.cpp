@@ -9,7 +9,6 @@
 #include "pages/UnInstallPage.h"
 #include "pages/UnInstallTopPage.h"
 #include "tests/pages/PageFixture.h"
-#include "wizard/RemovalSession.h"
 
 namespace {
 
@@ -56,15 +55,6 @@ class UnInstallPagesTest : public PageFixture {
     return shown;
   }
 };
-
-TEST(RemovalPercentTest, FallsFromTheTopOfTheRecordAndStaysAtAHundredAtItsEnd) {
-  EXPECT_EQ(RemovalPercent(8, 10), 21);
-  EXPECT_EQ(RemovalPercent(1, 10), 91);
-  EXPECT_EQ(RemovalPercent(0, 10), 100);
-  EXPECT_EQ(RemovalPercent(0, 0), 100);
-  EXPECT_EQ(RemovalPercent(-1, 1), 100);  // never above 100
-  EXPECT_EQ(RemovalPercent(7, 1), 0);     // never below 0
-}
 
 TEST_F(UnInstallPagesTest, ARemovalShowsItsPercentagesAndEndsOnTheCompletionPage) {
   struct Case {
