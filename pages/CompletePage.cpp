@@ -2,7 +2,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "engine/uInstallThread.h"
+#include "wizard/InstallSession.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "pages/SharedHandlers.h"
@@ -37,7 +37,7 @@ void TCompletePage::PageShow(TControl&) {
 
 void TCompletePage::LaunchClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot() : ctx_.State.TargetDir;
+  const std::string root = ctx_.Session().ProductFolder();
   const std::string command = ReplaceAllNoCase(ctx_.Setting(key::CompleteLunch), "%%%dir", WithoutTrailingBackslash(root));
   if (!Platform().FileExists(command)) return;
   Platform().ShellOpen(command, "", FolderPart(command), showcmd::Show);

@@ -148,6 +148,8 @@ void TInstallSession::Cancel() {
   NoteRollback();
 }
 
+std::string TInstallSession::ProductFolder() const { return state_.TargetDir + Setting(key::DestDirectory); }
+
 bool TInstallSession::Undoing() const { return services_.Engine && services_.Engine->State() == TInstall::Undoing; }
 
 const std::string& TInstallSession::CurrentName() const { return services_.Engine->DisplayName(); }

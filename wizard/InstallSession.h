@@ -47,6 +47,8 @@ class TInstallSession {
   bool Finish(const std::function<void(const char* key)>& phase);
 
   // --- What a front end draws ---------------------------------------------------------------------
+  // The product folder: the destination folder and DestDirectory, ending with "\".
+  std::string ProductFolder() const;
   bool Undoing() const;
   // The file, folder or entry the engine is at.
   const std::string& CurrentName() const;
