@@ -1,6 +1,7 @@
 // The shortcut page: up to four boxes (program menu, desktop, start-up folder, for all users) that
-// the settings offer and preset; the choices (one TShortcutChoices) are what the shortcut step reads once the
-// product's files are copied. Its next button starts the installation.
+// the settings offer and preset; the choices (one TShortcutChoices, the same the /SHORTCUTS= switch
+// gives) are what the shortcut step reads once the product's files are copied. Its next button
+// starts the installation.
 #pragma once
 
 #include "forms/PageControl.h"
@@ -33,5 +34,5 @@ class TShortcutPage {
   PageContext& ctx_;
 };
 
-// Start-up duty of the installer modes: the four flags from the ...Checked settings.
+// Start-up duty of the installer modes: the choices from the ...Checked settings.
 void InitShortcutChoices(PageContext& ctx);

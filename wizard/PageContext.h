@@ -32,10 +32,10 @@ class TMessageTable;
 class TPageControl;
 class TTimer;
 
-// The objects the main form owns and the pages use, freed by the form in this order: settings,
+// The objects the run owns and its front end uses, freed by the run in this order: settings,
 // pictures, engine, pack, the held image, and last the product's run lock.
 struct WizardServices {
-  // The running program's own file as the main form holds it from start-up: the pack and the
+  // The running program's own file as the run holds it from start-up: the pack and the
   // uninstaller's image are read only through it.
   std::shared_ptr<TStream> OwnImage;
   std::unique_ptr<TFilePack> OwnPack;  // the pack of the running file, in the packed run modes

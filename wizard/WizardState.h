@@ -1,6 +1,6 @@
-// The state the install and uninstall wizards' pages share, and the numbers they compare. The main
-// form owns one WizardState for its whole life; each field says which part of the program writes
-// it. Everything starts zeroed, as the form does at creation.
+// The state the run's front ends share (the wizard's pages, or the unattended run), and the numbers
+// they compare. The run owns one WizardState for its whole life (app/ProgramRun.h); each field says
+// which part of the program writes it. Everything starts zeroed.
 #pragma once
 
 #include <cstdint>
