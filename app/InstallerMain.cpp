@@ -1,12 +1,12 @@
-// Entry of installer.exe: the platform, the window backend, the application title, then the main
-// form, whose start-up sequence decides the role of this process (packager, installer or
-// uninstaller, or the relaunch of a packed one from a temporary copy).
+// Entry of installer.exe: the platform, the window backend, the application title, then the run,
+// whose start-up sequence decides the role of this process (packager, installer or uninstaller,
+// or the relaunch of a packed one from a temporary copy) and its front end.
 #include <windows.h>
 
 #include <exception>
 
 #include "app/AppTexts.h"
-#include "app/Unit1.h"
+#include "app/ProgramRun.h"
 #include "forms/Application.h"
 #include "forms/win32/Win32Backend.h"
 #include "platform/win32/DllSearch.h"
@@ -21,16 +21,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TWin32Backend backend;
   Application().SetTitle(kDefaultApplicationTitle);
 
-  TForm1 form;
-  Application().SetMainForm(form);
+  TProgramRun run;
   try {
-    form.FormCreate(form);
+    run.Start();
   } catch (const std::exception& e) {
     // A start-up that failed half-way leaves no wizard worth showing.
     Application().ShowException(e);
-    form.State().ExitCode = exitcode::kFailed;
-    form.EndProgram();
+    run.State().ExitCode = exitcode::kFailed;
+    run.Context.EndProgram();
   }
-  Application().Run(form);
-  return form.State().ExitCode;
+  if (TMainForm* form = run.Form()) Application().Run(*form);
+  return run.State().ExitCode;
 }

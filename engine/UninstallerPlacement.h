@@ -32,7 +32,7 @@ struct TUninstallerSource {
   // LoadDataFile of the running program: its pack when it has one, else the files beside it.
   // Null: the uninstaller's pack holds the record only.
   const TDataFiles* dataFiles = nullptr;
-  // The running program's file as start-up holds it open (TForm1::OwnImage->Stream()); when set,
+  // The running program's file as start-up holds it open (TProgramRun, app/OwnImage.h); when set,
   // the image is read through it and never by name, so a file put in its place is never copied.
   std::shared_ptr<TStream> image;
 };

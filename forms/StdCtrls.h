@@ -86,11 +86,16 @@ class TMemo : public TControl {
   void SetReadOnly(bool r);
   bool ScrollBars() const { return scrollBars_; }
   void SetScrollBars(bool s);
+  // New lines bring the last line into view (a log; the default), or leave the first line at the
+  // top (a text to read from its start).
+  bool FollowsEnd() const { return followsEnd_; }
+  void SetFollowsEnd(bool f) { followsEnd_ = f; }
 
  private:
   std::vector<std::string> lines_;
   bool readOnly_ = false;
   bool scrollBars_ = true;
+  bool followsEnd_ = true;
 };
 
 class TCheckBox : public TControl {

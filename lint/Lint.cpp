@@ -157,6 +157,32 @@ void LintPictures(TLintContext& c, const TLintLoader& loader) {
   }
 }
 
+void LintShareTexts(TLintContext& c, const TLintLoader& loader) {
+  for (const TSettingKey& key : SettingKeys()) {
+    if (key.kind != SettingKind::ShareText) continue;
+    const std::string name = c.table.Value(key.name);
+    if (name.empty()) continue;
+    const std::string file = "Data\\Share\\" + name;
+    std::unique_ptr<TMemoryStream> stream;
+    try {
+      stream = loader(file);
+    } catch (const EStreamError& e) {
+      c.Add(LintSeverity::Error, c.LineOf(key.name), key.name, file + " cannot be read: " + e.what());
+      continue;
+    }
+    if (!stream) {
+      c.Add(LintSeverity::Error, c.LineOf(key.name), key.name, file + " is missing; its page shows no text");
+      continue;
+    }
+    const TEncodingCheck check = CheckSettingsEncoding(stream->Memory(), stream->Bytes().size());
+    if (check.encoding != TextEncoding::ShiftJis) {
+      c.Add(LintSeverity::Error, c.LineOf(key.name), key.name,
+            file + " is " + TextEncodingName(check.encoding) + ", not Shift-JIS (byte " +
+                std::to_string(check.firstBadOffset) + "); its page would show it garbled");
+    }
+  }
+}
+
 std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks mediaChecks) {
   std::vector<TLintFinding> findings;
   const TreeIndex tree(input);
@@ -180,6 +206,7 @@ std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks med
   TLintContext context(table, kSettingsName, findings);
   LintSettings(context);
   LintPictures(context, loader);
+  LintShareTexts(context, loader);
   if (mediaChecks && !input.media.empty()) mediaChecks(context, input.media);
 
   // In the order of the settings file; findings without a line (the file as a whole) first.

@@ -61,6 +61,8 @@ class TLintContext {
 void LintSettings(TLintContext& context);
 // Every picture a picture-set key names: present, decodable, not larger than its page's box.
 void LintPictures(TLintContext& context, const TLintLoader& loader);
+// Every text file a key names in Data\Share\ (the licence): present, and Shift-JIS.
+void LintShareTexts(TLintContext& context, const TLintLoader& loader);
 
 // The bytes of a name in hex ("95 5C"), for names the terminal cannot show as they are.
 std::string HexBytes(const std::string& bytes);

@@ -2,7 +2,7 @@
 
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
-#include "engine/Install.h"
+#include "wizard/InstallSession.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "pages/SharedHandlers.h"
@@ -18,12 +18,12 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
       exitButton(design::RowButton(sheet, "Button13", design::kRightX, design::kExit)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { CompleteTabShow(s); };
-  launchButton.OnClick = [this](TControl& s) { Button14Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  launchButton.OnClick = [this](TControl& s) { LaunchClick(s); };
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }
 
-void TCompletePage::CompleteTabShow(TControl&) {
+void TCompletePage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   ctx_.ShowPictures(pictures::Complete, pictureBox);
   closingText.SetCaption(ctx_.Setting(key::CompleteText));
@@ -35,9 +35,9 @@ void TCompletePage::CompleteTabShow(TControl&) {
   launchButton.SetVisible(offer);
 }
 
-void TCompletePage::Button14Click(TControl&) {
+void TCompletePage::LaunchClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  const std::string root = ctx_.Services.Engine ? ctx_.Services.Engine->TargetRoot() : ctx_.State.TargetDir;
+  const std::string root = ctx_.Session().ProductFolder();
   const std::string command = ReplaceAllNoCase(ctx_.Setting(key::CompleteLunch), "%%%dir", WithoutTrailingBackslash(root));
   if (!Platform().FileExists(command)) return;
   Platform().ShellOpen(command, "", FolderPart(command), showcmd::Show);

@@ -18,8 +18,8 @@ class TCompletePage {
   TButton& launchButton;  // Button14
   TButton& exitButton;    // Button13
 
-  void CompleteTabShow(TControl& sender);
-  void Button14Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void LaunchClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -46,15 +46,15 @@ TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
   pathEdit.SetBounds(12, 46, 458, 21);
   pathEdit.SetFont({kFixedFace, 12, kShiftJisCharset});
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { DirectoryTabShow(s); };
-  pathEdit.OnChange = [this](TControl& s) { Edit1Change(s); };
-  changeButton.OnClick = [this](TControl& s) { Button4Click(s); };
-  resetButton.OnClick = [this](TControl& s) { Button10Click(s); };
-  nextButton.OnClick = [this](TControl& s) { Button2Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  pathEdit.OnChange = [this](TControl& s) { PathEditChange(s); };
+  changeButton.OnClick = [this](TControl& s) { ChangeClick(s); };
+  resetButton.OnClick = [this](TControl& s) { ResetClick(s); };
+  nextButton.OnClick = [this](TControl& s) { NextClick(s); };
   backButton.OnClick = [this](TControl&) { GoBackAfterMediumCheck(ctx_); };
 }
 
-void TDirectoryPage::DirectoryTabShow(TControl&) {
+void TDirectoryPage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   nextButton.SetCaption(ctx_.Setting(key::NextButton));
   backButton.SetCaption(ctx_.Setting(key::PreviousButton));
@@ -64,16 +64,16 @@ void TDirectoryPage::DirectoryTabShow(TControl&) {
   explanation.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingText), ExpandKind::Common));
   if (ctx_.State.TargetDir.empty()) ctx_.State.TargetDir = DefaultDestination(ctx_);
   pathEdit.SetText(ctx_.State.TargetDir);
-  Edit1Change(pathEdit);  // an unchanged text raises no change
+  PathEditChange(pathEdit);  // an unchanged text raises no change
   ctx_.ShowPictures(pictures::DirectorySetting, pictureBox);
 }
 
-void TDirectoryPage::Edit1Change(TControl&) {
+void TDirectoryPage::PathEditChange(TControl&) {
   ctx_.State.TargetDir = pathEdit.Text();
   spaceText.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingSpaceText), ExpandKind::FreeSpace));
 }
 
-void TDirectoryPage::Button4Click(TControl&) {
+void TDirectoryPage::ChangeClick(TControl&) {
   const TDirectoryDialogTexts texts{ctx_.Setting(key::DirectoryDialogTitle), ctx_.Setting(key::DirectoryDialogOpen),
                                     ctx_.Setting(key::DirectoryDialogCancel), ctx_.Setting(key::DirectoryDialogSelectError)};
   const std::optional<std::string> chosen =
@@ -82,14 +82,14 @@ void TDirectoryPage::Button4Click(TControl&) {
   if (chosen) pathEdit.SetText(CollapseDoubleBackslash(*chosen + "\\" + ctx_.Setting(key::AutoAddDirectory)));
 }
 
-void TDirectoryPage::Button10Click(TControl&) {
+void TDirectoryPage::ResetClick(TControl&) {
   if (ctx_.Prompts().Confirm(question::kResetDestination)) {
     pathEdit.SetText(DefaultDestination(ctx_));
   }
 }
 
-void TDirectoryPage::Button2Click(TControl&) {
+void TDirectoryPage::NextClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
   if (CheckDestination(ctx_, ctx_.Prompts())) return;
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

@@ -23,11 +23,11 @@ class TDirectoryPage {
   TButton& nextButton;    // Button2
   TButton& backButton;    // Button3
 
-  void DirectoryTabShow(TControl& sender);
-  void Edit1Change(TControl& sender);
-  void Button4Click(TControl& sender);
-  void Button10Click(TControl& sender);
-  void Button2Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void PathEditChange(TControl& sender);
+  void ChangeClick(TControl& sender);
+  void ResetClick(TControl& sender);
+  void NextClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -22,12 +22,10 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
       ctx_(ctx) {
   design::SeparatorLine(sheet);
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
-  nextButton.OnClick = [this](TControl& s) { Button9Click(s); };
+  nextButton.OnClick = [this](TControl& s) { NextClick(s); };
 }
 
-void TDuplicationPage::Button9Click(TControl&) {
+void TDuplicationPage::NextClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  // On as Next on the welcome page does, without probing again.
-  ctx_.ShowPage(kTopTab);
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

@@ -20,7 +20,7 @@ class TDuplicationPage {
   TButton& exitButton;    // Button8
   TButton& nextButton;    // Button9
 
-  void Button9Click(TControl& sender);
+  void NextClick(TControl& sender);
 
  private:
   PageContext& ctx_;

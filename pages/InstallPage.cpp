@@ -5,19 +5,11 @@
 #include <optional>
 
 #include "common/uAnsiLowerCase.h"
-#include "engine/RegistryEntries.h"
-#include "engine/UninstallerPlacement.h"
-#include "engine/Install.h"
-#include "engine/uShortcut.h"
 #include "forms/Application.h"
-#include "forms/Form.h"
 #include "forms/StdCtrls.h"
 #include "forms/Timer.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
-#include "settings/DataFiles.h"
-#include "settings/MessageTable.h"
-#include "ui/BmpManager.h"
 #include "wizard/MediumPrompts.h"
 
 
@@ -34,16 +26,16 @@ TInstallPage::TInstallPage(PageContext& ctx, TTabSheet& sheet)
   percentText.SetCaption("0%");
   nextButton.SetEnabled(false);
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { InstallTabShow(s); };
-  cancelButton.OnClick = [this](TControl& s) { Button11Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  cancelButton.OnClick = [this](TControl& s) { CancelClick(s); };
 }
 
-void TInstallPage::InstallTabShow(TControl&) {
+void TInstallPage::PageShow(TControl&) {
   TTimer& timer = ctx_.StepTimer();
   timer.SetTimerEnabled(false);
   ctx_.ShowPictures(pictures::Install, pictureBox);
   progressBar.SetPosition(0);
-  if (!ctx_.Session().Start()) {
+  if (!ctx_.Session().Start(*this)) {
     ctx_.EndProgram();
     return;
   }
@@ -54,25 +46,24 @@ void TInstallPage::InstallTabShow(TControl&) {
 }
 
 void TInstallPage::ShowPercent(std::int32_t percent, const char* textKey) {
-  ctx_.State.ShownPercent = percent;
   percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting(textKey), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
   ctx_.PicturesFollow(percent);
 }
 
-void TInstallPage::InstallProgress() {
-  const TInstall& engine = *ctx_.Services.Engine;
-  ctx_.Session().LogProgress();
-  if (engine.State() == TInstall::Installing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::InstallParam), "%%%filename", engine.DisplayName()));
-    ShowPercent(InstallPercent(engine.BytesWritten(), NeededBytes(ctx_.State)), key::InstallParsent);
-  } else if (engine.State() == TInstall::Undoing) {
-    activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::InstallCancelParam), "%%%filename", engine.DisplayName()));
-    ShowPercent(UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), ctx_.Session().RollbackBase()), key::InstallParsent);
-  }
+void TInstallPage::StepsDone() {
+  const TInstallSession& session = ctx_.Session();
+  const char* activityKey = session.Undoing() ? key::InstallCancelParam : key::InstallParam;
+  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(activityKey), "%%%filename", session.CurrentName()));
+  ShowPercent(session.Percent(), key::InstallParsent);
 }
 
-void TInstallPage::InstallFinished() {
+void TInstallPage::RollbackBegun() {
+  cancelButton.SetEnabled(false);
+  nextButton.SetEnabled(false);
+}
+
+void TInstallPage::InstallDone() {
   cancelButton.SetEnabled(false);
   nextButton.SetEnabled(false);
   // Each phase's text is painted before the phase takes the thread.
@@ -86,36 +77,17 @@ void TInstallPage::InstallFinished() {
     return;
   }
   Platform().Sleep(1000);
-  ctx_.ShowPage(kCompleteTab);
+  ctx_.Move(TMove::Done);
 }
 
-void TInstallPage::InstallUndone() {
+void TInstallPage::UndoDone() {
   Platform().Sleep(1000);
   if (!WaitForMedium(ctx_)) return;
-  ctx_.ShowPage(kShortcutTab);
-  ctx_.State.Progress = ProgressState::Nothing;
+  ctx_.Move(TMove::RolledBack);
 }
 
-void TInstallPage::InstallFailed() {
-  TTimer& timer = ctx_.StepTimer();
-  timer.SetTimerEnabled(false);
-  ctx_.Session().Failed();
-  cancelButton.SetEnabled(false);
-  nextButton.SetEnabled(false);
-  timer.SetTimerEnabled(true);
-}
-
-void TInstallPage::Button11Click(TControl&) {
-  TInstall* engine = ctx_.Services.Engine.get();
-  if (!engine || engine->State() != TInstall::Installing) return;
-  TTimer& timer = ctx_.StepTimer();
-  timer.SetTimerEnabled(false);
-  if (!ctx_.Prompts().Confirm(question::kCancelInstall)) {
-    timer.SetTimerEnabled(true);
-    return;
-  }
-  ctx_.Session().Cancel();
-  cancelButton.SetEnabled(false);
-  nextButton.SetEnabled(false);
-  timer.SetTimerEnabled(true);
+void TInstallPage::CancelClick(TControl&) {
+  if (!ctx_.Session().Running() || ctx_.Session().Undoing()) return;
+  TTimerPause pause(ctx_.StepTimer());
+  if (ctx_.Prompts().Confirm(question::kCancelInstall)) ctx_.Session().Cancel();
 }

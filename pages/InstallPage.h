@@ -1,7 +1,7 @@
-// The install page: showing it starts the engine on the chosen type's list; the engine's steps keep
-// the texts, the percentage, the bar and the picture current; cancel rolls the installation back;
-// at the end the page writes the registry values, the shortcuts and the uninstaller, then shows
-// the completion page.
+// The install page: showing it starts the installation session; the session's events keep the
+// texts, the percentage, the bar and the picture current; cancel rolls the installation back; at
+// the end the session writes the registry values, the shortcuts and the uninstaller while the page
+// names each phase, then the page shows the completion page.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include "wizard/InstallSession.h"
 #include "wizard/PageContext.h"
 
-class TInstallPage {
+class TInstallPage final : public ISessionEvents {
  public:
   TInstallPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -27,18 +27,16 @@ class TInstallPage {
   TButton& cancelButton;      // Button11
   TButton& nextButton;        // Button12, disabled throughout
 
-  void InstallTabShow(TControl& sender);
-  // The engine's notifications in the installer modes.
-  void InstallProgress();
-  void InstallFinished();
-  void InstallUndone();
-  // The engine stopped in Failed (a target that cannot be made or written, a source that cannot
-  // be read, a name that cannot be recorded): the user is told what and why, and the
-  // installation is rolled back as after a cancel.
-  void InstallFailed();
+  void PageShow(TControl& sender);
   // The cancel button; also what a close request does while the install runs.
-  void Button11Click(TControl& sender);
-  void CloseRequested() { Button11Click(cancelButton); }
+  void CancelClick(TControl& sender);
+  void CloseRequested() { CancelClick(cancelButton); }
+
+  // The session's events.
+  void StepsDone() override;
+  void RollbackBegun() override;
+  void InstallDone() override;
+  void UndoDone() override;
 
  private:
   void ShowPercent(std::int32_t percent, const char* textKey);

@@ -48,13 +48,13 @@ TPackagePage::TPackagePage(PageContext& ctx, TTabSheet& sheet)
   levelChoice.SetItems({"ResorceFiles", "AllFiles"});
   levelChoice.SetItemIndex(0);
   levelChoice.SetEnabled(false);
-  sheet.OnShow = [this](TControl& s) { PackageTabShow(s); };
-  startButton.OnClick = [this](TControl& s) { Button17Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  startButton.OnClick = [this](TControl& s) { StartClick(s); };
 }
 
-void TPackagePage::PackageTabShow(TControl&) { ctx_.State.QuietClose = true; }
+void TPackagePage::PageShow(TControl&) { ctx_.State.QuietClose = true; }
 
-void TPackagePage::Button17Click(TControl&) {
+void TPackagePage::StartClick(TControl&) {
   // However the build ends, the page becomes usable again and the window may close.
   struct Restore {
     TPackagePage& page;

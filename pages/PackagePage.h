@@ -48,8 +48,8 @@ class TPackagePage {
   TRadioGroup& levelChoice;  // RadioGroup1
   TButton& startButton;      // Button17
 
-  void PackageTabShow(TControl& sender);
-  void Button17Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void StartClick(TControl& sender);
   void BuildInstaller();
 
  private:

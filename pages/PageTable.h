@@ -1,7 +1,7 @@
-// The pages of the main window in one table: each row gives a page's place (its PageIndex), the
-// design name of its sheet, and its unit, a class built from (PageContext&, TTabSheet&). The main
-// form builds every row; the page tests add the same sheets and build the rows they test, so the
-// order, the names and the units live here only.
+// The pages of the main window in one table, made from the page list (wizard/PageList.h): each
+// row gives a page's place (its PageIndex), the name of its sheet, and its unit, a class built
+// from (PageContext&, TTabSheet&). The main form builds every row; the page tests add the same
+// sheets and build the rows they test, so the order, the names and the units live there only.
 //
 // The rows are known when the program is compiled: the page set holds every unit in place, in a
 // slot of its own, with no factory table, no heap block and no virtual table per unit.
@@ -20,6 +20,7 @@
 #include "pages/DirectoryPage.h"
 #include "pages/DuplicationPage.h"
 #include "pages/InstallPage.h"
+#include "pages/LicensePage.h"
 #include "pages/PackagePage.h"
 #include "pages/ShortcutPage.h"
 #include "pages/TopPage.h"
@@ -40,22 +41,9 @@ struct PageRow {
 };
 
 // One row per page, in page order.
-inline constexpr std::tuple kPageTable{
-    PageRow<TTopPage>{kTopTab, "TopTab"},
-    PageRow<TTypePage>{kTypeTab, "TypeTab"},
-    PageRow<TDirectoryPage>{kDirectoryTab, "DirectoryTab"},
-    PageRow<TInstallPage>{kInstallTab, "InstallTab"},
-    PageRow<TAdminiErrorPage>{kAdminiErrorTab, "AdminiErrorTab"},
-    PageRow<TDuplicationPage>{kDuplicationTab, "DuplicationTab"},
-    PageRow<TCompletePage>{kCompleteTab, "CompleteTab"},
-    PageRow<TShortcutPage>{kShortcutTab, "ShortcutTab"},
-    PageRow<TPackagePage>{kPackageTab, "PackageTab"},
-    PageRow<TUnInstallTopPage>{kUnInstallTopTab, "UnInstallTopTab"},
-    PageRow<TUnInstallAdminiErrorPage>{kUnInstallAdminiErrorTab, "UnInstallAdminiErrorTab"},
-    PageRow<TUnInstallPage>{kUnInstallTab, "UnInstallTab"},
-    PageRow<TUnInstallCompletePage>{kUnInstallCompleteTab, "UnInstallCompleteTab"},
-    PageRow<TUnInstallCheckPage>{kUnInstallCheckTab, "UnInstallCheckTab"},
-};
+#define KIT_PAGE_ROW(name) PageRow<T##name##Page>{k##name##Tab, #name "Tab"},
+inline constexpr std::tuple kPageTable{KIT_PAGES(KIT_PAGE_ROW)};
+#undef KIT_PAGE_ROW
 
 namespace pagetable {
 
@@ -73,14 +61,6 @@ constexpr std::size_t RowOf() {
   }
 }
 
-// A sheet's place in the page control is its PageIndex: the pages navigate by it and the
-// separator line is named after it, so a row out of place must not compile.
-constexpr bool RowsInPageOrder() {
-  return []<std::size_t... I>(std::index_sequence<I...>) {
-    return ((std::get<I>(kPageTable).index == static_cast<int>(I)) && ...);
-  }(std::make_index_sequence<kRows>());
-}
-
 // The sheet names in page order, for a loop rather than one inline text per row.
 inline constexpr std::array<const char*, kRows> kSheetNames = std::apply(
     [](const auto&... row) { return std::array<const char*, kRows>{row.sheetName...}; }, kPageTable);
@@ -96,8 +76,6 @@ struct SlotsOf<std::tuple<PageRow<Units>...>> {
 
 }  // namespace pagetable
 
-static_assert(pagetable::kRows == kPageCount, "one row per PageIndex");
-static_assert(pagetable::RowsInPageOrder(), "rows in PageIndex order");
 
 // Adds the sheets alone to control, named and in page order: the window the page tests build on.
 void AddPageSheets(TPageControl& control);

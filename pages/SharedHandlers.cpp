@@ -4,7 +4,7 @@
 
 void GoBackAfterMediumCheck(PageContext& ctx) {
   if (!WaitForMedium(ctx)) return;
-  ctx.PreviousPage();
+  ctx.Move(TMove::Back);
 }
 
 void ExitAfterMediumCheck(PageContext& ctx) {

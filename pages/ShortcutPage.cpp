@@ -2,7 +2,6 @@
 
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
-#include "platform/Platform.h"
 #include "wizard/MediumPrompts.h"
 #include "wizard/Prompts.h"
 
@@ -15,11 +14,8 @@ constexpr int kBoxStep = 24;
 }  // namespace
 
 void InitShortcutChoices(PageContext& ctx) {
-  WizardState& s = ctx.State;
-  s.ShortcutProgramsOn = ctx.SwitchSetting(key::ShortcutProgramsChecked);
-  s.ShortcutDesktopOn = ctx.SwitchSetting(key::ShortcutDeskTopChecked);
-  s.ShortcutStartupOn = ctx.SwitchSetting(key::ShortcutStartupChecked);
-  s.ShortcutAllUsersOn = ctx.SwitchSetting(key::ShortcutAllUsersChecked);
+  ctx.State.Shortcuts = {ctx.SwitchSetting(key::ShortcutProgramsChecked), ctx.SwitchSetting(key::ShortcutDeskTopChecked),
+                         ctx.SwitchSetting(key::ShortcutStartupChecked), ctx.SwitchSetting(key::ShortcutAllUsersChecked)};
 }
 
 TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
@@ -37,12 +33,12 @@ TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
   TCheckBox* boxes[] = {&programsBox, &desktopBox, &startupBox, &allUsersBox};
   for (int i = 0; i < 4; ++i) boxes[i]->SetBounds(kBoxLeft, kFirstBoxTop + i * kBoxStep, 420, 20);
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { ShortcutTabShow(s); };
-  backButton.OnClick = [this](TControl& s) { Button15Click(s); };
-  installButton.OnClick = [this](TControl& s) { Button16Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  backButton.OnClick = [this](TControl& s) { BackClick(s); };
+  installButton.OnClick = [this](TControl& s) { InstallClick(s); };
 }
 
-void TShortcutPage::ShortcutTabShow(TControl&) {
+void TShortcutPage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   ctx_.ShowPictures(pictures::Shortcut, pictureBox);
   instruction.SetCaption(ctx_.Setting(key::ShortcutText));
@@ -60,27 +56,17 @@ void TShortcutPage::ShortcutTabShow(TControl&) {
   allUsersBox.SetCaption(ctx_.Setting(key::ShortcutAllUsersText));
   allUsersBox.SetVisible(ctx_.SwitchSetting(key::ShortcutAllUsersEnable));
 
-  WizardState& s = ctx_.State;
-  programsBox.SetChecked(s.ShortcutProgramsOn);
-  desktopBox.SetChecked(s.ShortcutDesktopOn);
-  startupBox.SetChecked(s.ShortcutStartupOn);
-  allUsersBox.SetChecked(s.ShortcutAllUsersOn);
-  // The Windows 95/98/Me line has no all-users folders.
-  if (!Platform().Version().IsNtFamily()) {
-    allUsersBox.SetVisible(false);
-    allUsersBox.SetChecked(false);
-    s.ShortcutAllUsersOn = false;
-  }
+  const TShortcutChoices& chosen = ctx_.State.Shortcuts;
+  programsBox.SetChecked(chosen.programs);
+  desktopBox.SetChecked(chosen.desktop);
+  startupBox.SetChecked(chosen.startup);
+  allUsersBox.SetChecked(chosen.allUsers);
 }
 
 bool TShortcutPage::LeavePage() {
   if (!WaitForMedium(ctx_)) return false;
   // Hidden boxes too: a choice the settings make but do not offer is still carried out.
-  WizardState& s = ctx_.State;
-  s.ShortcutProgramsOn = programsBox.Checked();
-  s.ShortcutDesktopOn = desktopBox.Checked();
-  s.ShortcutStartupOn = startupBox.Checked();
-  s.ShortcutAllUsersOn = allUsersBox.Checked();
+  ctx_.State.Shortcuts = {programsBox.Checked(), desktopBox.Checked(), startupBox.Checked(), allUsersBox.Checked()};
   if (!IsMediumPresent(ctx_)) {
     ctx_.Prompts().Notice(ctx_.Setting(key::CDError));
     return false;
@@ -88,10 +74,10 @@ bool TShortcutPage::LeavePage() {
   return true;
 }
 
-void TShortcutPage::Button15Click(TControl&) {
-  if (LeavePage()) ctx_.PreviousPage();
+void TShortcutPage::BackClick(TControl&) {
+  if (LeavePage()) ctx_.Move(TMove::Back);
 }
 
-void TShortcutPage::Button16Click(TControl&) {
-  if (LeavePage()) ctx_.NextPage();
+void TShortcutPage::InstallClick(TControl&) {
+  if (LeavePage()) ctx_.Move(TMove::Next);
 }

@@ -1,6 +1,7 @@
 // The shortcut page: up to four boxes (program menu, desktop, start-up folder, for all users) that
-// the settings offer and preset; the choices are four flags that the shortcut step reads once the
-// product's files are copied. Its next button starts the installation.
+// the settings offer and preset; the choices (one TShortcutChoices, the same the /SHORTCUTS= switch
+// gives) are what the shortcut step reads once the product's files are copied. Its next button
+// starts the installation.
 #pragma once
 
 #include "forms/PageControl.h"
@@ -22,9 +23,9 @@ class TShortcutPage {
   TButton& backButton;     // Button15
   TButton& installButton;  // Button16
 
-  void ShortcutTabShow(TControl& sender);
-  void Button15Click(TControl& sender);
-  void Button16Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void BackClick(TControl& sender);
+  void InstallClick(TControl& sender);
 
  private:
   // The medium check, the flags from the boxes, the medium once more; false to stay.
@@ -33,5 +34,5 @@ class TShortcutPage {
   PageContext& ctx_;
 };
 
-// Start-up duty of the installer modes: the four flags from the ...Checked settings.
+// Start-up duty of the installer modes: the choices from the ...Checked settings.
 void InitShortcutChoices(PageContext& ctx);

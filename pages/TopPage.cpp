@@ -1,7 +1,7 @@
 #include "pages/TopPage.h"
 
-#include "engine/uAdminiCheck.h"
 #include "pages/PageDesign.h"
+#include "wizard/MachineCheck.h"
 #include "wizard/MediumPrompts.h"
 
 TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
@@ -10,25 +10,22 @@ TTopPage::TTopPage(PageContext& ctx, TTabSheet& sheet)
       nextButton(design::RowButton(sheet, "Button1", design::kRightX, design::kNext)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { TopTabShow(s); };
-  nextButton.OnClick = [this](TControl& s) { Button1Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  nextButton.OnClick = [this](TControl& s) { NextClick(s); };
 }
 
-void TTopPage::TopTabShow(TControl&) {
+void TTopPage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   nextButton.SetCaption(ctx_.Setting(key::NextButton));
   ctx_.ShowPictures(pictures::Top, pictureBox);
 }
 
-void TTopPage::Button1Click(TControl&) {
+void TTopPage::NextClick(TControl&) {
   if (!WaitForMedium(ctx_)) return;
-  switch (ProbeInstallState(ctx_.Setting(key::KeyName))) {
-    case kProbeMayInstall: ctx_.NextPage(); break;
-    case kProbeNoRights:
-      ctx_.State.ExitCode = exitcode::kAdminNeeded;
-      ctx_.ShowPage(kAdminiErrorTab);
-      break;
-    case kProbeRegistered: ctx_.ShowPage(kDuplicationTab); break;
-    default: break;
+  switch (CheckMachineForInstall(ctx_)) {
+    case TMachineVerdict::GoOn: ctx_.Move(TMove::Next); break;
+    case TMachineVerdict::NoRights: ctx_.Move(TMove::NoRights); break;
+    case TMachineVerdict::AlreadyInstalled: ctx_.Move(TMove::Registered); break;
+    case TMachineVerdict::Declined: break;
   }
 }

@@ -15,8 +15,8 @@ class TTopPage {
   TPaintBox& pictureBox;  // PaintBox2
   TButton& nextButton;    // Button1
 
-  void TopTabShow(TControl& sender);
-  void Button1Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void NextClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -45,13 +45,13 @@ TTypePage::TTypePage(PageContext& ctx, TTabSheet& sheet)
   frame.SetBounds(8, 104, 474, 146);
   typeList.SetBounds(12, 58, 300, 21);
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { TypeTabShow(s); };
-  typeList.OnChange = [this](TControl& s) { ComboBox1Change(s); };
-  nextButton.OnClick = [this](TControl& s) { Button6Click(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
+  typeList.OnChange = [this](TControl& s) { TypeListChange(s); };
+  nextButton.OnClick = [this](TControl& s) { NextClick(s); };
   backButton.OnClick = [this](TControl&) { GoBackAfterMediumCheck(ctx_); };
 }
 
-void TTypePage::TypeTabShow(TControl&) {
+void TTypePage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   backButton.SetCaption(ctx_.Setting(key::PreviousButton));
   nextButton.SetCaption(ctx_.Setting(key::NextButton));
@@ -67,10 +67,10 @@ void TTypePage::TypeTabShow(TControl&) {
 
   ctx_.ShowPictures(pictures::InstallType, pictureBox);
   typeList.SetItemIndex(s.InstallTypeIndex);  // an index outside the entries selects nothing
-  ComboBox1Change(typeList);
+  TypeListChange(typeList);
 }
 
-void TTypePage::ComboBox1Change(TControl&) {
+void TTypePage::TypeListChange(TControl&) {
   if (typeList.ItemIndex() < 0) typeList.SetItemIndex(0);
   WizardState& s = ctx_.State;
   // With no entries at all nothing can be chosen: the first type is meant.
@@ -79,9 +79,9 @@ void TTypePage::ComboBox1Change(TControl&) {
   description.SetCaption(i < s.InstallTypeHints.size() ? ctx_.Expand(s.InstallTypeHints[i], ExpandKind::NeededSpace) : "");
 }
 
-void TTypePage::Button6Click(TControl&) {
+void TTypePage::NextClick(TControl&) {
   const int chosen = typeList.ItemIndex();
   ctx_.State.InstallTypeIndex = chosen < 0 || chosen >= static_cast<int>(typeList.Items().size()) ? 0 : chosen;
   if (!WaitForMedium(ctx_)) return;
-  ctx_.NextPage();
+  ctx_.Move(TMove::Next);
 }

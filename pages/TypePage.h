@@ -21,9 +21,9 @@ class TTypePage {
   TButton& nextButton;    // Button6
   TButton& backButton;    // Button7
 
-  void TypeTabShow(TControl& sender);
-  void ComboBox1Change(TControl& sender);
-  void Button6Click(TControl& sender);
+  void PageShow(TControl& sender);
+  void TypeListChange(TControl& sender);
+  void NextClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -17,5 +17,5 @@ TUnInstallAdminiErrorPage::TUnInstallAdminiErrorPage(PageContext& ctx, TTabSheet
       exitButton(message_.Button(0)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };  // Button20Click
+  exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };
 }

@@ -19,12 +19,12 @@ TUnInstallCheckPage::TUnInstallCheckPage(PageContext& ctx, TTabSheet& sheet)
       uninstallButton(message_.Button(1)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  backButton.OnClick = [this](TControl&) { ctx_.ShowPage(kUnInstallTopTab); };  // Button24Click
-  uninstallButton.OnClick = [this](TControl& s) { Button25Click(s); };
+  backButton.OnClick = [this](TControl&) { ctx_.Move(TMove::Back); };
+  uninstallButton.OnClick = [this](TControl& s) { UninstallClick(s); };
 }
 
-void TUnInstallCheckPage::Button25Click(TControl&) {
+void TUnInstallCheckPage::UninstallClick(TControl&) {
   if (ctx_.Prompts().Confirm(question::kConfirmRemoval)) {
-    ctx_.ShowPage(kUnInstallTab);
+    ctx_.Move(TMove::Next);
   }
 }

@@ -19,7 +19,7 @@ class TUnInstallCheckPage {
   TButton& backButton;       // Button24
   TButton& uninstallButton;  // Button25
 
-  void Button25Click(TControl& sender);
+  void UninstallClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -30,10 +30,10 @@ TUnInstallCompletePage::TUnInstallCompletePage(PageContext& ctx, TTabSheet& shee
       exitButton(message_.Button(0)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  exitButton.OnClick = [this](TControl& s) { Button23Click(s); };
+  exitButton.OnClick = [this](TControl& s) { ExitClick(s); };
 }
 
-void TUnInstallCompletePage::Button23Click(TControl&) {
+void TUnInstallCompletePage::ExitClick(TControl&) {
   OpenNearestFolder(ctx_.State.TargetDir);
   ctx_.CloseQuietly();
 }

@@ -21,7 +21,7 @@ class TUnInstallCompletePage {
   TLabel& text;           // Label16
   TButton& exitButton;    // Button23
 
-  void Button23Click(TControl& sender);
+  void ExitClick(TControl& sender);
 
  private:
   PageContext& ctx_;

@@ -1,22 +1,10 @@
 #include "pages/UnInstallPage.h"
 
-#include <algorithm>
-
 #include "common/uAnsiLowerCase.h"
-#include "engine/UninstallRecord.h"
-#include "engine/Install.h"
 #include "forms/StdCtrls.h"
 #include "pages/PageDesign.h"
 #include "platform/Platform.h"
-#include "ui/BmpManager.h"
-#include "wizard/FailureNotice.h"
-#include "wizard/Prompts.h"
-
-std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
-  const std::int64_t n = recordLines <= 1 ? 1 : static_cast<std::int64_t>(recordLines);
-  const std::int64_t a = 100 - static_cast<std::int64_t>(undoIndex) * 100 / n;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(a + 1, 0, 100));
-}
+#include "wizard/RemovalSession.h"
 
 TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -30,43 +18,24 @@ TUnInstallPage::TUnInstallPage(PageContext& ctx, TTabSheet& sheet)
   cancelButton.SetEnabled(false);
   nextButton.SetEnabled(false);
   design::SeparatorLine(sheet);
-  sheet.OnShow = [this](TControl& s) { UnInstallTabShow(s); };
+  sheet.OnShow = [this](TControl& s) { PageShow(s); };
 }
 
-void TUnInstallPage::UnInstallTabShow(TControl&) {
+void TUnInstallPage::PageShow(TControl&) {
   ctx_.ShowPictures(pictures::UnInstall, pictureBox);
-  std::unique_ptr<TMemoryStream> record = ctx_.LoadDataFile(record::kEntryName);
-  if (!record) {
-    ctx_.Prompts().Notice(ctx_.Setting(key::ErrorNoUnInstallList), ctx_.Setting(key::ErrorOK));
-    ctx_.State.ExitCode = exitcode::kFailed;
-    ctx_.EndProgram();
-    return;
-  }
-  const std::string text(record->Bytes().begin(), record->Bytes().end());
-  TInstall& engine = *ctx_.Services.Engine;
-  engine.StartUninstall(ctx_.State.TargetDir, record::SplitRecord(text), ctx_.Setting(key::KeyName));
-  if (engine.State() == TInstall::Failed) {
-    // Refused before anything went: the folder, or one above it, leads elsewhere.
-    ctx_.Prompts().Notice(RemovalFailureNotice(engine.Failure()), ctx_.Setting(key::ErrorOK));
-    ctx_.State.ExitCode = exitcode::kFailed;
-    ctx_.EndProgram();
-    return;
-  }
-  ctx_.State.Progress = ProgressState::Running;
+  if (!ctx_.Removal().Start(*this)) ctx_.EndProgram();
 }
 
-void TUnInstallPage::UninstallProgress() {
-  const TInstall& engine = *ctx_.Services.Engine;
-  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::UnInstallParam), "%%%filename", engine.DisplayName()));
-  const std::int32_t percent = RemovalPercent(engine.UndoIndex(), engine.RecordLines().size());
+void TUnInstallPage::StepsDone() {
+  const TRemovalSession& session = ctx_.Removal();
+  activityText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::UnInstallParam), "%%%filename", session.CurrentName()));
+  const std::int32_t percent = session.Percent();
   percentText.SetCaption(ReplaceAllNoCase(ctx_.Setting(key::UnInstallParsent), "%%%Parsent", std::to_string(percent)));
   progressBar.SetPosition(percent);
   ctx_.PicturesFollow(percent);
 }
 
-void TUnInstallPage::UninstallFinished() {
+void TUnInstallPage::UndoDone() {
   Platform().Sleep(1000);
-  ctx_.State.Progress = ProgressState::Finished;
-  ctx_.State.ExitCode = ctx_.Services.Engine->RemovalAwaitsRestart() ? exitcode::kRestartNeeded : exitcode::kDone;
-  ctx_.ShowPage(kUnInstallCompleteTab);
+  ctx_.Move(TMove::Done);
 }

@@ -1,6 +1,6 @@
-// The uninstaller's progress page: showing it starts the removal of the record stored in the
-// uninstaller's own pack; the engine's steps keep the texts, the percentage, the bar and the
-// picture current. The removal cannot be cancelled: both buttons stay disabled.
+// The uninstaller's progress page: showing it starts the removal session; the session's events
+// keep the texts, the percentage, the bar and the picture current, and its end shows the
+// completion page. The removal cannot be cancelled: both buttons stay disabled.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,9 @@
 #include "forms/StdCtrls.h"
 #include "forms/ProgressBar.h"
 #include "wizard/PageContext.h"
+#include "wizard/SessionEvents.h"
 
-class TUnInstallPage {
+class TUnInstallPage final : public ISessionEvents {
  public:
   TUnInstallPage(PageContext& ctx, TTabSheet& sheet);
 
@@ -24,15 +25,12 @@ class TUnInstallPage {
   TButton& cancelButton;      // Button21, disabled throughout
   TButton& nextButton;        // Button22, disabled throughout
 
-  void UnInstallTabShow(TControl& sender);
-  // The engine's notifications in the uninstaller mode.
-  void UninstallProgress();
-  void UninstallFinished();
+  void PageShow(TControl& sender);
+
+  // The session's events.
+  void StepsDone() override;
+  void UndoDone() override;
 
  private:
   PageContext& ctx_;
 };
-
-// The percentage after an undo step of a record of recordLines lines: 100 - undoIndex × 100 / n,
-// one more, at most 100 (n is 1 for a record of at most one line).
-std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines);

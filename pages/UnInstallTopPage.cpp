@@ -1,8 +1,7 @@
 #include "pages/UnInstallTopPage.h"
 
-#include "engine/uAdminiCheck.h"
 #include "pages/PageDesign.h"
-#include "wizard/Prompts.h"
+#include "wizard/MachineCheck.h"
 
 namespace {
 constexpr TMessagePageRow kRow{"PaintBox9", &pictures::UnInstTop, "Label12", key::UnInstTopText, ExpandKind::Common,
@@ -20,21 +19,14 @@ TUnInstallTopPage::TUnInstallTopPage(PageContext& ctx, TTabSheet& sheet)
       nextButton(message_.Button(1)),
       ctx_(ctx) {
   design::SeparatorLine(sheet);
-  nextButton.OnClick = [this](TControl& s) { Button18Click(s); };
-  exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };  // Button19Click
+  nextButton.OnClick = [this](TControl& s) { NextClick(s); };
+  exitButton.OnClick = [this](TControl&) { ctx_.CloseQuietly(); };
 }
 
-void TUnInstallTopPage::Button18Click(TControl&) {
-  switch (ProbeInstallState(ctx_.Setting(key::KeyName))) {
-    case kProbeNoRights:
-      ctx_.State.ExitCode = exitcode::kAdminNeeded;
-      ctx_.ShowPage(kUnInstallAdminiErrorTab);
-      return;
-    case kProbeMayInstall:
-      // The product's key is gone: the user decides whether to remove the files all the same.
-      if (!ctx_.Prompts().Confirm(question::kNoRegistryRemoveAnyway)) return;
-      ctx_.ShowPage(kUnInstallCheckTab);
-      return;
-    default: ctx_.ShowPage(kUnInstallCheckTab); return;
+void TUnInstallTopPage::NextClick(TControl&) {
+  switch (CheckMachineForRemoval(ctx_, ctx_.Prompts())) {
+    case TMachineVerdict::NoRights: ctx_.Move(TMove::NoRights); return;
+    case TMachineVerdict::Declined: return;
+    default: ctx_.Move(TMove::Next); return;
   }
 }

@@ -19,7 +19,7 @@ class TUnInstallTopPage {
   TButton& exitButton;    // Button19
   TButton& nextButton;    // Button18
 
-  void Button18Click(TControl& sender);
+  void NextClick(TControl& sender);
 
  private:
   PageContext& ctx_;

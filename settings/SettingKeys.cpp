@@ -9,6 +9,7 @@ namespace {
 // The page groups, in the order of the wizard.
 constexpr char kWindow[] = "window and closing";
 constexpr char kWelcome[] = "welcome page";
+constexpr char kLicense[] = "licence page";
 constexpr char kType[] = "install type page";
 constexpr char kDestination[] = "destination page";
 constexpr char kShortcuts[] = "shortcut page";
@@ -73,6 +74,12 @@ constexpr TKeyList MakeKeys() {
   // Welcome page.
   Pictures(k, pictures::Top, kWelcome);
   k.push_back(Key(key::InstallTypeEnable, K::SwitchOffFalse, "on (the install type page is shown)", kWelcome));
+
+  // Licence page.
+  Pictures(k, pictures::License, kLicense);
+  k.push_back(Key(key::LicenseFile, K::ShareText, "no licence page", kLicense));
+  k.push_back(Key(key::LicenseText, K::Text, "empty", kLicense));
+  k.push_back(Key(key::LicenseAgreeText, K::Text, "empty", kLicense));
 
   // Install type page.
   Pictures(k, pictures::InstallType, kType);
@@ -239,6 +246,7 @@ const char* SettingKindName(SettingKind kind) {
     case SettingKind::RegistryEntry: return "registry entry";
     case SettingKind::ShortcutEntry: return "shortcut entry";
     case SettingKind::InstallList: return "install list";
+    case SettingKind::ShareText: return "text file in `Data\\Share\\`";
   }
   return "?";
 }

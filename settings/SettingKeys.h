@@ -44,6 +44,13 @@ inline constexpr char TopImage[] = "TopImage";
 inline constexpr char TopImageTime[] = "TopImageTime";
 inline constexpr char InstallTypeEnable[] = "InstallTypeEnable";
 
+// Licence page (shown only when LicenseFile names a text of Data\Share\).
+inline constexpr char LicenseImage[] = "LicenseImage";
+inline constexpr char LicenseImageTime[] = "LicenseImageTime";
+inline constexpr char LicenseFile[] = "LicenseFile";
+inline constexpr char LicenseText[] = "LicenseText";
+inline constexpr char LicenseAgreeText[] = "LicenseAgreeText";
+
 // Install type page.
 inline constexpr char InstallTypeImage[] = "InstallTypeImage";
 inline constexpr char InstallTypeImageTime[] = "InstallTypeImageTime";
@@ -206,6 +213,7 @@ constexpr std::int32_t kPictureBoxWidth = 490;
 
 namespace pictures {
 inline constexpr TPictureRow Top{key::TopImage, key::TopImageTime, kInstallPictures, 240};
+inline constexpr TPictureRow License{key::LicenseImage, key::LicenseImageTime, kInstallPictures, 100};
 inline constexpr TPictureRow InstallType{key::InstallTypeImage, key::InstallTypeImageTime, kInstallPictures, 100};
 inline constexpr TPictureRow DirectorySetting{key::DirectorySettingImage, key::DirectorySettingImageTime,
                                                kInstallPictures, 100};
@@ -240,6 +248,7 @@ enum class SettingKind {
   RegistryEntry,   // "type,name,data"
   ShortcutEntry,   // "name,target,arguments,working folder,icon,description"
   InstallList,     // "package<N>=" opens the block of lines that install type N installs
+  ShareText,       // the name of a Shift-JIS text file of the Data\Share\ folder
 };
 
 struct TSettingKey {

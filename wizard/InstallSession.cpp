@@ -12,6 +12,7 @@
 #include "settings/MessageTable.h"
 #include "settings/SettingKeys.h"
 #include "wizard/FailureNotice.h"
+#include "wizard/MediumPrompts.h"
 
 std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
   if (neededBytes <= 0) return 0;
@@ -32,17 +33,25 @@ std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::i
 }
 
 TInstallSession::TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log)
-    : state_(state), services_(services), prompts_(prompts), log_(log) {}
+    : state_(state), services_(services), prompts_(prompts), log_(log), events_(&noEvents_) {}
 
 TInstallSession::~TInstallSession() {
-  if (services_.Engine) services_.Engine->OnAction = nullptr;  // it would log through this session
+  // The engine outlives its sessions only in tests; it must not call into a session that is gone.
+  if (TInstall* engine = services_.Engine.get()) {
+    engine->OnAction = nullptr;
+    engine->OnProgress = nullptr;
+    engine->OnInstallDone = nullptr;
+    engine->OnUndoDone = nullptr;
+    engine->OnDiskRequest = nullptr;
+  }
 }
 
 std::string TInstallSession::Setting(const char* name) const {
   return services_.MessageTable ? services_.MessageTable->Value(name) : std::string();
 }
 
-bool TInstallSession::Start() {
+bool TInstallSession::Start(ISessionEvents& events) {
+  events_ = &events;
   const auto list =
       services_.MessageTable ? services_.MessageTable->ReadPackageBlock(state_.InstallTypeIndex) : std::nullopt;
   if (!list) {
@@ -54,50 +63,101 @@ bool TInstallSession::Start() {
   log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
             state_.TargetDir + Setting(key::DestDirectory));
   loggedRecordLines_ = 0;
-  services_.Engine->OnAction = [this](const char* what, const std::string& path, std::int64_t bytes) {
+  rollbackBase_ = 0;
+  TInstall& engine = *services_.Engine;
+  engine.OnAction = [this](const char* what, const std::string& path, std::int64_t bytes) {
     log_.Line(std::string(what) + ": " + path + (std::string(what) == "copied" ? " (" + std::to_string(bytes) + " bytes)" : ""));
   };
-  services_.Engine->StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
+  engine.OnProgress = [this](TInstall&) {
+    NoteRollback();
+    LogProgress();
+    events_->StepsDone();
+  };
+  engine.OnInstallDone = [this](TInstall&) { events_->InstallDone(); };
+  engine.OnUndoDone = [this](TInstall&) {
+    log_.Line("rolled back");
+    state_.Progress = ProgressState::Nothing;
+    events_->UndoDone();
+  };
+  engine.OnDiskRequest = [this](const std::string& request) { return AskForDisk(request); };
+  engine.StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
   state_.Progress = ProgressState::Running;
   return true;
 }
 
-void TInstallSession::RunBatch(std::uint32_t budgetMs, const std::function<void()>& failed) {
-  services_.Engine->RunFor(budgetMs);
+std::int32_t TInstallSession::AskForDisk(const std::string& request) {
+  const std::int32_t again = AskForOtherDisk(services_.MessageTable.get(), prompts_, request);
+  if (!again) {
+    // The engine rolls back at once; the installation could not be completed.
+    log_.Line("failed: another disk is needed: " + request);
+    state_.ExitCode = exitcode::kFailed;
+  }
+  return again;
+}
+
+bool TInstallSession::Running() const {
+  const TInstall* engine = services_.Engine.get();
+  return engine && (engine->State() == TInstall::Installing || engine->State() == TInstall::Undoing);
+}
+
+void TInstallSession::RunBatch(std::uint32_t budgetMs) {
+  if (!Running()) return;
+  TInstall& engine = *services_.Engine;
+  engine.RunFor(budgetMs);
   LogProgress();
   // Reported once: the run stops Running as the failure is worded.
-  if (services_.Engine->State() == TInstall::Failed && state_.Progress == ProgressState::Running) failed();
+  if (engine.State() == TInstall::Failed && state_.Progress == ProgressState::Running) Failed();
+  NoteRollback();
 }
 
 void TInstallSession::LogProgress() {
-  const std::vector<std::string>& lines = services_.Engine->RecordLines();
+  const TInstall& engine = *services_.Engine;
+  const std::vector<std::string>& lines = engine.RecordLines();
   // The record only grows while installing; a rollback undoes it from the end.
-  if (services_.Engine->State() == TInstall::Undoing) return;
+  if (engine.State() == TInstall::Undoing) return;
   for (; loggedRecordLines_ < lines.size(); ++loggedRecordLines_) log_.Line("recorded: " + lines[loggedRecordLines_]);
 }
 
-void TInstallSession::BeginRollback() {
-  TInstall& engine = *services_.Engine;
-  LogProgress();
-  state_.ShownPercent = ReachedPercent(engine.BytesWritten(), NeededBytes(state_));
-  rollbackBase_ = state_.ShownPercent;
+void TInstallSession::NoteRollback() {
+  const TInstall& engine = *services_.Engine;
+  if (engine.State() != TInstall::Undoing || state_.Progress != ProgressState::Running) return;
+  rollbackBase_ = ReachedPercent(engine.BytesWritten(), NeededBytes(state_));
   log_.Line("rollback: " + std::to_string(engine.RecordLines().size()) + " record lines to undo");
-  engine.Rollback();
   state_.Progress = ProgressState::Cancelled;
+  events_->RollbackBegun();
 }
 
 void TInstallSession::Failed() {
-  const TInstallFailure& failure = services_.Engine->Failure();
+  TInstall& engine = *services_.Engine;
+  const TInstallFailure& failure = engine.Failure();
   log_.Line("failed: " + FailureLogText(failure));
   prompts_.Notice(FailureNotice(failure), Setting(key::ErrorOK));
   state_.ExitCode = exitcode::kFailed;
-  BeginRollback();
+  LogProgress();
+  engine.Rollback();
+  NoteRollback();
 }
 
 void TInstallSession::Cancel() {
+  TInstall* engine = services_.Engine.get();
+  if (!engine || engine->State() != TInstall::Installing) return;
   log_.Line("cancelled");
   state_.ExitCode = exitcode::kCancelled;
-  BeginRollback();
+  LogProgress();
+  engine->Rollback();
+  NoteRollback();
+}
+
+std::string TInstallSession::ProductFolder() const { return state_.TargetDir + Setting(key::DestDirectory); }
+
+bool TInstallSession::Undoing() const { return services_.Engine && services_.Engine->State() == TInstall::Undoing; }
+
+const std::string& TInstallSession::CurrentName() const { return services_.Engine->DisplayName(); }
+
+std::int32_t TInstallSession::Percent() const {
+  const TInstall& engine = *services_.Engine;
+  if (engine.State() == TInstall::Undoing) return UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), rollbackBase_);
+  return InstallPercent(engine.BytesWritten(), NeededBytes(state_));
 }
 
 bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
@@ -119,9 +179,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   begin(key::InstallSetRegistry);
   const bool registryMade = WriteRegistryEntries(finish, record);
   begin(key::InstallSetShortcut);
-  const bool shortcutsMade = CreateShortcuts(
-      finish, {state_.ShortcutProgramsOn, state_.ShortcutDesktopOn, state_.ShortcutStartupOn, state_.ShortcutAllUsersOn},
-      record);
+  const bool shortcutsMade = CreateShortcuts(finish, state_.Shortcuts, record);
   for (std::size_t i = before; i < record.size(); ++i) log_.Line("recorded: " + record[i]);
   begin(key::InstallSetUnInstall);
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);

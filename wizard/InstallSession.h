@@ -1,8 +1,13 @@
 // The installation as one run, whoever shows it: the chosen type's package block, the engine's
-// start, the wording of a failure, cancel and rollback, and the three finishing phases. The
-// install page draws its progress and the unattended run logs it; both ask their questions and
-// give their notices through the prompts they hand it. The engine's steps are driven by the
-// caller (the main form's timer and idle batches, or the unattended loop).
+// start, its callbacks, the disk requests, the wording of a failure, cancel and rollback, and the
+// three finishing phases. The session is the engine's one listener; its front end (the install
+// page, or the unattended run) hears the run through ISessionEvents and drives its batches
+// (RunBatch), and both ask their questions and give their notices through the prompts they hand
+// it.
+//
+// Calls: Start, then RunBatch while Running; Cancel when the user has confirmed it; on the
+// InstallDone event, Finish. A failure the engine meets is reported by the session itself (the
+// notice, then the rollback and RollbackBegun), once.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +18,7 @@
 #include "wizard/PageContext.h"
 #include "wizard/Prompts.h"
 #include "wizard/RunLog.h"
+#include "wizard/SessionEvents.h"
 
 class TInstallSession {
  public:
@@ -21,14 +27,17 @@ class TInstallSession {
   TInstallSession(const TInstallSession&) = delete;
   TInstallSession& operator=(const TInstallSession&) = delete;
 
-  // Reads the package block of the chosen type and starts the engine on it. False after the
-  // notice when the settings hold no list for that type: the run ends, failed.
-  bool Start();
-  // The engine stopped in Failed: the notice, worded from the engine's failure, says what went
-  // wrong and names the file and the system's words; then the rollback begins. The run counts as
-  // failed.
-  void Failed();
-  // A cancel the user (or the run's rule) has confirmed: the rollback begins.
+  // Reads the package block of the chosen type, connects the engine to this session and events,
+  // and starts it. False after the notice when the settings hold no list for that type: the run
+  // ends, failed.
+  bool Start(ISessionEvents& events);
+  // One batch of the engine's steps (see TInstall::RunFor); what it recorded is logged, and a
+  // failure it met is reported and rolled back. Nothing unless Running.
+  void RunBatch(std::uint32_t budgetMs);
+  // The engine installs or undoes.
+  bool Running() const;
+  // A cancel the user (or the run's rule) has confirmed: the rollback begins. Nothing unless the
+  // engine installs.
   void Cancel();
   // The three finishing phases in order (registry values, shortcuts, the uninstaller); phase gets
   // each phase's settings key as it begins. False when the uninstaller could not be placed (the
@@ -36,24 +45,34 @@ class TInstallSession {
   // failed. True: the product is in place and removable; the run is done, or failed when a
   // registry value or a shortcut could not be made (its notice has said so).
   bool Finish(const std::function<void(const char* key)>& phase);
-  // One batch of the engine's steps (see TInstall::RunFor), then what it recorded is logged. A
-  // failure met while the installation runs is handed to failed, once; the caller then has it
-  // worded, through Failed, at its own moment.
-  void RunBatch(std::uint32_t budgetMs, const std::function<void()>& failed);
-  // After a batch of steps: what the engine recorded since is logged.
-  void LogProgress();
 
+  // --- What a front end draws ---------------------------------------------------------------------
+  // The product folder: the destination folder and DestDirectory, ending with "\".
+  std::string ProductFolder() const;
+  bool Undoing() const;
+  // The file, folder or entry the engine is at.
+  const std::string& CurrentName() const;
+  // The percentage of the run: bytes written against the type's size while installing, falling
+  // from RollbackBase while undoing.
+  std::int32_t Percent() const;
   // The percentage reached when the rollback began: the undo's bar falls from there.
   std::int32_t RollbackBase() const { return rollbackBase_; }
 
  private:
   std::string Setting(const char* name) const;
-  void BeginRollback();
+  void LogProgress();
+  // The engine has begun to undo (told to by Cancel or Failed, or by itself after a disk was
+  // given up): the run's progress and the rollback's base follow, once.
+  void NoteRollback();
+  void Failed();
+  std::int32_t AskForDisk(const std::string& request);
 
   WizardState& state_;
   WizardServices& services_;
   IPrompts& prompts_;
   TRunLog& log_;
+  ISessionEvents* events_ = nullptr;
+  TNoSessionEvents noEvents_;
   std::int32_t rollbackBase_ = 0;
   std::size_t loggedRecordLines_ = 0;
 };

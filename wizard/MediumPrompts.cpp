@@ -9,6 +9,7 @@
 #include "common/FieldSplitter.h"
 #include "common/TextConvert.h"
 #include "platform/Platform.h"
+#include "settings/MessageTable.h"
 #include "wizard/Prompts.h"
 
 namespace {
@@ -50,20 +51,19 @@ bool WaitForMedium(PageContext& ctx) {
   return true;
 }
 
-int AskForDisk(PageContext& ctx, const std::string& request) {
-  const std::vector<std::string> names = SplitFields(",", ctx.Setting(key::DiskName));
+int AskForOtherDisk(const TMessageTable* settings, IPrompts& prompts, const std::string& request) {
+  const auto setting = [settings](const char* name) { return settings ? settings->Value(name) : std::string(); };
+  const std::vector<std::string> names = SplitFields(",", setting(key::DiskName));
   const std::vector<std::string> fields = SplitFields(",", request, {.minCount = 2});
   const std::int32_t disk = StrToIntDef(fields[0], 0);
   const std::string name = disk >= 0 && static_cast<std::size_t>(disk) < names.size()
                                ? names[static_cast<std::size_t>(disk)]
                                : std::to_string(disk);
-  std::string text = OrBuiltIn(ctx.Setting(key::CDChangeDialogText), kInsertDiskText);
+  std::string text = OrBuiltIn(setting(key::CDChangeDialogText), kInsertDiskText);
   text = ReplaceAllNoCase(text, "%%%drive", fields[1]);
   text = ReplaceAllNoCase(text, "%%%cdname", name);
   for (;;) {
-    if (ctx.Prompts().Confirm(question::kInsertDisk, text)) return 1;
-    if (ctx.Prompts().Confirm(question::kGiveUpDisk)) {
-      return 0;
-    }
+    if (prompts.Confirm(question::kInsertDisk, text)) return 1;
+    if (prompts.Confirm(question::kGiveUpDisk)) return 0;
   }
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "wizard/PageContext.h"
+#include "wizard/Prompts.h"
+
+class TMessageTable;
 
 // Whether the install medium is there: CDCheckFile beside the started file when the settings name
 // one, else the started file itself. No system box for an empty drive.
@@ -12,5 +15,6 @@ bool IsMediumPresent(PageContext& ctx);
 // Returns once the medium is present (true), or false when the user chose to quit: the program
 // is then ending and the caller must stop.
 bool WaitForMedium(PageContext& ctx);
-// The engine's disk request: 1 to check again, 0 to give up (the install is rolled back).
-int AskForDisk(PageContext& ctx, const std::string& request);
+// The engine's disk request ("disk,drive,source,target"), asked through prompts with the settings'
+// texts and disk names: 1 to check again, 0 to give up (the install is rolled back).
+int AskForOtherDisk(const TMessageTable* settings, IPrompts& prompts, const std::string& request);

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
 #include "wizard/InstallSession.h"
+#include "wizard/RemovalSession.h"
 #include "wizard/Prompts.h"
 #include "settings/MessageTable.h"
 #include "ui/BmpManager.h"
@@ -19,6 +20,7 @@ WizardServices::WizardServices() = default;
 WizardServices::~WizardServices() { FreeInOrder(); }
 
 void WizardServices::FreeInOrder() {
+  Removal.reset();
   Session.reset();
   Prompts.reset();
   MessageTable.reset();
@@ -32,8 +34,19 @@ void WizardServices::FreeInOrder() {
 TTimerPause::TTimerPause(TTimer& timer) : timer_(timer) { timer_.SetTimerEnabled(false); }
 TTimerPause::~TTimerPause() { timer_.SetTimerEnabled(true); }
 
-PageContext::PageContext(TForm& window, TPageControl& pages, TTimer& timer)
-    : window_(window), pages_(pages), timer_(timer) {}
+void PageContext::AttachWindow(TForm& window, TPageControl& pages, TTimer& timer) {
+  window_ = &window;
+  pages_ = &pages;
+  timer_ = &timer;
+  if (caption_) window_->SetCaption(*caption_);
+}
+
+std::string PageContext::Caption() const { return window_ ? window_->Caption() : caption_.value_or(std::string()); }
+
+void PageContext::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (window_) window_->SetCaption(caption);
+}
 
 std::string PageContext::Setting(std::string_view name) const {
   return Services.MessageTable ? Services.MessageTable->Value(name) : std::string();
@@ -56,7 +69,7 @@ std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
   values.freeBytes = [this] { return TargetFreeSpace(); };
   values.neededBytes = NeededBytes(State);
   values.applicationTitle = Application().Title();
-  values.formCaption = window_.Caption();
+  values.formCaption = Caption();
   values.destDirectory = Setting(key::DestDirectory);
   values.targetDir = State.TargetDir;
   values.isVistaOrLater = State.IsVistaOrLater;
@@ -84,26 +97,27 @@ void PageContext::PaintPictures() {
 }
 
 void PageContext::ShowPage(int index) {
-  if (index < 0 || index >= pages_.PageCount()) return;
-  pages_.SetActivePageIndex(index);
-  pages_.Page(index).SetVisible(true);
+  if (!pages_ || index < 0 || index >= pages_->PageCount()) return;
+  pages_->SetActivePageIndex(index);
+  pages_->Page(index).SetVisible(true);
 }
 
-int PageContext::ActivePage() const { return pages_.ActivePageIndex(); }
+int PageContext::ActivePage() const { return pages_ ? pages_->ActivePageIndex() : -1; }
 
-bool PageContext::TypePageSkipped() const {
-  return Services.MessageTable && !Services.MessageTable->SwitchNotOff(key::InstallTypeEnable);
+TPageSet PageContext::PassedOverPages() const {
+  TPageSet passed = 0;
+  for (const TPassOverRule& rule : kPassOverRules) {
+    const bool off = rule.when == TPassOver::WhenEmpty
+                         ? Setting(rule.key).empty()
+                         : Services.MessageTable && !Services.MessageTable->SwitchNotOff(rule.key);
+    if (off) passed |= PageBit(rule.page);
+  }
+  return passed;
 }
 
-void PageContext::NextPage() {
+void PageContext::Move(TMove move) {
   const int from = ActivePage();
-  const int to = NextPageAfter(from, TypePageSkipped());
-  if (to != from) ShowPage(to);
-}
-
-void PageContext::PreviousPage() {
-  const int from = ActivePage();
-  const int to = PreviousPageBefore(from, TypePageSkipped());
+  const int to = PageAfterMove(from, move, PassedOverPages());
   if (to != from) ShowPage(to);
 }
 
@@ -114,7 +128,7 @@ void PageContext::EndProgram() {
 
 void PageContext::CloseQuietly() {
   State.QuietClose = true;
-  window_.Close();
+  if (window_) window_->Close();
 }
 
 IPrompts& PageContext::Prompts() {
@@ -125,4 +139,23 @@ IPrompts& PageContext::Prompts() {
 TInstallSession& PageContext::Session() {
   if (!Services.Session) Services.Session = std::make_unique<TInstallSession>(State, Services, Prompts(), Services.Log);
   return *Services.Session;
+}
+
+TRemovalSession& PageContext::Removal() {
+  if (!Services.Removal) Services.Removal = std::make_unique<TRemovalSession>(State, Services, Prompts(), Services.Log);
+  return *Services.Removal;
+}
+
+void PageContext::RunSessionBatch(std::uint32_t budgetMs) {
+  if (!Services.Engine) return;
+  if (State.Mode == RunMode::Uninstaller) {
+    Removal().RunBatch(budgetMs);
+  } else if (IsInstallerMode(State.Mode)) {
+    Session().RunBatch(budgetMs);
+  }
+}
+
+bool PageContext::SessionRunning() const {
+  if (State.Mode == RunMode::Uninstaller) return Services.Removal && Services.Removal->Running();
+  return Services.Session && Services.Session->Running();
 }

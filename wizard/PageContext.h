@@ -1,25 +1,29 @@
-// What the main form hands every page: the shared state, the settings, the pictures, the engine,
-// the page flow, and the window's own services (the owner of dialogs, the step timer, the end of
-// the program). Pages hold a reference to it and never reach the main form itself.
+// The run's context: the shared state, the settings, the pictures, the engine, the sessions, and,
+// once a window is attached, the page flow and the window's own services (the owner of dialogs,
+// the step timer, the end of the program). Pages hold a reference to it and never reach the main
+// form itself; the unattended run uses it with no window at all.
 //
-// The main form creates the context with its window, page control and timer before any page, and
-// fills the services (settings, pictures, engine, pack) during its start-up; until then they are
-// absent and the context answers as if the settings were empty.
+// The program's start-up fills the services (settings, engine, pack) before any window exists;
+// until then they are absent and the context answers as if the settings were empty. An
+// interactive run then attaches its main form's window, page control and timer, before any page.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/Stream.h"
 #include "settings/SettingKeys.h"
+#include "wizard/PageFlow.h"
 #include "wizard/RunLog.h"
 #include "wizard/WizardState.h"
 
 class INamedLock;
 class IPrompts;
 class TInstallSession;
+class TRemovalSession;
 class TBmpmanager;
 class TFilePack;
 class TForm;
@@ -28,10 +32,10 @@ class TMessageTable;
 class TPageControl;
 class TTimer;
 
-// The objects the main form owns and the pages use, freed by the form in this order: settings,
+// The objects the run owns and its front end uses, freed by the run in this order: settings,
 // pictures, engine, pack, the held image, and last the product's run lock.
 struct WizardServices {
-  // The running program's own file as the main form holds it from start-up: the pack and the
+  // The running program's own file as the run holds it from start-up: the pack and the
   // uninstaller's image are read only through it.
   std::shared_ptr<TStream> OwnImage;
   std::unique_ptr<TFilePack> OwnPack;  // the pack of the running file, in the packed run modes
@@ -45,6 +49,7 @@ struct WizardServices {
   std::unique_ptr<IPrompts> Prompts;
   TRunLog Log;
   std::unique_ptr<TInstallSession> Session;
+  std::unique_ptr<TRemovalSession> Removal;
 
   WizardServices();
   ~WizardServices();
@@ -67,7 +72,13 @@ class TTimerPause {
 
 class PageContext {
  public:
-  PageContext(TForm& window, TPageControl& pages, TTimer& timer);
+  // No window yet (the start-up, and the whole of an unattended run).
+  PageContext() = default;
+  PageContext(TForm& window, TPageControl& pages, TTimer& timer) { AttachWindow(window, pages, timer); }
+  PageContext(const PageContext&) = delete;
+  PageContext& operator=(const PageContext&) = delete;
+  // The interactive run's window: from now on the pages can be shown and dialogs have an owner.
+  void AttachWindow(TForm& window, TPageControl& pages, TTimer& timer);
 
   WizardState State;
   WizardServices Services;
@@ -101,27 +112,41 @@ class PageContext {
   // Makes the page active (its show handler runs); an index outside the pages does nothing.
   void ShowPage(int index);
   int ActivePage() const;
-  // The install wizard's forward and backward moves, with the skippable type page.
-  void NextPage();
-  void PreviousPage();
+  // A move of the page flow (wizard/PageFlow.h) from the active page, passing over the pages the
+  // settings leave out; nothing where the flow has no such move.
+  void Move(TMove move);
+  // The pages the settings leave out (kPassOverRules of wizard/PageFlow.h).
+  TPageSet PassedOverPages() const;
 
   // --- The run -------------------------------------------------------------------------------------
-  // The questions and notices of this run, and its installation session (see WizardServices).
+  // The questions and notices of this run, and its installation and removal sessions (see
+  // WizardServices).
   IPrompts& Prompts();
   TInstallSession& Session();
+  TRemovalSession& Removal();
+  // One batch of the steps of the run mode's session (the installation, or in the uninstaller the
+  // removal) for budgetMs on the platform's clock (one step for 0); nothing without an engine.
+  void RunSessionBatch(std::uint32_t budgetMs);
+  // The run mode's session is running its engine.
+  bool SessionRunning() const;
 
   // --- The window ----------------------------------------------------------------------------------
-  TForm& Window() { return window_; }
-  TTimer& StepTimer() { return timer_; }
+  bool HasWindow() const { return window_ != nullptr; }
+  TForm& Window() { return *window_; }
+  // The owner of the run's dialogs: the window, or none before it exists.
+  TForm* DialogOwner() { return window_; }
+  TTimer& StepTimer() { return *timer_; }
+  // The window's caption as the settings give it; kept for the window that is attached later.
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
   // Ends the program without any question.
   void EndProgram();
   // Closes the window without a question (the exit buttons).
   void CloseQuietly();
 
  private:
-  bool TypePageSkipped() const;
-
-  TForm& window_;
-  TPageControl& pages_;
-  TTimer& timer_;
+  TForm* window_ = nullptr;
+  TPageControl* pages_ = nullptr;
+  TTimer* timer_ = nullptr;
+  std::optional<std::string> caption_;  // set by the start-up from the settings
 };

@@ -8,14 +8,14 @@
 bool TDialogPrompts::Confirm(const TQuestion& q) { return Confirm(q, ctx_.Setting(q.textKey)); }
 
 bool TDialogPrompts::Confirm(const TQuestion& q, const std::string& text) {
-  const bool yes = ShowConfirmDialog(q.title, text, ctx_.Setting(q.yesKey), ctx_.Setting(q.noKey), &ctx_.Window()) == 1;
+  const bool yes = ShowConfirmDialog(q.title, text, ctx_.Setting(q.yesKey), ctx_.Setting(q.noKey), ctx_.DialogOwner()) == 1;
   ctx_.Services.Log.Line("question: " + text + " -> " + (yes ? "yes" : "no"));
   return yes;
 }
 
 void TDialogPrompts::Notice(const std::string& text, const std::string& button) {
   ctx_.Services.Log.Line("notice: " + text);
-  ShowNoticeDialog("%%%app", text, button.empty() ? ctx_.Setting(key::ErrorOK) : button, &ctx_.Window());
+  ShowNoticeDialog("%%%app", text, button.empty() ? ctx_.Setting(key::ErrorOK) : button, ctx_.DialogOwner());
 }
 
 bool TUnattendedPrompts::Confirm(const TQuestion& q, const std::string& text) {

@@ -35,8 +35,8 @@ std::optional<int> ParseIndex(const std::string& text) {
   return value;
 }
 
-std::optional<TShortcutSwitches> ParseShortcuts(const std::string& text) {
-  TShortcutSwitches chosen;
+std::optional<TShortcutChoices> ParseShortcuts(const std::string& text) {
+  TShortcutChoices chosen;
   std::size_t from = 0;
   while (from <= text.size()) {
     std::size_t comma = text.find(',', from);

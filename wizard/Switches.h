@@ -23,18 +23,13 @@
 #include <string>
 #include <vector>
 
-struct TShortcutSwitches {
-  bool programs = false;
-  bool desktop = false;
-  bool startup = false;
-  bool allUsers = false;
-};
+#include "engine/uShortcut.h"
 
 struct TSwitches {
   bool silent = false;
   std::optional<std::string> folder;            // /D=
   std::optional<int> type;                      // /TYPE=
-  std::optional<TShortcutSwitches> shortcuts;   // /SHORTCUTS= (absent: the settings' ticks)
+  std::optional<TShortcutChoices> shortcuts;     // /SHORTCUTS= (absent: the settings' ticks)
   std::optional<std::string> logPath;           // /LOG=
   bool noRestart = false;
   // Empty when every argument was understood; else the first one that was not, as given.

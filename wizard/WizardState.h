@@ -1,6 +1,6 @@
-// The state the install and uninstall wizards' pages share, and the numbers they compare. The main
-// form owns one WizardState for its whole life; each field says which part of the program writes
-// it. Everything starts zeroed, as the form does at creation.
+// The state the run's front ends share (the wizard's pages, or the unattended run), and the numbers
+// they compare. The run owns one WizardState for its whole life (app/ProgramRun.h); each field says
+// which part of the program writes it. Everything starts zeroed.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,13 @@
 
 #include "settings/Placeholders.h"
 #include "wizard/ExitCodes.h"
+#include "wizard/PageList.h"
 #include "wizard/Switches.h"
 
-// Pages in page order; the index of each is its place in the page control, and each has one row,
-// at the same place, in the page table (pages/PageTable.h).
-enum PageIndex : int {
-  kTopTab, kTypeTab, kDirectoryTab, kInstallTab, kAdminiErrorTab, kDuplicationTab, kCompleteTab,
-  kShortcutTab, kPackageTab, kUnInstallTopTab, kUnInstallAdminiErrorTab, kUnInstallTab,
-  kUnInstallCompleteTab, kUnInstallCheckTab, kPageCount
-};
+// Pages by their place in the page control, one per row of wizard/PageList.h.
+#define KIT_PAGE_INDEX(name) k##name##Tab,
+enum PageIndex : int { KIT_PAGES(KIT_PAGE_INDEX) kPageCount };
+#undef KIT_PAGE_INDEX
 
 // The role of this process, decided once at start-up from the trailer of its own file and its
 // command line. The numbers are the ones the program has always used.
@@ -60,15 +58,13 @@ struct WizardState {
   std::string TargetDir;
   ::FreeSpaceCache FreeSpaceCache;  // the destination drive's free space, asked once per drive
 
-  // --- Shortcut page (start-up sets them from the settings) --------------------------------------
-  bool ShortcutProgramsOn = false;
-  bool ShortcutDesktopOn = false;
-  bool ShortcutStartupOn = false;
-  bool ShortcutAllUsersOn = false;
+  // --- Shortcut page (start-up sets them from the settings, or from /SHORTCUTS=) ---------------
+  TShortcutChoices Shortcuts;
 
   // --- Install and uninstall pages ----------------------------------------------------------------
+  // Written by the installation and removal sessions only (wizard/InstallSession.h,
+  // wizard/RemovalSession.h); the pages and the close rules read it.
   ProgressState Progress = ProgressState::Nothing;
-  std::int32_t ShownPercent = 0;
 
   // --- Close rules --------------------------------------------------------------------------------
   bool QuietClose = false;    // set by pages that end the program without a question

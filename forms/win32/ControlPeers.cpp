@@ -184,6 +184,7 @@ class TMemoPeer : public TWinPeer {
     if (what == Prop::Layout) SendMessageW(hwnd_, EM_SETREADONLY, memo_.ReadOnly(), 0);
     if (what == Prop::Lines) {
       SetWindowTextW(hwnd_, ToWide(memo_.Text()).c_str());
+      if (!memo_.FollowsEnd()) return;
       // A log: keep its last line in view.
       const int end = GetWindowTextLengthW(hwnd_);
       SendMessageW(hwnd_, EM_SETSEL, end, end);

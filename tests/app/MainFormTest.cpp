@@ -36,18 +36,18 @@ void MakeReleaseCopy(std::uint32_t magic) {
 TEST_F(MainFormTest, BareProgramAnsweredNoRunsTheWizardFromTheTreeBesideIt) {
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   ASSERT_EQ(platform_.Questions().size(), 1u);
   EXPECT_EQ(platform_.Questions()[0].text, kPackagerQuestion);
   EXPECT_EQ(f.State().Mode, RunMode::UnpackedInstaller);
   EXPECT_EQ(f.State().InstallerFolder, "C:\\Setup\\");
   EXPECT_EQ(Application().Title(), "Sample Setup");
-  EXPECT_EQ(f.Caption(), "Sample Caption");
+  EXPECT_EQ(f.Form()->Caption(), "Sample Caption");
   EXPECT_EQ(f.Context.Setting("DirectorySettingDefDir"), "C:\\Apps\\");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TTopPage>().sheet);
-  EXPECT_TRUE(f.Visible());
-  EXPECT_TRUE(f.Timer1.TimerEnabled());
-  EXPECT_EQ(f.Pages.Get<TTopPage>().nextButton.Caption(), "Next(N)");
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TTopPage>().sheet);
+  EXPECT_TRUE(f.Form()->Visible());
+  EXPECT_TRUE(f.Form()->engineTimer.TimerEnabled());
+  EXPECT_EQ(f.Form()->Pages.Get<TTopPage>().nextButton.Caption(), "Next(N)");
   EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_EQ(platform_.CurrentFolder(), "C:\\Setup");
   Finish();
@@ -59,12 +59,12 @@ TEST_F(MainFormTest, EachWizardPageDrawsItsSeparatorLineNamedAfterItsPlace) {
   // its sheet is in place, or on another page's sheet, names it wrongly.
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
-  ASSERT_EQ(f.PageControl1.PageCount(), kPageCount);
+  TProgramRun& f = Start();
+  ASSERT_EQ(f.Form()->pageControl.PageCount(), kPageCount);
   for (int i = 0; i < kPageCount; ++i) {
     if (i == kPackageTab) continue;  // the packager page has a layout of its own
-    SCOPED_TRACE(f.PageControl1.Page(i).Name());
-    const TControl* line = f.PageControl1.Page(i).Find("Bevel" + std::to_string(i + 1));
+    SCOPED_TRACE(f.Form()->pageControl.Page(i).Name());
+    const TControl* line = f.Form()->pageControl.Page(i).Find("Bevel" + std::to_string(i + 1));
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->Kind(), ControlKind::Bevel);
     EXPECT_EQ(line->Bounds(), (TRect{0, 256, 489, 265}));
@@ -86,13 +86,12 @@ TEST_F(MainFormTest, StartUpStopsWithANoticeWhenSettingsOrKeyNameAreMissing) {
     if (c.settings) WriteSettings(c.settings);
     platform_.QueueAnswers({false});
     Answer({"ok"});
-    TForm1& f = Start();
+    TProgramRun& f = Start();
     EXPECT_EQ(DialogTexts().back(), c.notice);
     EXPECT_EQ(backend.ShownModals().back().caption, c.settings ? "A" : kDefaultApplicationTitle);
     EXPECT_TRUE(Application().Terminated());
     EXPECT_TRUE(f.State().QuietClose);
-    EXPECT_FALSE(f.Visible());
-    EXPECT_FALSE(f.Timer1.TimerEnabled());
+    EXPECT_EQ(f.Form(), nullptr);  // no window is built for a run that ends in its start-up
     Finish();
     Application().Reset();
   }
@@ -111,7 +110,7 @@ TEST_F(MainFormTest, RelaunchedCopyReadsOnlyItsPackAndSchedulesItsRemoval) {
   for (const auto& args : commandLines) {
     platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
     platform_.SetCommandLineArguments(args);
-    TForm1& f = Start();
+    TProgramRun& f = Start();
     EXPECT_EQ(f.State().Mode, RunMode::Installer);
     EXPECT_TRUE(f.Context.Services.OwnPack);
     EXPECT_EQ(f.State().InstallerPath, "D:\\Installer.exe");
@@ -130,10 +129,10 @@ TEST_F(MainFormTest, StartedPackedFileRelaunchesAndEndsWithoutAWindow) {
   MakeReleaseCopy(packformat::kMagicUninstaller);
   platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::Relaunch);
   EXPECT_TRUE(Application().Terminated());
-  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.Form(), nullptr);
   ASSERT_EQ(platform_.ShellOpens().size(), 1u);
   EXPECT_EQ(platform_.ShellOpens()[0].parameters, "-remote \"C:\\Setup\\Installer.exe\"");
   Finish();
@@ -150,7 +149,7 @@ TEST_F(MainFormTest, OneRunOfAProductAtATime) {
     const std::unique_ptr<INamedLock> other = platform_.HoldNamedLock(RunLockName("Sample"), nullptr);
     ASSERT_TRUE(other);
     Answer({"ok"});
-    TForm1& f = Start();
+    TProgramRun& f = Start();
     EXPECT_EQ(DialogTexts().back(), kAnotherRunNotice);
     EXPECT_TRUE(Application().Terminated());
     EXPECT_FALSE(f.Context.Services.Engine);
@@ -159,9 +158,9 @@ TEST_F(MainFormTest, OneRunOfAProductAtATime) {
     Application().Reset();
   }
   // Once that run has ended, a start goes ahead and holds the lock until its own end.
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_FALSE(Application().Terminated());
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TUnInstallTopPage>().sheet);
   EXPECT_FALSE(platform_.HoldNamedLock(RunLockName("Sample"), nullptr));
   EXPECT_EQ(f.State().ExitCode, 1602);  // ending here would be a cancel
   Finish();
@@ -177,12 +176,12 @@ TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
   MakeReleaseCopy(packformat::kMagicUninstaller);
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::Uninstaller);
   EXPECT_EQ(f.State().TargetDir, "C:\\App\\");
   EXPECT_EQ(Application().Title(), "Sample Remover");
-  EXPECT_EQ(f.Caption(), "Remove Sample");
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TUnInstallTopPage>().sheet);
+  EXPECT_EQ(f.Form()->Caption(), "Remove Sample");
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TUnInstallTopPage>().sheet);
   Finish();
   EXPECT_EQ(platform_.DelayedDeletes().size(), 1u);  // -noselfkill means nothing here
 }
@@ -199,7 +198,7 @@ TEST_F(MainFormTest, UninstallerCopyRefusesAFolderItsStartedFileIsNotIn) {
     SCOPED_TRACE(started);
     platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", started});
     Answer({"ok"});
-    TForm1& f = Start();
+    TProgramRun& f = Start();
     EXPECT_EQ(DialogTexts().back(), kNotInProductFolderNotice);
     EXPECT_TRUE(Application().Terminated());
     EXPECT_FALSE(f.Context.Services.Engine);
@@ -214,17 +213,17 @@ TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
   MakeReleaseCopy(packformat::kMagicInPlace);
   platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::InPlaceInstaller);
   EXPECT_FALSE(f.Context.Services.OwnPack);
   EXPECT_TRUE(platform_.ShellOpens().empty());
-  EXPECT_EQ(f.PageControl1.ActivePage(), &f.Pages.Get<TTopPage>().sheet);
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TTopPage>().sheet);
 }
 
 TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   struct Case {
     ProgressState state;
     std::vector<std::string> answers;
@@ -249,29 +248,26 @@ TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
 }
 
 TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
-  WriteSettings(std::string(kStandardSettings) + "CancelDialogText=Cancel the install?\r\n");
+  WriteSettings(std::string(kStandardSettings) + "CancelDialogText=Cancel the install?\r\n" + kProductList);
   WriteFile("C/Setup/Product/a.txt", std::string("a"));
   WriteFile("C/Setup/Product/b.txt", std::string("b"));
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
-  f.Context.Services.Engine = std::make_unique<TInstall>();
-  f.Context.Services.Engine->StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
-  f.State().Progress = ProgressState::Running;
-  f.Context.Services.Engine->Tick();
-  f.Context.Services.Engine->Tick();
+  TProgramRun& f = Start();
+  f.State().TargetDir = "C:\\Apps\\";
+  f.Context.ShowPage(kInstallTab);
 
   Answer({"no"});
   driver.CloseWindow();
   EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Installing);
   EXPECT_EQ(f.State().Progress, ProgressState::Running);
-  EXPECT_TRUE(f.Timer1.TimerEnabled());
+  EXPECT_TRUE(f.Form()->engineTimer.TimerEnabled());
 
   Answer({"yes", "ok"});
   driver.CloseWindow();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
   EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Undoing);
   EXPECT_EQ(f.State().Progress, ProgressState::Cancelled);
-  EXPECT_FALSE(f.Pages.Get<TInstallPage>().cancelButton.Enabled());
+  EXPECT_FALSE(f.Form()->Pages.Get<TInstallPage>().cancelButton.Enabled());
   EXPECT_FALSE(Application().Terminated());
   // The timer drives the undo to its end.
   for (int i = 0; i < 20 && f.Context.Services.Engine->State() == TInstall::Undoing; ++i) driver.Tick("Timer1");
@@ -280,20 +276,19 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
 }
 
 TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestionHasItOff) {
-  WriteSettings(kStandardSettings);
+  WriteSettings(std::string(kStandardSettings) + kProductList);
   for (int i = 0; i < 6; ++i) WriteFile("C/Setup/Product/f" + std::to_string(i) + ".txt", std::string("x"));
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
-  f.Context.Services.Engine = std::make_unique<TInstall>();
-  TInstall& engine = *f.Context.Services.Engine;
-  engine.StartInstall("C:\\Setup\\", "C:\\Apps\\", {"0,Product\\,0"}, "");
-  f.State().Progress = ProgressState::Running;
+  TProgramRun& f = Start();
+  f.State().TargetDir = "C:\\Apps\\";
+  f.Context.ShowPage(kInstallTab);
+  const TInstall& engine = *f.Context.Services.Engine;
 
-  f.Timer1.SetTimerEnabled(false);  // as while the cancel question is open
+  f.Form()->engineTimer.SetTimerEnabled(false);  // as while the cancel question is open
   EXPECT_FALSE(Application().Idle());
   EXPECT_EQ(engine.BytesWritten(), 0);
 
-  f.Timer1.SetTimerEnabled(true);
+  f.Form()->engineTimer.SetTimerEnabled(true);
   platform_.SetTickAdvance(10);
   EXPECT_TRUE(Application().Idle());  // one batch, and more to come
   EXPECT_GT(engine.BytesWritten(), 0);
@@ -308,7 +303,7 @@ TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestio
 TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {
   WriteSettings(kStandardSettings);
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   f.State().Progress = ProgressState::Cancelled;
   f.State().PackagerBusy = true;
   driver.CloseWindow();  // refused without a word
@@ -325,7 +320,7 @@ TEST_F(MainFormTest, CloseRulesOfTheUninstaller) {
   MakeReleaseCopy(packformat::kMagicUninstaller);
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   f.State().Progress = ProgressState::Running;
   Answer({"ok"});
   driver.CloseWindow();
@@ -350,7 +345,7 @@ TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNest
   WritePicture("Install/Top1.bmp", 490, 240, 0x0000FF);
   WritePicture("Install/Top2.bmp", 490, 240, 0x00FF00);
   platform_.QueueAnswers({false});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   TBmpmanager& pictures = *f.Context.Services.Bmpmanager;
   ASSERT_EQ(pictures.FrameCount(), 2);
   const std::int32_t startTime = pictures.FrameTime();
@@ -375,7 +370,7 @@ TEST_F(MainFormTest, TimerAdvancesPicturesOnlyWhileTheWindowIsActiveAndNeverNest
   EXPECT_EQ(pictures.FrameTime(), startTime + 250);
   EXPECT_FALSE(f.State().InTimerTick);
   // The welcome page's box shows the first picture inside the black border.
-  const TBitmap32& shown = f.Pages.Get<TTopPage>().pictureBox.Picture();
+  const TBitmap32& shown = f.Form()->Pages.Get<TTopPage>().pictureBox.Picture();
   EXPECT_EQ(shown.Pixel(10, 10), 0x0000FFu);
   EXPECT_EQ(shown.Pixel(0, 10), 0u);
 }

@@ -19,6 +19,8 @@ const char kStandardSettings[] =
     "ErrorNowUnInstall=Removing\r\n"
     "DirectorySettingDefDir=C:\\Apps\r\n";
 
+const char kProductList[] = "package0=\r\n{\r\n0,Product\\,0\r\n}\r\n";
+
 void MainFormTest::SetUp() {
   SandboxTest::SetUp();
   Application().Reset();
@@ -29,7 +31,7 @@ void MainFormTest::SetUp() {
 }
 
 void MainFormTest::TearDown() {
-  form.reset();  // its destruction still reaches the platform
+  run.reset();  // its destruction still reaches the platform
   Application().Reset();
   SandboxTest::TearDown();
 }
@@ -53,12 +55,11 @@ void MainFormTest::WritePicture(const std::string& relative, int width, int heig
   WriteFile("C/Setup/Data/" + relative, testbmp::WriteBmp(f));
 }
 
-TForm1& MainFormTest::Start() {
-  form = std::make_unique<TForm1>();
-  Application().SetMainForm(*form);
-  form->FormCreate(*form);
-  Application().Run(*form);
-  return *form;
+TProgramRun& MainFormTest::Start() {
+  run = std::make_unique<TProgramRun>();
+  run->Start();
+  if (TMainForm* form = run->Form()) Application().Run(*form);
+  return *run;
 }
 
 void MainFormTest::Answer(const std::vector<std::string>& answers) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Unit1.h"
+#include "app/ProgramRun.h"
 #include "forms/Application.h"
 #include "forms/headless/Driver.h"
 #include "forms/headless/HeadlessBackend.h"
@@ -20,10 +20,11 @@ class MainFormTest : public SandboxTest {
   void WriteSettings(const std::string& text);
   // A 24-bit picture of one colour as C:\Setup\Data\<relative>.
   void WritePicture(const std::string& relative, int width, int height, std::uint32_t colour);
-  // The program as the entry starts it: create the form, run its start-up, show it.
-  TForm1& Start();
-  // Destroys the form, as the end of the program does.
-  void Finish() { form.reset(); }
+  // The program as the entry starts it: create the run, run its start-up, and run its main form
+  // when it has one.
+  TProgramRun& Start();
+  // Destroys the run, as the end of the program does.
+  void Finish() { run.reset(); }
 
   // Queues the answers of the program's next dialogs: "yes", "no" (confirmations) or "ok"
   // (notices).
@@ -33,8 +34,10 @@ class MainFormTest : public SandboxTest {
 
   THeadlessBackend backend;
   THeadlessDriver driver{backend};
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TProgramRun> run;
 };
 
 // The settings most tests start from (ASCII texts).
 extern const char kStandardSettings[];
+// The first install type's list: the folder Product beside the program, installed whole.
+extern const char kProductList[];

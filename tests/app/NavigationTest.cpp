@@ -12,29 +12,29 @@ const std::string kUninstall = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\
 
 class NavigationTest : public MainFormTest {
  protected:
-  TForm1& StartWith(const std::string& extraSettings) {
+  TProgramRun& StartWith(const std::string& extraSettings) {
     WriteSettings(std::string(kStandardSettings) + extraSettings);
     platform_.QueueAnswers({false});
     platform_.RegistryStore().CreateKey(RegRoot::LocalMachine, kUninstall);
     return Start();
   }
-  TTabSheet* Active() { return form->PageControl1.ActivePage(); }
+  TTabSheet* Active() { return run->Form()->pageControl.ActivePage(); }
 };
 
 TEST_F(NavigationTest, NextOnTheWelcomePageFollowsTheProbe) {
-  TForm1& f = StartWith("");
+  TProgramRun& f = StartWith("");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTypePage>().sheet);
 
   f.Context.ShowPage(kTopTab);
   platform_.RegistryStore().CreateKey(RegRoot::LocalMachine, kUninstall + "\\Sample");
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.Pages.Get<TDuplicationPage>().sheet);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TDuplicationPage>().sheet);
 
   f.Context.ShowPage(kTopTab);
   platform_.Switches().administrator = false;
   driver.Click("Button1");
-  EXPECT_EQ(Active(), &f.Pages.Get<TAdminiErrorPage>().sheet);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TAdminiErrorPage>().sheet);
   EXPECT_EQ(f.State().ExitCode, 740);
   driver.Click("Button5");  // exit: no question
   EXPECT_TRUE(Application().Terminated());
@@ -48,21 +48,21 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
       {"InstallTypeEnable=\r\n", false},     {"", false},
   };
   for (const auto& [setting, skipped] : cases) {
-    TForm1& f = StartWith(setting + "InstallTypeSize=10,20\r\n");
+    TProgramRun& f = StartWith(setting + "InstallTypeSize=10,20\r\n");
     int typeShows = 0;
-    f.Pages.Get<TTypePage>().sheet.OnShow = [&](TControl&) { ++typeShows; };
+    f.Form()->Pages.Get<TTypePage>().sheet.OnShow = [&](TControl&) { ++typeShows; };
     driver.Click("Button1");
-    EXPECT_EQ(Active(), skipped ? &f.Pages.Get<TDirectoryPage>().sheet : &f.Pages.Get<TTypePage>().sheet) << setting;
+    EXPECT_EQ(Active(), skipped ? &f.Form()->Pages.Get<TDirectoryPage>().sheet : &f.Form()->Pages.Get<TTypePage>().sheet) << setting;
     // A skipped page is never shown: the install type state it would show is read at start-up.
     EXPECT_EQ(typeShows, skipped ? 0 : 1) << setting;
     if (skipped) {
       EXPECT_EQ(f.State().InstallTypeSizes, (std::vector<std::int64_t>{10, 20}));
       driver.Click("Button3");
-      EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet) << setting;
+      EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTopPage>().sheet) << setting;
       EXPECT_EQ(typeShows, 0) << setting;
     } else {
       driver.Click("Button7");
-      EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet) << setting;
+      EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTopPage>().sheet) << setting;
     }
     Finish();
     Application().Reset();
@@ -70,26 +70,26 @@ TEST_F(NavigationTest, TypePageIsSkippedOnlyByTheWordFalse) {
 }
 
 TEST_F(NavigationTest, MovesThatGoNowhere) {
-  TForm1& f = StartWith("");
-  const int others[] = {kInstallTab, kCompleteTab, kAdminiErrorTab, kUnInstallTopTab, kPackageTab};
+  TProgramRun& f = StartWith("");
+  const int others[] = {kCompleteTab, kAdminiErrorTab, kUnInstallCompleteTab, kPackageTab};
   for (int page : others) {
     f.Context.ShowPage(page);
-    f.Context.NextPage();
-    EXPECT_EQ(f.PageControl1.ActivePageIndex(), page);
-    f.Context.PreviousPage();
-    EXPECT_EQ(f.PageControl1.ActivePageIndex(), page);
+    f.Context.Move(TMove::Next);
+    EXPECT_EQ(f.Form()->pageControl.ActivePageIndex(), page);
+    f.Context.Move(TMove::Back);
+    EXPECT_EQ(f.Form()->pageControl.ActivePageIndex(), page);
   }
   f.Context.ShowPage(kTopTab);
-  f.Context.PreviousPage();
-  EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet);
+  f.Context.Move(TMove::Back);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTopPage>().sheet);
   f.Context.ShowPage(-1);
   f.Context.ShowPage(kPageCount);
-  EXPECT_EQ(Active(), &f.Pages.Get<TTopPage>().sheet);
-  EXPECT_EQ(f.PageControl1.PageCount(), kPageCount);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTopPage>().sheet);
+  EXPECT_EQ(f.Form()->pageControl.PageCount(), kPageCount);
 }
 
 TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
-  TForm1& f = StartWith("CDCheckFile=disk1.id\r\nCDErrorDialogText=Insert into %%%DRIVE\r\n"
+  TProgramRun& f = StartWith("CDCheckFile=disk1.id\r\nCDErrorDialogText=Insert into %%%DRIVE\r\n"
                         "CDErrorCancelDialogText=Quit?\r\n");
   f.State().InstallerPath = "D:\\Installer.exe";
   std::filesystem::create_directories(root_ / "D");
@@ -101,7 +101,7 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   }});
   driver.Click("Button1");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Insert into D:", "Quit?", "Insert into D:"}));
-  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTypePage>().sheet);
 
   // The installer file itself no longer proves anything once CDCheckFile is set.
   WriteFile("D/Installer.exe", std::string("MZ"));
@@ -110,11 +110,11 @@ TEST_F(NavigationTest, MissingMediumIsAskedForUntilItIsBackOrTheUserQuits) {
   driver.Click("Button7");
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(f.State().QuietClose);
-  EXPECT_EQ(Active(), &f.Pages.Get<TTypePage>().sheet);  // the back move did not happen
+  EXPECT_EQ(Active(), &f.Form()->Pages.Get<TTypePage>().sheet);  // the back move did not happen
 }
 
 TEST_F(NavigationTest, EmptyPromptTextsCannotLoopWithoutAWindow) {
-  TForm1& f = StartWith("");
+  TProgramRun& f = StartWith("");
   f.State().InstallerPath = "Q:\\Installer.exe";
   // No to the built-in question; the empty quit question counts as Yes.
   Answer({"no"});
@@ -123,23 +123,23 @@ TEST_F(NavigationTest, EmptyPromptTextsCannotLoopWithoutAWindow) {
   EXPECT_NE(DialogTexts()[0].find("Q:"), std::string::npos);  // the built-in text names the drive
 
   Answer({"yes"});
-  EXPECT_EQ(AskForDisk(f.Context, "1,E:,E:\\Disk2\\a.dat,C:\\Apps\\a.dat"), 1);
+  EXPECT_EQ(AskForOtherDisk(f.Context.Services.MessageTable.get(), f.Context.Prompts(), "1,E:,E:\\Disk2\\a.dat,C:\\Apps\\a.dat"), 1);
   EXPECT_NE(DialogTexts().back().find("E:"), std::string::npos);
 }
 
 TEST_F(NavigationTest, DiskRequestNamesTheDiskAndGivesUpOnlyWhenConfirmed) {
-  TForm1& f = StartWith("DiskName=Disk A,Disk B\r\nCDChangeDialogText=Put %%%cdname into %%%drive\r\n"
+  TProgramRun& f = StartWith("DiskName=Disk A,Disk B\r\nCDChangeDialogText=Put %%%cdname into %%%drive\r\n"
                         "CDChangeCancelDialogText=Give up?\r\n");
   Answer({"no", "no", "no", "yes"});
-  EXPECT_EQ(AskForDisk(f.Context, "1,E:,E:\\x,C:\\y"), 0);
+  EXPECT_EQ(AskForOtherDisk(f.Context.Services.MessageTable.get(), f.Context.Prompts(), "1,E:,E:\\x,C:\\y"), 0);
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Put Disk B into E:", "Give up?", "Put Disk B into E:", "Give up?"}));
   Answer({"yes"});
-  EXPECT_EQ(AskForDisk(f.Context, "7,F:,F:\\x,C:\\y"), 1);
+  EXPECT_EQ(AskForOtherDisk(f.Context.Services.MessageTable.get(), f.Context.Prompts(), "7,F:,F:\\x,C:\\y"), 1);
   EXPECT_EQ(DialogTexts().back(), "Put 7 into F:");
 }
 
 TEST_F(NavigationTest, HardDiskInstallPassesTheMediumCheckWithoutAQuestion) {
-  TForm1& f = StartWith("");
+  TProgramRun& f = StartWith("");
   EXPECT_TRUE(IsMediumPresent(f.Context));  // C:\Setup\MakeInstaller.exe exists
   EXPECT_TRUE(WaitForMedium(f.Context));
   EXPECT_TRUE(backend.ShownModals().empty());

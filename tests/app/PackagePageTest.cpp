@@ -10,11 +10,17 @@
 
 namespace {
 
+const std::string kSettings =
+    "ApplicationName=Ignored here\r\nKeyName=Kit\r\nProductVersion=1.0\r\nRegistry0=string,DisplayName,Kit\r\n"
+    "Registry1=string,Publisher,Kit\r\nRegistry2=string,UninstallString,%%%dir\\UnInstall.exe\r\n"
+    "package0=\r\n{\r\n0,Program\\,0\r\n}\r\n";
+
 class PackageTabTest : public MainFormTest {
  protected:
-  TForm1& StartPackager() {
-    // Settings the page's check finds nothing in (a key name, one file list): it builds without a notice.
-    WriteSettings("ApplicationName=Ignored here\r\nKeyName=Kit\r\npackage0=\r\n{\r\n0,Program\\,0\r\n}\r\n");
+  TProgramRun& StartPackager() {
+    // Settings the page's check finds nothing in (a key name, the uninstall key's values the list of
+    // programs reads, one file list): it builds without a notice.
+    WriteSettings(kSettings);
     WriteFile("C/Setup/Data/Install/Top1.bmp", std::string("not even a picture"));
     platform_.QueueAnswers({true});
     return Start();
@@ -22,10 +28,10 @@ class PackageTabTest : public MainFormTest {
 };
 
 TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuestion) {
-  TForm1& f = StartPackager();
-  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  TProgramRun& f = StartPackager();
+  TPackagePage& page = f.Form()->Pages.Get<TPackagePage>();
   EXPECT_EQ(f.State().Mode, RunMode::Packager);
-  EXPECT_EQ(f.PageControl1.ActivePage(), &page.sheet);
+  EXPECT_EQ(f.Form()->pageControl.ActivePage(), &page.sheet);
   EXPECT_TRUE(f.State().QuietClose);
   EXPECT_EQ(Application().Title(), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x89\x81\x5b");  // インストーラー
   EXPECT_FALSE(page.levelChoice.Enabled());
@@ -36,7 +42,7 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
   driver.Click("Button17");
   EXPECT_EQ(page.log.Lines(), (std::vector<std::string>{
                                   "*Make InstallerProgram.", "*Make InstallerData FileList.", "*Pack InstallerData.",
-                                  "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/74/1/0",
+                                  "Add:Data\\Install\\Top1.bmp/18/1/0", "Add:Data\\Share\\MessageData.dat/" + std::to_string(kSettings.size()) + "/1/0",
                                   "*Pack FileDataWrite.", "*Complete."}));
   EXPECT_FALSE(f.State().PackagerBusy);
   EXPECT_TRUE(page.startButton.Enabled() && page.codeBox.Enabled() && page.compressBox.Enabled());
@@ -58,8 +64,8 @@ TEST_F(PackageTabTest, BuildsTheInstallerBesideTheProgramAndClosesWithoutAQuesti
 }
 
 TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
-  TForm1& f = StartPackager();
-  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  TProgramRun& f = StartPackager();
+  TPackagePage& page = f.Form()->Pages.Get<TPackagePage>();
   // Installer.exe is held open by another program.
   WriteFile("C/Setup/Installer.exe", std::string("old"));
   auto holder = platform_.OpenFile("C:\\Setup\\Installer.exe", FileMode::OpenRead, FileShare::Exclusive);
@@ -74,8 +80,8 @@ TEST_F(PackageTabTest, FailedBuildLeavesThePageUsableAndTheWindowClosable) {
 }
 
 TEST_F(PackageTabTest, ABuildThatFailsPartWayLeavesNoInstallerBehind) {
-  TForm1& f = StartPackager();
-  TPackagePage& page = f.Pages.Get<TPackagePage>();
+  TProgramRun& f = StartPackager();
+  TPackagePage& page = f.Form()->Pages.Get<TPackagePage>();
   // A file of the tree is held by another program: the output is begun, then the packing stops.
   auto holder = platform_.OpenFile("C:\\Setup\\Data\\Install\\Top1.bmp", FileMode::OpenRead, FileShare::Exclusive);
   EXPECT_THROW(driver.Click("Button17"), EFileError);

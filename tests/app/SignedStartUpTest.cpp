@@ -56,7 +56,7 @@ TEST_F(SignedStartUpTest, SignedInstallerCopyRunsFromItsPack) {
   WriteFile("C/Temp/ist1.exe", installer);
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "D:\\Installer.exe", "-noselfkill"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::Installer);
   ASSERT_TRUE(f.Context.Services.OwnPack);
   EXPECT_FALSE(f.Context.Services.OwnPack->OpenFailed);

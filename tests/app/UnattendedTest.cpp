@@ -43,7 +43,7 @@ class UnattendedTest : public MainFormTest {
     WriteFile("C/Setup/Product/Bin/a.txt", std::string("aaaa"));
     WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
   }
-  TForm1& StartWith(std::vector<std::string> switches) {
+  TProgramRun& StartWith(std::vector<std::string> switches) {
     switches.insert(switches.begin(), "C:\\Setup\\MakeInstaller.exe");
     platform_.SetCommandLineArguments(switches);
     return Start();
@@ -60,10 +60,10 @@ class UnattendedTest : public MainFormTest {
 };
 
 TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
-  TForm1& f = StartWith({"/S", "/D=C:\\Quiet Place", "/LOG=C:\\Temp\\run.log", "/TYPE=0"});
+  TProgramRun& f = StartWith({"/S", "/D=C:\\Quiet Place", "/LOG=C:\\Temp\\run.log", "/TYPE=0"});
   EXPECT_EQ(f.State().ExitCode, 0);
   EXPECT_TRUE(Application().Terminated());
-  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.Form(), nullptr);
   EXPECT_TRUE(backend.ShownModals().empty());
   EXPECT_TRUE(platform_.Questions().empty());  // not even the packager question
   EXPECT_TRUE(Exists("C:\\Quiet Place\\Tool\\Bin\\a.txt"));
@@ -87,7 +87,7 @@ TEST_F(UnattendedTest, ASilentRunInstallsWithoutAWindowAndLogsEveryFile) {
 
 TEST_F(UnattendedTest, TheSwitchesChooseTheTypeAndTheShortcuts) {
   WriteFile("C/Q/Tool/Bin/a.txt", std::string("an older a"));  // replaced, and the log says so
-  TForm1& f = StartWith({"/silent", "/d=C:\\Q", "/type=1", "/shortcuts=desktop", "/log=C:\\Temp\\run.log"});
+  TProgramRun& f = StartWith({"/silent", "/d=C:\\Q", "/type=1", "/shortcuts=desktop", "/log=C:\\Temp\\run.log"});
   EXPECT_EQ(f.State().ExitCode, 0);
   EXPECT_EQ(ReadWholeFile("C:\\Q\\Tool\\Bin\\a.txt"), std::vector<std::uint8_t>({'a', 'a', 'a', 'a'}));
   EXPECT_FALSE(Exists("C:\\Q\\Tool\\Bin\\b.txt"));
@@ -95,6 +95,16 @@ TEST_F(UnattendedTest, TheSwitchesChooseTheTypeAndTheShortcuts) {
   EXPECT_TRUE(Exists(platform_.SpecialFolderPath(csidl::DesktopDirectory) + "\\Desk.lnk"));
   Finish();
   EXPECT_NE(Log("C:\\Temp\\run.log").find("moved aside: C:\\Q\\Tool\\Bin\\a.txt -> C:\\Q\\Tool\\Bin\\~ist"), std::string::npos);
+}
+
+TEST_F(UnattendedTest, ASilentRunAcceptsTheLicenceAndTheLogSaysSo) {
+  WriteSettings(std::string(kProductSettings) + "LicenseFile=License.txt\r\n");
+  WriteFile("C/Setup/Data/Share/License.txt", std::string("terms"));
+  TProgramRun& f = StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\licence.log"});
+  EXPECT_EQ(f.State().ExitCode, 0);
+  EXPECT_TRUE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\licence.log").find("licence accepted: Data\\Share\\License.txt"), std::string::npos);
 }
 
 TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
@@ -115,10 +125,10 @@ TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
     SCOPED_TRACE(c.name);
     platform_.Switches() = HostSwitches{};
     if (c.arrange) c.arrange(platform_.Switches());
-    TForm1& f = StartWith(c.switches);
+    TProgramRun& f = StartWith(c.switches);
     EXPECT_EQ(f.State().ExitCode, c.exitCode);
     EXPECT_TRUE(backend.ShownModals().empty());
-    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.Form(), nullptr);
     EXPECT_FALSE(Exists("C:\\Q"));
     Finish();
     Application().Reset();
@@ -132,7 +142,7 @@ TEST_F(UnattendedTest, EachRefusalEndsWithItsCodeAndLeavesNothing) {
 }
 
 TEST_F(UnattendedTest, ARequestForAnotherDiskFailsTheRunAndRollsItBack) {
-  TForm1& f = StartWith({"/S", "/D=C:\\Q", "/TYPE=2", "/LOG=C:\\Temp\\disk.log"});
+  TProgramRun& f = StartWith({"/S", "/D=C:\\Q", "/TYPE=2", "/LOG=C:\\Temp\\disk.log"});
   EXPECT_EQ(f.State().ExitCode, 1603);
   EXPECT_TRUE(backend.ShownModals().empty());
   EXPECT_FALSE(Exists("C:\\Q\\Tool\\Bin\\a.txt"));  // rolled back
@@ -172,7 +182,7 @@ TEST_F(UnattendedTest, AMissingRegistryValueOrShortcutFailsTheRunYetLeavesItRemo
     std::filesystem::remove_all(HostPath("C:\\Q"));
     std::filesystem::remove(HostPath("C:\\Temp\\part.log"));
     c.arrange();
-    TForm1& f = StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\part.log"});
+    TProgramRun& f = StartWith({"/S", "/D=C:\\Q", "/LOG=C:\\Temp\\part.log"});
     EXPECT_EQ(f.State().ExitCode, 1603);
     EXPECT_TRUE(backend.ShownModals().empty());
     // The files stay, with the uninstaller that removes them.
@@ -198,7 +208,7 @@ TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExit
   platform_.SetExecutablePath("C:\\Setup\\Installer.exe");
   platform_.SetStartedExitCode(1603);
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe", "/S", "/D=C:\\Program Files\\Q"});
-  TForm1& f = Start();
+  TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::Relaunch);
   EXPECT_EQ(f.State().ExitCode, 1603);
   ASSERT_EQ(platform_.ShellOpens().size(), 1u);
@@ -208,14 +218,14 @@ TEST_F(UnattendedTest, TheStartedFileHandsTheSwitchesToItsCopyAndWaitsForItsExit
 
   // Started interactively it does not wait: the copy shows the wizard, and this process is done.
   platform_.SetCommandLineArguments({"C:\\Setup\\Installer.exe", "/LOG=C:\\Temp\\w.log"});
-  TForm1& g = Start();
+  TProgramRun& g = Start();
   EXPECT_EQ(g.State().ExitCode, 0);
   ASSERT_EQ(platform_.ShellOpens().size(), 2u);
   EXPECT_EQ(platform_.ShellOpens()[1].parameters, "-remote \"C:\\Setup\\Installer.exe\" /LOG=C:\\Temp\\w.log");
 }
 
 TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesThatFile) {
-  TForm1& installer = StartWith({"/S", "/D=C:\\Q"});
+  TProgramRun& installer = StartWith({"/S", "/D=C:\\Q"});
   ASSERT_EQ(installer.State().ExitCode, 0);
   Finish();
   Application().Reset();
@@ -230,11 +240,11 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
   platform_.SetCommandLineArguments(
       {"C:\\Temp\\ist1\\ist1.exe", "-remote", started, "-handoff", "77", "/S", "/LOG=C:\\Temp\\remove.log"});
   const std::unique_ptr<INamedSignal> startedSignal = platform_.CreateNamedSignal("InstallerKit.Handoff.77");
-  TForm1& copy = Start();
+  TProgramRun& copy = Start();
   EXPECT_EQ(copy.State().Mode, RunMode::Uninstaller);
   EXPECT_EQ(copy.State().ExitCode, 0);
   EXPECT_TRUE(backend.ShownModals().empty());
-  EXPECT_FALSE(copy.Visible());
+  EXPECT_EQ(copy.Form(), nullptr);
   EXPECT_EQ(platform_.RaisedSignals(), std::vector<std::string>{"InstallerKit.Handoff.77"});
   EXPECT_EQ(platform_.ProcessesWaitedFor(), std::vector<std::uint32_t>{77});
   const std::vector<std::uint8_t> code = ReadWholeFile("C:\\Temp\\ist1\\exitcode.txt");
@@ -257,7 +267,7 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
         ->Write("3010", 4);
   };
   platform_.SetStartedExitCode(1605);  // what the copy would end with, were it waited for
-  TForm1& first = Start();
+  TProgramRun& first = Start();
   EXPECT_EQ(first.State().Mode, RunMode::Relaunch);
   EXPECT_EQ(first.State().ExitCode, 3010);
   EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" -handoff 4242 /S");
@@ -267,7 +277,7 @@ TEST_F(UnattendedTest, ASilentRemovalHandsItsCodeToTheStartedFileAndThenRemovesT
   // A signal of that name made first, by a process that could raise it at will, is not taken:
   // no handoff, and the started file waits for its copy's end and takes that exit code.
   const std::unique_ptr<INamedSignal> squatter = platform_.CreateNamedSignal("InstallerKit.Handoff.4242");
-  TForm1& second = Start();
+  TProgramRun& second = Start();
   EXPECT_EQ(second.State().ExitCode, 1605);
   EXPECT_EQ(platform_.ShellOpens().back().parameters, "-remote \"" + started + "\" /S");
   platform_.startedRun = nullptr;
@@ -299,7 +309,7 @@ TEST_F(UnattendedTest, AfterASmallerTypeOverALargerOneTheRemovalLeavesOnlyTheKep
   Platform().OpenFile("C:\\Temp\\ist1\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(image.data(), image.size());
   platform_.SetExecutablePath("C:\\Temp\\ist1\\ist1.exe");
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1\\ist1.exe", "-remote", started, "/S"});
-  TForm1& removal = Start();
+  TProgramRun& removal = Start();
   EXPECT_EQ(removal.State().Mode, RunMode::Uninstaller);
   EXPECT_EQ(removal.State().ExitCode, 0);
   Finish();
@@ -338,10 +348,10 @@ TEST_F(UnattendedTest, TheFolderSwitchNeverTurnsTheRunInteractiveAndTakesOnlyAFo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     platform_.SetCommandLine(program + c.line);
-    TForm1& f = Start();
+    TProgramRun& f = Start();
     EXPECT_EQ(f.State().ExitCode, c.exitCode);
     EXPECT_TRUE(Application().Terminated());
-    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.Form(), nullptr);
     EXPECT_TRUE(backend.ShownModals().empty());
     EXPECT_TRUE(platform_.Questions().empty());
     if (c.installed) EXPECT_TRUE(Exists(c.installed));
@@ -366,7 +376,7 @@ TEST_F(UnattendedTest, TheFolderSwitchNeverTurnsTheRunInteractiveAndTakesOnlyAFo
   platform_.SetStartedExitCode(3010);
   const std::string switches = R"(/D="C:\Program Files\Tool\" /S /LOG=C:\Temp\d.log)";
   platform_.SetCommandLine(R"("C:\Setup\Installer.exe" )" + switches);
-  TForm1& started = Start();
+  TProgramRun& started = Start();
   EXPECT_EQ(started.State().Mode, RunMode::Relaunch);
   EXPECT_TRUE(platform_.Questions().empty());
   ASSERT_FALSE(platform_.ShellOpens().empty());
@@ -454,7 +464,7 @@ TEST_F(RunLogTest, ANamedLogReplacesOnlyAPlainFileAndARefusalStopsTheRun) {
     for (const std::string& name : DefaultLogs()) std::filesystem::remove(HostPath("C:\\Temp\\" + name));
     Platform().CreateFolders("C:\\Logs");
     c.arrange();
-    TForm1& f = StartWith({"/S", "/D=C:\\Q", std::string("/LOG=") + c.log});
+    TProgramRun& f = StartWith({"/S", "/D=C:\\Q", std::string("/LOG=") + c.log});
     EXPECT_EQ(f.State().ExitCode, c.refusal ? 87 : 0);
     EXPECT_EQ(Exists("C:\\Q\\Tool\\Bin\\a.txt"), !c.refusal);
     Finish();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -194,6 +195,31 @@ TEST_F(LintTest, Pictures) {
                             "the page's box of 490 x 209"),
             std::string::npos)
       << out_.str();
+}
+
+// The licence a LicenseFile names: a Shift-JIS text of Data\Share\, else the page would show
+// nothing or garbled text.
+TEST_F(LintTest, TheLicenceTextMustBeThereInShiftJis) {
+  struct Case {
+    const char* name;
+    const char* file;  // written as Data\Share\License.txt; null: none
+    std::string expected;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"Shift-JIS", "\x8e\x67\x97\x70\x8b\x96\x91\xf8\r\nLicence\r\n", "lint: clean", 0},  // 使用許諾
+      {"missing", nullptr, ":24: error: LicenseFile: Data\\Share\\License.txt is missing; its page shows no text", 1},
+      {"UTF-8", "\xe4\xbd\xbf\xe7\x94\xa8\xe8\xa8\xb1\xe8\xab\xbe\r\n",
+       "error: LicenseFile: Data\\Share\\License.txt is UTF-8, not Shift-JIS", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("tree"));
+    MakeTree(kCleanSettings + "LicenseFile=License.txt\r\n");
+    if (c.file) WriteFile("tree/Data/Share/License.txt", std::string(c.file));
+    EXPECT_EQ(Lint(), c.code) << out_.str();
+    EXPECT_NE(out_.str().find(c.expected), std::string::npos) << out_.str();
+  }
 }
 
 TEST_F(LintTest, PicturesAreFoundAsInThePackIgnoringCase) {

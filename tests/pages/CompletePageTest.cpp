@@ -12,7 +12,8 @@ const char kSettings[] =
     "ExitButton=Exit\r\n"
     "CompleteLunch=%%%DIR\\Tool.exe\r\n"
     "CompleteLunchText=Start the tool now?\r\n"
-    "CompleteLunchButton=Start\r\n";
+    "CompleteLunchButton=Start\r\n"
+    "DestDirectory=Tool\\\r\n";
 
 class CompletePageTest : public PageFixture {
  protected:
@@ -20,10 +21,8 @@ class CompletePageTest : public PageFixture {
     platform_.Switches().version = vistaOrLater ? OsVersion{6, 1, 2} : OsVersion{5, 1, 2};
     ctx->State.IsVistaOrLater = vistaOrLater;
     LoadSettings(settings);
-    // An engine whose product folder is C:\Apps\Tool\, done with nothing to do.
-    TInstall& engine = AddEngine();
-    engine.StartUninstall("C:\\Apps\\Tool\\", {});
-    engine.Step();
+    // The product folder C:\Apps\Tool\, as the destination page and DestDirectory give it.
+    ctx->State.TargetDir = "C:\\Apps\\";
     TCompletePage& page = Build<TCompletePage>();
     Show(kCompleteTab);
     return page;

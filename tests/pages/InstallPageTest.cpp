@@ -67,28 +67,24 @@ class InstallPageTest : public PageFixture {
     WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
     WriteFile("C/Apps/other.txt", std::string("not ours"));
   }
-  // The page as the start-up wires it, shown from the shortcut page; the texts the page shows
-  // after each of the engine's progress notices are kept.
+  // The page with the engine the start-up creates, shown from the shortcut page.
   void Start(const std::string& settings) {
     LoadSettings(settings);
     ctx->State.InstallTypeSizes = {10};
     ctx->State.TargetDir = "C:\\Apps\\";
-    ctx->State.ShortcutProgramsOn = true;
+    ctx->State.Shortcuts.programs = true;
     page = &Build<TInstallPage>();
-    TInstall& engine = AddConnectedEngine();
-    const auto progress = engine.OnProgress;
-    engine.OnProgress = [this, progress](TInstall& e) {
-      progress(e);
-      percents.push_back(page->percentText.Caption());
-      activities.push_back(page->activityText.Caption());
-    };
+    AddEngine();
     Show(kShortcutTab);
     Show(kInstallTab);
   }
-  // One tick of the step timer: an engine step, and a failed one handed to the page.
+  // One tick of the step timer: one step of the session; the texts the page shows after it are
+  // kept.
   void Step() {
     ASSERT_TRUE(timer->TimerEnabled());
     StepEngine();
+    percents.push_back(page->percentText.Caption());
+    activities.push_back(page->activityText.Caption());
   }
   void StepWhile(const std::function<bool()>& more) {
     for (int i = 0; i < 50 && more(); ++i) Step();
@@ -183,7 +179,7 @@ TEST_F(InstallPageTest, CancelNoGoesOnAndCancelYesRollsBackToTheShortcutPage) {
   driver.Click("Button11");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel?", "Cancel?"}));
   EXPECT_EQ(ctx->State.Progress, ProgressState::Cancelled);
-  EXPECT_EQ(ctx->State.ShownPercent, reached);
+  EXPECT_EQ(ctx->Session().RollbackBase(), reached);
   EXPECT_FALSE(page->cancelButton.Enabled());
   EXPECT_TRUE(timer->TimerEnabled());
   EXPECT_THROW(driver.Click("Button11"), std::logic_error);  // disabled: no second cancel

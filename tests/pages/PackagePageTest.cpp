@@ -10,7 +10,11 @@
 
 namespace {
 
-const std::string kClean = "KeyName=Kit\r\npackage0=\r\n{\r\n0,Program\\,0\r\n}\r\n";
+// The values the system's list of programs reads, without which lint warns.
+const std::string kKeyValues =
+    "ProductVersion=1.0\r\nRegistry0=string,DisplayName,Kit\r\nRegistry1=string,Publisher,Kit\r\n"
+    "Registry2=string,UninstallString,%%%dir\\UnInstall.exe\r\n";
+const std::string kClean = "KeyName=Kit\r\n" + kKeyValues + "package0=\r\n{\r\n0,Program\\,0\r\n}\r\n";
 const std::string kMisspelt = "Data/Share/MessageData.dat:1: warning: ApplicationNam: unknown key; did you mean ApplicationName?";
 const std::string kNoKeyName =
     "Data/Share/MessageData.dat: error: KeyName: missing; the installer stops at start-up with \"Not Found Registry KeyName.\"";
@@ -43,7 +47,7 @@ TEST_F(PackagePageTest, ErrorsStopTheBuildWarningsAreShownAndACleanTreeBuildsSil
   const std::vector<Case> cases = {
       {kClean, {}, {}, true},
       {"ApplicationNam=x\r\n" + kClean, {kMisspelt}, {kLintWarningNotice, kMisspelt}, true},
-      {"ApplicationNam=x\r\n", {kNoKeyName, kNoList, kMisspelt}, {kLintErrorNotice, kNoKeyName, kNoList, oneMore}, false},
+      {"ApplicationNam=x\r\n" + kKeyValues, {kNoKeyName, kNoList, kMisspelt}, {kLintErrorNotice, kNoKeyName, kNoList, oneMore}, false},
   };
   TPackagePage& page = Build<TPackagePage>();
   Show(kPackageTab);

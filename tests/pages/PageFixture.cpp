@@ -53,12 +53,6 @@ TInstall& PageFixture::AddEngine() {
   return *ctx->Services.Engine;
 }
 
-TInstall& PageFixture::AddConnectedEngine() {
-  TInstall& engine = AddEngine();
-  ConnectEngine(*ctx, *built);
-  return engine;
-}
-
 void PageFixture::Answer(const std::vector<std::string>& answers) {
   for (const std::string& a : answers) backend.QueueModal({a == "no" ? "click Button2" : "click Button1"});
 }

@@ -16,7 +16,6 @@
 #include "forms/Timer.h"
 #include "forms/headless/Driver.h"
 #include "forms/headless/HeadlessBackend.h"
-#include "pages/EngineHooks.h"
 #include "pages/PageTable.h"
 #include "tests/TestSupport.h"
 #include "wizard/PageContext.h"
@@ -35,12 +34,10 @@ class PageFixture : public SandboxTest {
   Page& Build() {
     return built->Build<Page>(*ctx, *pages);
   }
-  // The engine the start-up would create, not yet connected to any page.
+  // The engine the start-up would create; the progress pages' sessions connect to it.
   TInstall& AddEngine();
-  // The engine created and connected to the built pages as the main form connects it.
-  TInstall& AddConnectedEngine();
-  // One batch of engine steps as the step timer runs it, with a budget of 0: one step.
-  void StepEngine() { RunEngineBatch(*ctx, *built, 0); }
+  // One batch of the session's steps as the step timer runs it, with a budget of 0: one step.
+  void StepEngine() { ctx->RunSessionBatch(0); }
   // Shows the page at index, as the wizard does.
   void Show(int index) { ctx->ShowPage(index); }
   int Active() const { return ctx->ActivePage(); }

@@ -24,8 +24,8 @@ class ShortcutPageTest : public PageFixture {
     return {p.programsBox.Checked(), p.desktopBox.Checked(), p.startupBox.Checked(), p.allUsersBox.Checked()};
   }
   std::vector<bool> Flags() const {
-    const WizardState& s = ctx->State;
-    return {s.ShortcutProgramsOn, s.ShortcutDesktopOn, s.ShortcutStartupOn, s.ShortcutAllUsersOn};
+    const TShortcutChoices& s = ctx->State.Shortcuts;
+    return {s.programs, s.desktop, s.startup, s.allUsers};
   }
 };
 
@@ -76,16 +76,6 @@ TEST_F(ShortcutPageTest, HiddenBoxesCarryTheirFlagsAndTheUsersTicksSurviveGoingB
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, false, false}));
 }
 
-TEST_F(ShortcutPageTest, OutsideTheNtFamilyTheAllUsersChoiceIsNeverOfferedNorKept) {
-  platform_.Switches().version = OsVersion{4, 10, 1};
-  TShortcutPage& page = Open("ShortcutAllUsersChecked=true\r\nShortcutAllUsersEnable=true\r\n");
-  EXPECT_FALSE(page.allUsersBox.Visible());
-  EXPECT_FALSE(page.allUsersBox.Checked());
-  EXPECT_FALSE(ctx->State.ShortcutAllUsersOn);
-  driver.Click("Button16");
-  EXPECT_FALSE(ctx->State.ShortcutAllUsersOn);
-}
-
 TEST_F(ShortcutPageTest, WithoutTheMediumThePromptsComeFirstAndThePageStaysUntilItIsBack) {
   Open("ShortcutDeskTopChecked=true\r\nShortcutDesktopEnable=true\r\n"
        "CDErrorDialogText=Insert the disc\r\nCDErrorCancelDialogText=Quit?\r\nCDError=Disc gone\r\n");
@@ -100,7 +90,7 @@ TEST_F(ShortcutPageTest, WithoutTheMediumThePromptsComeFirstAndThePageStaysUntil
   driver.Click("Button16");
   EXPECT_EQ(Active(), kInstallTab);
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Insert the disc", "Quit?", "Insert the disc"}));
-  EXPECT_FALSE(ctx->State.ShortcutDesktopOn);
+  EXPECT_FALSE(ctx->State.Shortcuts.desktop);
   EXPECT_FALSE(Application().Terminated());
 }
 

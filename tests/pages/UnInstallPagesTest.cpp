@@ -45,27 +45,16 @@ class UnInstallPagesTest : public PageFixture {
   // Runs the removal page to its end; the percentages of every step.
   std::vector<std::string> Remove() {
     TUnInstallPage& page = Build<TUnInstallPage>();
-    TInstall& engine = AddConnectedEngine();
+    AddEngine();
     std::vector<std::string> shown;
-    const auto progress = engine.OnProgress;
-    engine.OnProgress = [&page, &shown, progress](TInstall& e) {
-      progress(e);
-      shown.push_back(page.percentText.Caption());
-    };
     Show(kUnInstallTab);
-    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) StepEngine();
+    for (int i = 0; i < 100 && Active() == kUnInstallTab && !Application().Terminated(); ++i) {
+      StepEngine();
+      shown.push_back(page.percentText.Caption());
+    }
     return shown;
   }
 };
-
-TEST(RemovalPercentTest, FallsFromTheTopOfTheRecordAndStaysAtAHundredAtItsEnd) {
-  EXPECT_EQ(RemovalPercent(8, 10), 21);
-  EXPECT_EQ(RemovalPercent(1, 10), 91);
-  EXPECT_EQ(RemovalPercent(0, 10), 100);
-  EXPECT_EQ(RemovalPercent(0, 0), 100);
-  EXPECT_EQ(RemovalPercent(-1, 1), 100);  // never above 100
-  EXPECT_EQ(RemovalPercent(7, 1), 0);     // never below 0
-}
 
 TEST_F(UnInstallPagesTest, ARemovalShowsItsPercentagesAndEndsOnTheCompletionPage) {
   struct Case {

@@ -1,7 +1,6 @@
-// TForm1's start-up sequence, close rules, destruction and step timer.
-#include "app/Unit1.h"
+// The program's start-up sequence and its end.
+#include "app/ProgramRun.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "app/AppTexts.h"
@@ -9,36 +8,40 @@
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
+#include "app/UnattendedRun.h"
 #include "common/PathParts.h"
 #include "engine/Install.h"
 #include "forms/Application.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
-#include "pages/EngineHooks.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
-#include "ui/BmpManager.h"
-#include "wizard/InstallSession.h"
-#include "wizard/MediumPrompts.h"
+#include "ui/uDialog1Button.h"
 #include "wizard/Prompts.h"
 #include "wizard/RunLock.h"
 
 namespace {
 
 constexpr char kMessageDataName[] = "Data\\Share\\MessageData.dat";
-constexpr std::uint32_t kMaxPictureStep = 200;  // ms a picture may move on in one tick
-// ms of engine steps in one batch: short enough that the window answers a click or a close at
-// once, long enough that drawing the progress once per batch costs nothing against the copying.
-constexpr std::uint32_t kStepBatchMs = 40;
 
 }  // namespace
 
-void TForm1::FormCreate(TControl&) {
+TProgramRun::TProgramRun() = default;
+
+TProgramRun::~TProgramRun() {
+  form_.reset();
+  Context.Services.FreeInOrder();
+  ownImage_.reset();
+  WizardState& s = State();
+  if (s.RemoveCopyOnExit) ScheduleSelfRemoval();
+  s.RemoveCopyOnExit = false;  // once per process
+}
+
+void TProgramRun::Start() {
   WizardState& s = State();
   Platform().SetCurrentFolder(FolderPart(Platform().ExecutablePath()));
   s.IsVistaOrLater = Platform().Version().major > 5;
   s.LastTickCount = Platform().TickCount();
-  s.PackagerBusy = false;
 
   ownImage_ = TOwnImage::Open();  // held to the end: nothing swaps the file under the program
   Context.Services.OwnImage = ownImage_->Stream();
@@ -49,13 +52,13 @@ void TForm1::FormCreate(TControl&) {
     return;
   }
   if (s.Mode == RunMode::Relaunch) {
-    EndProgram();  // the copy is started (and, unattended, has ended)
+    Context.EndProgram();  // the copy is started (and, unattended, has ended)
     return;
   }
   StartUpDuties();
 }
 
-void TForm1::DetectRunMode() {
+void TProgramRun::DetectRunMode() {
   const OwnFileFacts facts = ownImage_->Facts();
   // Cut by the switches' own rules, not the system's, so that a quoted folder ending in a
   // backslash does not swallow the switches after it (wizard/Switches.h).
@@ -101,7 +104,7 @@ void TForm1::DetectRunMode() {
   if (d.runMode == RunMode::Uninstaller && args.size() > 2) s.StartedFile = UnquoteArgument(args[2]);
 }
 
-void TForm1::StartUpDuties() {
+void TProgramRun::StartUpDuties() {
   WizardState& s = State();
   if (!LoadSettings()) return;
   const bool installer = IsInstallerMode(s.Mode);
@@ -111,7 +114,7 @@ void TForm1::StartUpDuties() {
     if (Context.Setting(key::KeyName).empty()) {
       StartUpNotice(kNoKeyNameNotice);
       s.ExitCode = exitcode::kFailed;
-      EndProgram();
+      Context.EndProgram();
       return;
     }
     InitShortcutChoices(Context);
@@ -137,130 +140,89 @@ void TForm1::StartUpDuties() {
       EndRun(exitcode::kAnotherRunning);
       return;
     }
-    CreateEngine();
+    Context.Services.Engine = std::make_unique<TInstall>();
   }
-  if (installer && s.Switches.silent) {
-    RunUnattendedInstall();
+  if ((installer || s.Mode == RunMode::Uninstaller) && s.Switches.silent) {
+    TUnattendedRun unattended(Context);
+    EndRun(installer ? unattended.Install() : unattended.Remove());
     return;
   }
-  if (s.Mode == RunMode::Uninstaller && s.Switches.silent) {
-    RunUnattendedUninstall();
-    return;
-  }
-  Context.Services.Bmpmanager =
-      std::make_unique<TBmpmanager>([this](const std::string& name) { return Context.LoadDataFile(name); });
-  Context.ShowPage(s.Mode == RunMode::Packager      ? kPackageTab
-                   : s.Mode == RunMode::Uninstaller ? kUnInstallTopTab
-                                                    : kTopTab);
-  Timer1.SetTimerEnabled(true);
-  // Between the timer's ticks the engine goes on whenever the window has nothing else to do.
-  Application().OnIdle = [this] { return RunIdleBatch(); };
+  form_ = std::make_unique<TMainForm>(Context);
+  Application().SetMainForm(*form_);
+  form_->ShowFirstPage();
 }
 
-bool TForm1::RunIdleBatch() {
-  const TInstall* engine = Context.Services.Engine.get();
-  const auto engineRuns = [&] {
-    return engine && Timer1.TimerEnabled() && !State().InTimerTick &&
-           (engine->State() == TInstall::Installing || engine->State() == TInstall::Undoing);
-  };
-  if (!engineRuns()) return false;
-  Timer1Timer(Timer1);
-  return engineRuns();
-}
-
-bool TForm1::LoadSettings() {
+bool TProgramRun::LoadSettings() {
   WizardState& s = State();
   WizardServices& services = Context.Services;
   if (s.Mode == RunMode::Installer || s.Mode == RunMode::Uninstaller) {
-    services.OwnPack = std::make_unique<TFilePack>(services.OwnImage, s.PackStart, ownFileSize_ - 12);
+    services.OwnPack = std::make_unique<TFilePack>(services.OwnImage, s.PackStart, ownFileSize_ - packformat::kTrailerSize);
   }
   services.MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
   if (!data) {
     StartUpNotice(std::string(kFileNotFoundNotice) + "\"" + kMessageDataName + "\"");
     s.ExitCode = exitcode::kFailed;
-    EndProgram();
+    Context.EndProgram();
     return false;
   }
   services.MessageTable->LoadFromText(std::string(data->Bytes().begin(), data->Bytes().end()));
   services.MessageTable->AppendDefDirBackslash();
   if (IsInstallerMode(s.Mode)) {
     Application().SetTitle(Context.Setting(key::ApplicationName));
-    SetCaption(Context.Setting(key::FormCaption));
+    Context.SetCaption(Context.Setting(key::FormCaption));
   } else if (s.Mode == RunMode::Uninstaller) {
     Application().SetTitle(Context.Setting(key::UnInstApplicationName));
-    SetCaption(Context.Setting(key::UnInstFormCaption));
+    Context.SetCaption(Context.Setting(key::UnInstFormCaption));
   }
   return true;
 }
 
-void TForm1::CreateEngine() {
-  Context.Services.Engine = std::make_unique<TInstall>();
-  ConnectEngine(Context, Pages);
+bool TProgramRun::OpenRunLog() {
+  TRunLog& log = Context.Services.Log;
+  const TSwitches& switches = State().Switches;
+  if (log.IsOpen() || logRefused_ || (!switches.logPath && !switches.silent)) return !logRefused_;
+  std::string refusal;
+  if (switches.logPath) refusal = log.OpenNamed(*switches.logPath);
+  if (!log.IsOpen()) {
+    const std::string product = Context.Setting(key::KeyName);
+    log.OpenNew(Platform().TempFolder(), product.empty() ? "Installer" : product, Platform().LocalNow(),
+                Platform().ProcessId());
+  }
+  log.Line("command line: " + Platform().CommandLine());
+  if (!refusal.empty()) {
+    // An elevated run never writes where the named log would lead it: the run stops here, and says
+    // why where it can.
+    log.Line("log refused: " + *switches.logPath + ": " + refusal);
+    logRefused_ = true;
+  }
+  return !logRefused_;
 }
 
-void TForm1::FormClose(TControl&, TCloseAction& action) {
-  const auto refuseUnlessYes = [&](const TQuestion& q) {
-    if (!Context.Prompts().Confirm(q)) action = TCloseAction::None;
-  };
-  const auto refuseWithNotice = [&](const char* text) {
-    Context.Prompts().Notice(Context.Setting(text));
-    action = TCloseAction::None;
-  };
-
-  const WizardState& s = State();
-  if (s.QuietClose) return;
-  if (s.PackagerBusy) {
-    action = TCloseAction::None;
+void TProgramRun::StartUpNotice(const std::string& text) {
+  if (!State().Switches.silent) {
+    ShowNoticeDialog("%%%app", text, "OK", nullptr);
     return;
   }
-  if (IsInstallerMode(s.Mode)) {
-    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitSetup);
-    if (s.Progress == ProgressState::Running) {
-      Pages.Get<TInstallPage>().CloseRequested();
-      action = TCloseAction::None;
-    }
-    // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
-    if (s.Progress == ProgressState::Cancelled) refuseWithNotice(key::ErrorNowCancel);
-    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
-    return;
-  }
-  if (s.Mode == RunMode::Uninstaller) {
-    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitRemoval);
-    if (s.Progress == ProgressState::Running) refuseWithNotice(key::ErrorNowUnInstall);
-    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
-  }
+  OpenRunLog();
+  Context.Services.Log.Line("notice: " + text);
 }
 
-void TForm1::RunEngineStep() { RunEngineBatch(Context, Pages, kStepBatchMs); }
-
-void TForm1::FormDestroy(TControl&) {
-  Timer1.SetTimerEnabled(false);
-  Application().OnIdle = nullptr;
-  Context.Services.FreeInOrder();
-  ownImage_.reset();
+void TProgramRun::RefuseSwitches() {
   WizardState& s = State();
-  if (s.RemoveCopyOnExit) ScheduleSelfRemoval();
-  s.RemoveCopyOnExit = false;  // once per process
-}
-
-void TForm1::Timer1Timer(TControl&) {
-  WizardState& s = State();
-  if (s.InTimerTick) return;
-  struct Guard {
-    bool& flag;
-    explicit Guard(bool& f) : flag(f) { flag = true; }
-    ~Guard() { flag = false; }
-  } guard(s.InTimerTick);
-
-  RunEngineStep();
-  if (Active()) {
-    const std::uint32_t now = Platform().TickCount();
-    if (TBmpmanager* pictures = Context.Services.Bmpmanager.get()) {
-      const std::uint32_t elapsed = now - static_cast<std::uint32_t>(s.LastTickCount);
-      pictures->Advance(static_cast<std::int32_t>(std::min(elapsed, kMaxPictureStep)));
-      pictures->Paint();
-    }
-    s.LastTickCount = now;
+  OpenRunLog();
+  if (!Context.Services.Log.IsOpen()) {
+    // Without /LOG= before the bad switch the line goes where a silent run logs.
+    s.Switches.silent = true;
+    OpenRunLog();
   }
+  Context.Services.Log.Line("unknown switch or bad value: " + s.Switches.refused);
+  EndRun(exitcode::kBadSwitch);
 }
+
+void TProgramRun::EndRun(int code) {
+  State().ExitCode = code;
+  Context.Services.Log.Line("exit code " + std::to_string(code));
+  Context.EndProgram();
+}
+

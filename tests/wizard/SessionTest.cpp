@@ -1,0 +1,185 @@
+// The installation and removal sessions as both front ends drive them: start, batches, the events
+// they tell, cancel, failures and their end, with no window and no page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tests/wizard/WizardFixture.h"
+#include "wizard/InstallSession.h"
+#include "wizard/RemovalSession.h"
+
+namespace {
+
+const char kSettings[] =
+    "KeyName=Sample\r\n"
+    "SrcDirectory=Product\\\r\n"
+    "DestDirectory=Tool\\\r\n"
+    "InstallTypeSize=10\r\n"
+    "ErrorFileList=No list\r\n"
+    "ErrorNoUnInstallList=No record\r\n"
+    "CDChangeDialogText=Insert %%%cdname\r\n"
+    "DiskName=First,Second\r\n"
+    "package0=\r\n{\r\n0,Bin\\,0\r\n}\r\n"
+    "package1=\r\n{\r\n0,Bin\\a.txt,0\r\n1,Disk2\\c.txt,0\r\n}\r\n";
+
+class InstallSessionTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    LoadSettings(kSettings);
+    WriteFile("C/Setup/Product/Bin/a.txt", std::string("aaaa"));
+    WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
+    ctx.State.TargetDir = "C:\\Apps\\";
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  }
+  // Batches of one step while the session runs, until stop says so; the percentages after each.
+  std::vector<int> RunWhile(const std::function<bool()>& more) {
+    std::vector<int> shown;
+    for (int i = 0; i < 100 && session->Running() && more(); ++i) {
+      session->RunBatch(0);
+      if (session->Running()) shown.push_back(session->Percent());
+    }
+    return shown;
+  }
+  bool Seen(const char* what) const {
+    return std::find(events.seen.begin(), events.seen.end(), what) != events.seen.end();
+  }
+  std::unique_ptr<TInstallSession> session;
+};
+
+TEST_F(InstallSessionTest, RunsToItsEndTellsItAndFinishesRemovable) {
+  ASSERT_TRUE(session->Start(events));
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Running);
+  const std::vector<int> shown = RunWhile([&] { return !Seen("installed"); });
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "installed"}));
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+  EXPECT_GE(shown.front(), 1);
+
+  ctx.State.Shortcuts.programs = true;  // the choice as one type, from the page or the switches
+  std::vector<std::string> phases;
+  EXPECT_TRUE(session->Finish([&](const char* key) { phases.push_back(key); }));
+  EXPECT_EQ(phases, (std::vector<std::string>{"InstallSetRegistry", "InstallSetShortcut", "InstallSetUnInstall"}));
+  EXPECT_EQ(ctx.State.ExitCode, 0);
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Finished);
+  EXPECT_TRUE(Exists("C:\\Apps\\Tool\\Bin\\b.txt"));
+  EXPECT_TRUE(Exists("C:\\Apps\\Tool\\UnInstall.exe"));
+  EXPECT_TRUE(prompts.notices.empty());
+}
+
+TEST_F(InstallSessionTest, ACancelRollsBackFromThePercentReachedAndEndsCancelled) {
+  ASSERT_TRUE(session->Start(events));
+  RunWhile([&, n = 0]() mutable { return n++ < 3; });
+  const int reached = session->Percent() - 1;
+  session->Cancel();
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Cancelled);
+  EXPECT_EQ(session->RollbackBase(), reached);
+  session->Cancel();  // a second cancel while undoing changes nothing
+  const std::vector<int> shown = RunWhile([] { return true; });
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "rollback", "steps", "undone"}));
+  EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << ::testing::PrintToString(shown);
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx.State.ExitCode, 1602);
+  EXPECT_FALSE(Exists("C:\\Apps\\Tool"));
+}
+
+// What ends an installation on its own is reported once and rolled back, and the run has failed.
+TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndFailsTheRun) {
+  const struct Case {
+    const char* name;
+    int type;
+    std::function<void()> arrange;
+    std::size_t notices;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {"the disk fills up", 0,
+       [this] { platform_.Switches().writeLimits["C:\\Apps\\Tool\\Bin\\b.txt"] = 2; }, 1, {}},
+      {"the second disk is not inserted", 1, [this] { prompts.answers = {false, true}; }, 0,
+       {"Insert Second", "CDChangeCancelDialogText"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    events.seen.clear();
+    prompts.notices.clear();
+    prompts.questions.clear();
+    ctx.State = WizardState{};
+    ctx.State.InstallerFolder = "C:\\Setup\\";
+    ctx.State.TargetDir = "C:\\Apps\\";
+    ctx.State.InstallTypeIndex = c.type;
+    c.arrange();
+    ASSERT_TRUE(session->Start(events));
+    RunWhile([] { return true; });
+    EXPECT_EQ(prompts.notices.size(), c.notices);
+    EXPECT_EQ(prompts.questions, c.questions);
+    EXPECT_NE(std::find(events.seen.begin(), events.seen.end(), "rollback"), events.seen.end());
+    EXPECT_EQ(events.seen.back(), "undone");
+    EXPECT_EQ(ctx.State.ExitCode, 1603);
+    EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
+    EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));
+  }
+}
+
+TEST_F(InstallSessionTest, ATypeWithoutAListDoesNotStart) {
+  ctx.State.InstallTypeIndex = 5;
+  EXPECT_FALSE(session->Start(events));
+  EXPECT_EQ(prompts.notices, std::vector<std::string>{"No list"});
+  EXPECT_EQ(ctx.State.ExitCode, 1603);
+  EXPECT_FALSE(session->Running());
+}
+
+class RemovalSessionTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    LoadSettings(kSettings);
+    ctx.State.Mode = RunMode::Uninstaller;
+    ctx.State.TargetDir = "C:\\App\\";
+    session = std::make_unique<TRemovalSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  }
+  std::unique_ptr<TRemovalSession> session;
+};
+
+TEST_F(RemovalSessionTest, RemovesWhatTheRecordNamesAndEndsDone) {
+  std::string record;
+  for (int i = 0; i < 4; ++i) {
+    WriteFile("C/App/f" + std::to_string(i) + ".txt", std::string("x"));
+    record += "file,f" + std::to_string(i) + ".txt,0\r\n";
+  }
+  WriteFile("C/Setup/UnInstallData.dat", record);
+  ASSERT_TRUE(session->Start(events));
+  EXPECT_EQ(session->Record().size(), 4u);
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Running);
+  std::vector<int> shown;
+  for (int i = 0; i < 20 && session->Running(); ++i) {
+    session->RunBatch(0);
+    if (session->Running()) shown.push_back(session->Percent());
+  }
+  // The bar fills as the record is undone from its end.
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "undone"}));
+  EXPECT_EQ(ctx.State.Progress, ProgressState::Finished);
+  EXPECT_EQ(ctx.State.ExitCode, 0);
+  EXPECT_FALSE(Exists("C:\\App\\f0.txt"));
+  EXPECT_FALSE(Exists("C:\\App\\f3.txt"));
+}
+
+TEST_F(RemovalSessionTest, WithoutARecordNothingStartsAndTheRunFails) {
+  EXPECT_FALSE(session->Start(events));
+  EXPECT_EQ(prompts.notices, std::vector<std::string>{"No record"});
+  EXPECT_EQ(ctx.State.ExitCode, 1603);
+  EXPECT_FALSE(session->Running());
+  EXPECT_TRUE(events.seen.empty());
+}
+
+TEST(RemovalPercentTest, FallsFromTheTopOfTheRecordAndStaysAtAHundredAtItsEnd) {
+  EXPECT_EQ(RemovalPercent(8, 10), 21);
+  EXPECT_EQ(RemovalPercent(1, 10), 91);
+  EXPECT_EQ(RemovalPercent(0, 10), 100);
+  EXPECT_EQ(RemovalPercent(0, 0), 100);
+  EXPECT_EQ(RemovalPercent(-1, 1), 100);  // never above 100
+  EXPECT_EQ(RemovalPercent(7, 1), 0);     // never below 0
+}
+
+}  // namespace
