@@ -100,9 +100,23 @@ class TWin32HeldFolder final : public IHeldFolder {
   // Where the folder was when it was taken; empty where the system cannot tell.
   const std::wstring& FinalPathWhenHeld() const { return finalPath_; }
 
+  // The last folder a rename was made in, kept open (without delete sharing, so it cannot be
+  // renamed, moved or deleted meanwhile) after it was found to lie at or below this folder: the
+  // files a reinstallation moves aside come folder by folder, and opening and checking the same
+  // folder for each of them cost as much as the rename itself. Let go before any folder is
+  // removed, since the handle would keep the removal from happening.
+  struct TCheckedFolder {
+    std::wstring path;  // as the caller named it
+    THandle handle;
+    std::wstring finalPath;
+  };
+  TCheckedFolder& LastRenameFolder() const { return lastRenameFolder_; }
+  void LetGoOfRenameFolder() const { lastRenameFolder_ = TCheckedFolder{}; }
+
  private:
   THandle handle_;
   std::wstring finalPath_;
+  mutable TCheckedFolder lastRenameFolder_;
 };
 
 // Both from the same file system through handles, so the names are spelt alike: a plain prefix
@@ -132,6 +146,7 @@ bool HandleLiesInside(void* handle, const IHeldFolder& held) {
 namespace {
 
 RemoveOutcome RemoveChecked(const std::string& path, bool folder, const IHeldFolder* held) {
+  if (folder && held) static_cast<const TWin32HeldFolder*>(held)->LetGoOfRenameFolder();
   const std::string trimmed = WithoutTrailingBackslash(path);
   // "C:" alone would name the drive's current folder.
   if (trimmed.empty() || trimmed.back() == ':') return RemoveOutcome::Refused;
@@ -204,17 +219,26 @@ bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& fro
   // The folder and the file, each through its own handle, found below the held folder and the file
   // in that very folder; the new name is then given relative to the folder's handle, so no name is
   // resolved again on the way.
-  DWORD folderAttributes = 0, fileAttributes = 0;
-  THandle dir = OpenEntry(ToWide(WithoutTrailingBackslash(folder)), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, folderAttributes);
-  if (!dir.Valid() || (folderAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
-  }
-  const std::wstring dirPath = FinalPath(dir.Get());
   const auto* root = static_cast<const TWin32HeldFolder*>(&held);
-  if (dirPath.empty() || (dirPath != root->FinalPathWhenHeld() && !Below(dirPath, root->FinalPathWhenHeld()))) {
-    return false;
+  TWin32HeldFolder::TCheckedFolder& checked = root->LastRenameFolder();
+  const std::wstring folderPath = ToWide(WithoutTrailingBackslash(folder));
+  if (!checked.handle.Valid() || checked.path != folderPath) {
+    root->LetGoOfRenameFolder();
+    DWORD folderAttributes = 0;
+    THandle dir = OpenEntry(folderPath, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            folderAttributes);
+    if (!dir.Valid() || (folderAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return false;
+    }
+    std::wstring dirPath = FinalPath(dir.Get());
+    if (dirPath.empty() || (dirPath != root->FinalPathWhenHeld() && !Below(dirPath, root->FinalPathWhenHeld()))) {
+      return false;
+    }
+    checked = TWin32HeldFolder::TCheckedFolder{folderPath, std::move(dir), std::move(dirPath)};
   }
+  const std::wstring& dirPath = checked.finalPath;
+  HANDLE dir = checked.handle.Get();
+  DWORD fileAttributes = 0;
   THandle file = OpenEntry(ToWide(from), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, fileAttributes);
   if (!file.Valid() || (fileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
@@ -227,7 +251,7 @@ bool Win32Platform::RenameInside(const IHeldFolder& held, const std::string& fro
   std::vector<unsigned char> buffer(std::max(bytes, sizeof(TRenameInformation)));
   auto* info = reinterpret_cast<TRenameInformation*>(buffer.data());
   info->replaceIfExists = FALSE;
-  info->rootDirectory = dir.Get();
+  info->rootDirectory = dir;
   info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
   std::memcpy(buffer.data() + offsetof(TRenameInformation, fileName), name.c_str(), (name.size() + 1) * sizeof(wchar_t));
   TIoStatus status{};
