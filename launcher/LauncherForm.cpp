@@ -1,4 +1,4 @@
-#include "launcher/Unit1.h"
+#include "launcher/LauncherForm.h"
 
 #include <cstdint>
 
@@ -16,14 +16,14 @@ namespace {
 constexpr std::uint32_t kCloseDelayMs = 1000;
 }  // namespace
 
-TForm1::TForm1()
+TLauncherForm::TLauncherForm()
     : TForm(nullptr, "Form1"),
-      GroupBox1(Add<TGroupBox>("GroupBox1")),
-      ShellTreeView1(GroupBox1.Add<TShellTreeView>("ShellTreeView1")),
-      Label2(GroupBox1.Add<TLabel>("Label2")),
-      Label1(Add<TLabel>("Label1")),
-      Button1(Add<TButton>("Button1")),
-      Button2(Add<TButton>("Button2")) {
+      folderFrame(Add<TGroupBox>("GroupBox1")),
+      folderTree(folderFrame.Add<TShellTreeView>("ShellTreeView1")),
+      targetPathText(folderFrame.Add<TLabel>("Label2")),
+      hintText(Add<TLabel>("Label1")),
+      installButton(Add<TButton>("Button1")),
+      cancelButton(Add<TButton>("Button2")) {
   SetCaption(kProgramName);
   SetClientSize(542, 536);
   SetBorderStyle(TBorderStyle::Single);
@@ -31,50 +31,50 @@ TForm1::TForm1()
   SetPosition(TFormPosition::ScreenCenter);
   SetFont({kFormFace, 12, kShiftJisCharset});
 
-  GroupBox1.SetBounds(0, 8, 542, 473);
-  GroupBox1.SetCaption(kTreeFrameCaption);
+  folderFrame.SetBounds(0, 8, 542, 473);
+  folderFrame.SetCaption(kTreeFrameCaption);
   // The frame's client area: below its 12-pixel caption line, inside its 2-pixel edge. The tree
   // fills what the path line along the bottom leaves.
-  ShellTreeView1.SetBounds(2, 14, 538, 441);
-  ShellTreeView1.SetRoot(TShellRoot::Desktop);
-  ShellTreeView1.SetIndent(19);
-  ShellTreeView1.SetRootLines(false);
-  ShellTreeView1.OnChange = [this](TControl& s, const TShellNode& n) { ShellTreeView1Change(s, n); };
-  ShellTreeView1.OnEditing = [this](TControl& s, const TShellNode& n, bool& allow) {
-    ShellTreeView1Editing(s, n, allow);
+  folderTree.SetBounds(2, 14, 538, 441);
+  folderTree.SetRoot(TShellRoot::Desktop);
+  folderTree.SetIndent(19);
+  folderTree.SetRootLines(false);
+  folderTree.OnChange = [this](TControl& s, const TShellNode& n) { FolderTreeChange(s, n); };
+  folderTree.OnEditing = [this](TControl& s, const TShellNode& n, bool& allow) {
+    FolderTreeEditing(s, n, allow);
   };
-  Label2.SetBounds(2, 455, 538, 16);
-  Label2.SetColor(kGray);
-  Label2.SetFont({kPathFace, 16, kShiftJisCharset, kWhite});
+  targetPathText.SetBounds(2, 455, 538, 16);
+  targetPathText.SetColor(kGray);
+  targetPathText.SetFont({kPathFace, 16, kShiftJisCharset, kWhite});
 
-  Label1.SetBounds(0, 488, 542, 12);
-  Label1.SetCaption(kHint);
+  hintText.SetBounds(0, 488, 542, 12);
+  hintText.SetCaption(kHint);
 
-  Button1.SetBounds(432, 504, 105, 25);
-  Button1.SetCaption(kInstallCaption);
-  Button1.SetEnabled(false);
-  Button1.OnClick = [this](TControl& s) { Button1Click(s); };
-  Button2.SetBounds(312, 504, 99, 25);
-  Button2.SetCaption(kCancelCaption);
-  Button2.OnClick = [this](TControl& s) { Button2Click(s); };
+  installButton.SetBounds(432, 504, 105, 25);
+  installButton.SetCaption(kInstallCaption);
+  installButton.SetEnabled(false);
+  installButton.OnClick = [this](TControl& s) { InstallClick(s); };
+  cancelButton.SetBounds(312, 504, 99, 25);
+  cancelButton.SetCaption(kCancelCaption);
+  cancelButton.OnClick = [this](TControl& s) { CancelClick(s); };
 
   FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TLauncherForm::~TLauncherForm() { FormDestroy(); }
 
-std::string TForm1::LauncherFolder() { return FolderPart(Platform().ExecutablePath()); }
+std::string TLauncherForm::LauncherFolder() { return FolderPart(Platform().ExecutablePath()); }
 
-std::string TForm1::SelectedFolder() const {
-  return ShellTreeView1.HasSelection() ? ShellTreeView1.Selected().path : std::string();
+std::string TLauncherForm::SelectedFolder() const {
+  return folderTree.HasSelection() ? folderTree.Selected().path : std::string();
 }
 
-const TConfigList& TForm1::Config() const {
+const TConfigList& TLauncherForm::Config() const {
   static const TConfigList empty;
   return settings_ ? *settings_ : empty;
 }
 
-void TForm1::FormCreate() {
+void TLauncherForm::FormCreate() {
   // data\Config.dat and a relative ExcuteApp are found from here, wherever the user started us.
   Platform().SetCurrentFolder(LauncherFolder());
   auto settings = std::make_unique<TConfigList>();
@@ -86,31 +86,31 @@ void TForm1::FormCreate() {
   settings_ = std::move(settings);
   Application().SetTitle(settings_->Value("TitleCaption"));
   SetCaption(settings_->Value("FormCaption"));
-  GroupBox1.SetCaption(settings_->Value("TreeViewCaption"));
+  folderFrame.SetCaption(settings_->Value("TreeViewCaption"));
 }
 
-void TForm1::FormDestroy() { settings_.reset(); }
+void TLauncherForm::FormDestroy() { settings_.reset(); }
 
-std::string TForm1::BuildTargetPath(const std::string& folder) const {
+std::string TLauncherForm::BuildTargetPath(const std::string& folder) const {
   return ::BuildTargetPath(Config(), folder);
 }
 
-bool TForm1::CheckFiles(const std::string& target) const { return ::CheckFiles(Config(), target); }
+bool TLauncherForm::CheckFiles(const std::string& target) const { return ::CheckFiles(Config(), target); }
 
-void TForm1::ShellTreeView1Change(TControl&, const TShellNode& node) {
+void TLauncherForm::FolderTreeChange(TControl&, const TShellNode& node) {
   // The tree fills itself and may move its selection while the window is being built and shown;
   // only the user's choices count.
   if (!Active()) return;
   const std::string target = BuildTargetPath(node.path);
-  Label2.SetCaption(target);
-  Button1.SetEnabled(CheckFiles(target));
+  targetPathText.SetCaption(target);
+  installButton.SetEnabled(CheckFiles(target));
 }
 
-void TForm1::ShellTreeView1Editing(TControl&, const TShellNode&, bool& allowEdit) {
+void TLauncherForm::FolderTreeEditing(TControl&, const TShellNode&, bool& allowEdit) {
   allowEdit = false;  // the tree shows where to install from; renaming folders is not its job
 }
 
-void TForm1::Button1Click(TControl&) {
+void TLauncherForm::InstallClick(TControl&) {
   // A relative ExcuteApp means the launcher's folder, whatever the shell made current meanwhile.
   Platform().SetCurrentFolder(LauncherFolder());
   const std::string target = BuildTargetPath(SelectedFolder());
@@ -121,6 +121,6 @@ void TForm1::Button1Click(TControl&) {
   Close();
 }
 
-void TForm1::Button2Click(TControl&) { Close(); }
+void TLauncherForm::CancelClick(TControl&) { Close(); }
 
 }  // namespace sorlith

@@ -18,24 +18,24 @@
 
 namespace sorlith {
 
-class TForm1 : public TForm {
+class TLauncherForm : public TForm {
  public:
-  TForm1();
-  ~TForm1() override;
+  TLauncherForm();
+  ~TLauncherForm() override;
 
-  TGroupBox& GroupBox1;
-  TShellTreeView& ShellTreeView1;
-  TLabel& Label2;
-  TLabel& Label1;
-  TButton& Button1;
-  TButton& Button2;
+  TGroupBox& folderFrame;
+  TShellTreeView& folderTree;
+  TLabel& targetPathText;
+  TLabel& hintText;
+  TButton& installButton;
+  TButton& cancelButton;
 
   void FormCreate();
   void FormDestroy();
-  void ShellTreeView1Change(TControl& sender, const TShellNode& node);
-  void ShellTreeView1Editing(TControl& sender, const TShellNode& node, bool& allowEdit);
-  void Button1Click(TControl& sender);
-  void Button2Click(TControl& sender);
+  void FolderTreeChange(TControl& sender, const TShellNode& node);
+  void FolderTreeEditing(TControl& sender, const TShellNode& node, bool& allowEdit);
+  void InstallClick(TControl& sender);
+  void CancelClick(TControl& sender);
 
   // The target path for a folder and the check of the install files, over this window's settings.
   std::string BuildTargetPath(const std::string& folder) const;

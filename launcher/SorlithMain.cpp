@@ -11,7 +11,7 @@
 #include "forms/win32/Peers.h"
 #include "forms/win32/Win32Backend.h"
 #include "launcher/LauncherTexts.h"
-#include "launcher/Unit1.h"
+#include "launcher/LauncherForm.h"
 #include "platform/win32/Cp932.h"
 #include "platform/win32/DllSearch.h"
 #include "platform/win32/Win32Platform.h"
@@ -48,7 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TWin32Backend backend(MakeLauncherPeer);
   Application().SetTitle(sorlith::kProgramName);
   try {
-    sorlith::TForm1 form;
+    sorlith::TLauncherForm form;
     Application().SetMainForm(form);
     Application().Run(form);
   } catch (const std::exception& e) {

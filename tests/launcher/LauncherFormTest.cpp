@@ -7,12 +7,12 @@
 #include "forms/headless/Driver.h"
 #include "forms/headless/HeadlessBackend.h"
 #include "launcher/LauncherTexts.h"
-#include "launcher/Unit1.h"
+#include "launcher/LauncherForm.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
-using sorlith::TForm1;
+using sorlith::TLauncherForm;
 
 // セットアップ and インストール先の選択: texts as a settings author writes them.
 const std::string kTitle = "\x83\x5a\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
@@ -42,11 +42,11 @@ class LauncherFormTest : public SandboxTest {
 
   void WriteConfig(const std::string& text) { WriteFile("C/Sorlith/data/Config.dat", text); }
   // The program's start: the window is created, named the main form and run.
-  void Start(TForm1& form) {
+  void Start(TLauncherForm& form) {
     Application().SetMainForm(form);
     Application().Run(form);
   }
-  static std::string Target(TForm1& f) { return f.Label2.Caption(); }
+  static std::string Target(TLauncherForm& f) { return f.targetPathText.Caption(); }
 
   THeadlessBackend backend;
   THeadlessDriver driver{backend};
@@ -59,12 +59,12 @@ const char kCheckedConfig[] =
 TEST_F(LauncherFormTest, DesignAndTextsFromConfig) {
   WriteConfig("TitleCaption=" + kTitle + "\r\nFormCaption=" + kFormCaption + "\r\nTreeViewCaption=Where?\r\n");
   ASSERT_TRUE(Platform().SetCurrentFolder("D:\\disk1"));  // started from elsewhere
-  TForm1 f;
+  TLauncherForm f;
   EXPECT_EQ(Platform().CurrentFolder(), "C:\\Sorlith");
   ASSERT_NE(f.Settings(), nullptr);
   EXPECT_EQ(Application().Title(), kTitle);
   EXPECT_EQ(f.Caption(), kFormCaption);
-  EXPECT_EQ(f.GroupBox1.Caption(), "Where?");
+  EXPECT_EQ(f.folderFrame.Caption(), "Where?");
 
   EXPECT_EQ(f.ClientWidth(), 542);
   EXPECT_EQ(f.ClientHeight(), 536);
@@ -73,27 +73,27 @@ TEST_F(LauncherFormTest, DesignAndTextsFromConfig) {
   EXPECT_FALSE(f.MaximizeBox());
   EXPECT_EQ(f.Position(), TFormPosition::ScreenCenter);
   EXPECT_EQ(f.Font(), (TFont{sorlith::kFormFace, 12, kShiftJisCharset}));
-  EXPECT_EQ(f.GroupBox1.Bounds(), (TRect{0, 8, 542, 481}));
-  EXPECT_EQ(f.ShellTreeView1.Parent(), &f.GroupBox1);
-  EXPECT_EQ(f.Label2.Parent(), &f.GroupBox1);
+  EXPECT_EQ(f.folderFrame.Bounds(), (TRect{0, 8, 542, 481}));
+  EXPECT_EQ(f.folderTree.Parent(), &f.folderFrame);
+  EXPECT_EQ(f.targetPathText.Parent(), &f.folderFrame);
   // The tree and the path line share the frame's client area, the line at its bottom.
-  EXPECT_EQ(f.ShellTreeView1.Bounds(), (TRect{2, 14, 540, 455}));
-  EXPECT_EQ(f.Label2.Bounds(), (TRect{2, 455, 540, 471}));
-  EXPECT_EQ(f.ShellTreeView1.Root(), TShellRoot::Desktop);
-  EXPECT_EQ(f.ShellTreeView1.Indent(), 19);
-  EXPECT_FALSE(f.ShellTreeView1.RootLines());
-  EXPECT_EQ(f.Label2.Color(), kGray);
-  EXPECT_EQ(f.Label2.Font(), (TFont{sorlith::kPathFace, 16, kShiftJisCharset, kWhite}));
-  EXPECT_EQ(f.Label2.Caption(), "");
-  EXPECT_EQ(f.Label1.Bounds().left, 0);
-  EXPECT_EQ(f.Label1.Bounds().top, 488);
-  EXPECT_EQ(f.Label1.Caption(), sorlith::kHint);
-  EXPECT_EQ(f.Button1.Bounds(), (TRect{432, 504, 537, 529}));
-  EXPECT_EQ(f.Button1.Caption(), sorlith::kInstallCaption);
-  EXPECT_FALSE(f.Button1.Enabled());
-  EXPECT_EQ(f.Button2.Bounds(), (TRect{312, 504, 411, 529}));
-  EXPECT_EQ(f.Button2.Caption(), sorlith::kCancelCaption);
-  EXPECT_TRUE(f.Button2.Enabled());
+  EXPECT_EQ(f.folderTree.Bounds(), (TRect{2, 14, 540, 455}));
+  EXPECT_EQ(f.targetPathText.Bounds(), (TRect{2, 455, 540, 471}));
+  EXPECT_EQ(f.folderTree.Root(), TShellRoot::Desktop);
+  EXPECT_EQ(f.folderTree.Indent(), 19);
+  EXPECT_FALSE(f.folderTree.RootLines());
+  EXPECT_EQ(f.targetPathText.Color(), kGray);
+  EXPECT_EQ(f.targetPathText.Font(), (TFont{sorlith::kPathFace, 16, kShiftJisCharset, kWhite}));
+  EXPECT_EQ(f.targetPathText.Caption(), "");
+  EXPECT_EQ(f.hintText.Bounds().left, 0);
+  EXPECT_EQ(f.hintText.Bounds().top, 488);
+  EXPECT_EQ(f.hintText.Caption(), sorlith::kHint);
+  EXPECT_EQ(f.installButton.Bounds(), (TRect{432, 504, 537, 529}));
+  EXPECT_EQ(f.installButton.Caption(), sorlith::kInstallCaption);
+  EXPECT_FALSE(f.installButton.Enabled());
+  EXPECT_EQ(f.cancelButton.Bounds(), (TRect{312, 504, 411, 529}));
+  EXPECT_EQ(f.cancelButton.Caption(), sorlith::kCancelCaption);
+  EXPECT_TRUE(f.cancelButton.Enabled());
 
   Start(f);
   EXPECT_TRUE(f.Visible());
@@ -111,7 +111,7 @@ TEST_F(LauncherFormTest, MissingOrUnreadableConfigSaysSoAndEndsBeforeTheWindowSh
     setup();
     Application().Reset();
     const std::size_t before = backend.Messages().size();
-    TForm1 f;
+    TLauncherForm f;
     Start(f);
     ASSERT_EQ(backend.Messages().size(), before + 1) << what;
     EXPECT_EQ(backend.Messages().back().text, sorlith::kSettingsMissing) << what;
@@ -126,7 +126,7 @@ TEST_F(LauncherFormTest, MissingOrUnreadableConfigSaysSoAndEndsBeforeTheWindowSh
   Application().Reset();
   WriteConfig(kCheckedConfig);
   auto locker = Platform().OpenFile("C:\\Sorlith\\data\\Config.dat", FileMode::OpenReadWrite, FileShare::Exclusive);
-  TForm1 f;
+  TLauncherForm f;
   Start(f);
   EXPECT_EQ(backend.Messages().back().text, sorlith::kSettingsMissing);
   EXPECT_TRUE(Application().Terminated());
@@ -135,11 +135,11 @@ TEST_F(LauncherFormTest, MissingOrUnreadableConfigSaysSoAndEndsBeforeTheWindowSh
 
 TEST_F(LauncherFormTest, SelectionsWhileActiveSetTargetAndInstallButton) {
   WriteConfig(kCheckedConfig);
-  TForm1 f;
+  TLauncherForm f;
   // While the window is built the tree may move its selection: that is not the user's choice.
-  ASSERT_TRUE(f.ShellTreeView1.SelectPath("D:\\disk1"));
+  ASSERT_TRUE(f.folderTree.SelectPath("D:\\disk1"));
   EXPECT_EQ(Target(f), "");
-  EXPECT_FALSE(f.Button1.Enabled());
+  EXPECT_FALSE(f.installButton.Enabled());
 
   Start(f);
   struct Step {
@@ -155,31 +155,31 @@ TEST_F(LauncherFormTest, SelectionsWhileActiveSetTargetAndInstallButton) {
   for (const Step& s : steps) {
     driver.SelectFolder("ShellTreeView1", s.folder);
     EXPECT_EQ(Target(f), s.target) << s.folder;
-    EXPECT_EQ(f.Button1.Enabled(), s.enabled) << s.folder;
+    EXPECT_EQ(f.installButton.Enabled(), s.enabled) << s.folder;
   }
   // Another program in front: the window is not active, and the change is not taken.
   backend.SetOtherApplicationInFront(true);
-  ASSERT_TRUE(f.ShellTreeView1.SelectPath("D:\\empty"));
+  ASSERT_TRUE(f.folderTree.SelectPath("D:\\empty"));
   EXPECT_EQ(Target(f), "D:\\disk1\\");
-  EXPECT_TRUE(f.Button1.Enabled());
+  EXPECT_TRUE(f.installButton.Enabled());
   backend.SetOtherApplicationInFront(false);
   // A virtual folder has no path: its target is "\" of the current drive, where nothing is.
-  f.ShellTreeView1.SelectionFromBackend({"", "Computer"});
+  f.folderTree.SelectionFromBackend({"", "Computer"});
   EXPECT_EQ(Target(f), "\\");
-  EXPECT_FALSE(f.Button1.Enabled());
+  EXPECT_FALSE(f.installButton.Enabled());
 }
 
 TEST_F(LauncherFormTest, WithoutCheckFilesEveryFolderEnablesInstall) {
   WriteConfig("AddPath=setup\\\r\n");
-  TForm1 f;
+  TLauncherForm f;
   Start(f);
   for (const std::string folder : {"D:\\empty", "C:\\", "D:\\disk1"}) {
     driver.SelectFolder("ShellTreeView1", folder);
-    EXPECT_TRUE(f.Button1.Enabled()) << folder;
+    EXPECT_TRUE(f.installButton.Enabled()) << folder;
   }
   EXPECT_EQ(Target(f), "D:\\disk1\\setup\\");
-  f.ShellTreeView1.SelectionFromBackend({"", "Computer"});
-  EXPECT_TRUE(f.Button1.Enabled());
+  f.folderTree.SelectionFromBackend({"", "Computer"});
+  EXPECT_TRUE(f.installButton.Enabled());
 }
 
 TEST_F(LauncherFormTest, InstallOpensTheProgramWithTheTargetWaitsAndEnds) {
@@ -189,11 +189,11 @@ TEST_F(LauncherFormTest, InstallOpensTheProgramWithTheTargetWaitsAndEnds) {
               "AddPath= setup\\ \r\n"
               "ExcuteApp=tools\\record.exe\r\n"
               "ExcuteParam=/src=\"[path]\" /again=[PATH] /x=[Path] \x83[path]\r\n");
-  TForm1 f;
+  TLauncherForm f;
   Start(f);
   driver.SelectFolder("ShellTreeView1", "D:\\disk1");
   ASSERT_EQ(Target(f), "D:\\setup\\");
-  ASSERT_TRUE(f.Button1.Enabled());
+  ASSERT_TRUE(f.installButton.Enabled());
   ASSERT_TRUE(Platform().SetCurrentFolder("D:\\empty"));  // the shell may have moved it meanwhile
   const std::uint32_t ticks = platform_.TickCount();
 
@@ -213,7 +213,7 @@ TEST_F(LauncherFormTest, InstallOpensTheProgramWithTheTargetWaitsAndEnds) {
 
 TEST_F(LauncherFormTest, AProgramThatCannotStartEndsTheLauncherAllTheSame) {
   WriteConfig("ExcuteApp=missing.exe\r\nExcuteParam=[path]\r\n");
-  TForm1 f;
+  TLauncherForm f;
   Start(f);
   driver.SelectFolder("ShellTreeView1", "D:\\empty");
   driver.Click("Button1");
@@ -227,7 +227,7 @@ TEST_F(LauncherFormTest, CancelAndTheCloseBoxEndWithoutStartingAnything) {
   WriteConfig("ExcuteApp=setup.exe\r\n");
   for (const bool useCancel : {true, false}) {
     Application().Reset();
-    TForm1 f;
+    TLauncherForm f;
     Start(f);
     driver.SelectFolder("ShellTreeView1", "D:\\disk1");
     if (useCancel) {
