@@ -88,9 +88,10 @@ bool TInstallSession::Start(ISessionEvents& events) {
 std::int32_t TInstallSession::AskForDisk(const std::string& request) {
   const std::int32_t again = AskForOtherDisk(services_.MessageTable.get(), prompts_, request);
   if (!again) {
-    // The engine rolls back at once; the installation could not be completed.
+    // The engine rolls back at once. Unattended, the installation could not be completed; through
+    // the pages the user gave it up, and the run keeps its cancelled code.
     log_.Line("failed: another disk is needed: " + request);
-    state_.ExitCode = exitcode::kFailed;
+    if (state_.Switches.silent) state_.ExitCode = exitcode::kFailed;
   }
   return again;
 }

@@ -83,19 +83,24 @@ TEST_F(InstallSessionTest, ACancelRollsBackFromThePercentReachedAndEndsCancelled
   EXPECT_FALSE(Exists("C:\\Apps\\Tool"));
 }
 
-// What ends an installation on its own is reported once and rolled back, and the run has failed.
-TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndFailsTheRun) {
+// What ends an installation on its own is reported once and rolled back. The run has failed,
+// unless the user gave it up at the disk prompt: then it was cancelled.
+TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndEndsTheRun) {
   const struct Case {
     const char* name;
     int type;
     std::function<void()> arrange;
     std::size_t notices;
     std::vector<std::string> questions;
+    bool silent;
+    int exitCode;
   } cases[] = {
       {"the disk fills up", 0,
-       [this] { platform_.Switches().writeLimits["C:\\Apps\\Tool\\Bin\\b.txt"] = 2; }, 1, {}},
-      {"the second disk is not inserted", 1, [this] { prompts.answers = {false, true}; }, 0,
-       {"Insert Second", "CDChangeCancelDialogText"}},
+       [this] { platform_.Switches().writeLimits["C:\\Apps\\Tool\\Bin\\b.txt"] = 2; }, 1, {}, false, 1603},
+      {"the second disk is given up on the page", 1, [this] { prompts.answers = {false, true}; }, 0,
+       {"Insert Second", "CDChangeCancelDialogText"}, false, 1602},
+      {"the second disk is not there unattended", 1, [this] { prompts.answers = {false, true}; }, 0,
+       {"Insert Second", "CDChangeCancelDialogText"}, true, 1603},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +112,7 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndFailsTheRun) {
     ctx.State.InstallerFolder = "C:\\Setup\\";
     ctx.State.TargetDir = "C:\\Apps\\";
     ctx.State.InstallTypeIndex = c.type;
+    ctx.State.Switches.silent = c.silent;
     c.arrange();
     ASSERT_TRUE(session->Start(events));
     RunWhile([] { return true; });
@@ -114,7 +120,7 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndFailsTheRun) {
     EXPECT_EQ(prompts.questions, c.questions);
     EXPECT_NE(std::find(events.seen.begin(), events.seen.end(), "rollback"), events.seen.end());
     EXPECT_EQ(events.seen.back(), "undone");
-    EXPECT_EQ(ctx.State.ExitCode, 1603);
+    EXPECT_EQ(ctx.State.ExitCode, c.exitCode);
     EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
     EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));
   }
