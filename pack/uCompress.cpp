@@ -667,6 +667,7 @@ class TStreamExpander::Impl {
     // What was expanded is dropped first, so that the input held stays one block's leftover plus n.
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
+    if (pending_.capacity() < pending_.size() + n) pending_.reserve(pending_.size() + n);  // no doubling
     pending_.insert(pending_.end(), data, data + n);
   }
 

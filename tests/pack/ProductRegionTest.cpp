@@ -134,7 +134,9 @@ TEST_F(ProductRegionTest, FilesReadBackByteForByteThroughTheCatalogue) {
     EXPECT_EQ(file.name, files[i].name) << "letter case kept";
     EXPECT_EQ(file.size, files[i].content.size());
     EXPECT_EQ(file.lastWrite, 0x01DA000000000000ull + i);
-    EXPECT_EQ(file.digest, TSha256::Of(files[i].content.data(), files[i].content.size()));
+    static const std::uint8_t none = 0;  // an empty vector's data() may be null, which the digest must not get
+    const Bytes& content = files[i].content;
+    EXPECT_EQ(file.digest, TSha256::Of(content.empty() ? &none : content.data(), content.size()));
     EXPECT_EQ(file.firstEntry, entry);
     EXPECT_EQ(file.pieceCount, PieceCount(file.size, kPieceSize));
     entry += file.pieceCount;
