@@ -53,23 +53,35 @@ void TPackEntryStream::Restart() {
   finished_ = false;
 }
 
-std::size_t TPackEntryStream::ReadWindow() {
-  const std::size_t n = std::min<std::size_t>(windowSize_, entry_.storedSize - storedRead_);
-  if (window_.size() < n) window_.resize(n);
-  host_->Seek(regionStart_ + entry_.dataOffset + storedRead_);
-  if (host_->Read(window_.data(), n) != n) Damaged("the file is cut short");
-  checksum_.Add(window_.data(), n);  // the checksum is that of the bytes as stored
-  if (entry_.scrambled) scrambler_.Apply(window_.data(), n);
-  storedRead_ += static_cast<std::uint32_t>(n);
-  if (storedRead_ == entry_.storedSize && checksum_.Value() != entry_.checksum) Damaged("its checksum differs");
-  return n;
+std::size_t TPackEntryStream::NextWindowSize() const {
+  return std::min<std::size_t>(windowSize_, entry_.storedSize - storedRead_);
 }
 
+void TPackEntryStream::ReadWindow(std::uint8_t* to, std::size_t n) {
+  host_->Seek(regionStart_ + entry_.dataOffset + storedRead_);
+  if (host_->Read(to, n) != n) Damaged("the file is cut short");
+  checksum_.Add(to, n);  // the checksum is that of the bytes as stored
+  if (entry_.scrambled) scrambler_.Apply(to, n);
+  storedRead_ += static_cast<std::uint32_t>(n);
+  if (storedRead_ == entry_.storedSize && checksum_.Value() != entry_.checksum) Damaged("its checksum differs");
+}
+
+void TPackEntryStream::FeedExpander() {
+  const std::size_t n = NextWindowSize();
+  ReadWindow(expander_->Space(n), n);
+  expander_->Commit(n);
+}
+
+// A read that fails on the way (a file error) leaves no block behind, so that a later read tries
+// the same bytes again.
 void TPackEntryStream::NextBlock() {
-  blockPos_ = 0;
+  blockPos_ = blockSize_ = 0;
   if (!entry_.compressed) {
-    blockSize_ = ReadWindow();
+    const std::size_t n = NextWindowSize();
+    if (window_.size() < n) window_.resize(n);
+    ReadWindow(window_.data(), n);
     block_ = window_.data();
+    blockSize_ = n;
     return;
   }
   for (;;) {
@@ -79,11 +91,9 @@ void TPackEntryStream::NextBlock() {
         block_ = expander_->Data();
         blockSize_ = expander_->Size();
         return;
-      case TStreamExpander::Step::NeedInput: {
-        const std::size_t n = ReadWindow();
-        expander_->Put(window_.data(), n);
+      case TStreamExpander::Step::NeedInput:
+        FeedExpander();
         break;
-      }
       case TStreamExpander::Step::End:  // cannot come before the declared size, which is the payload's
       case TStreamExpander::Step::Refused:
         Damaged("its stored bytes do not expand");
@@ -101,8 +111,7 @@ void TPackEntryStream::Finish() {
       // A block past the declared size is refused by the expander unless it is empty.
       if (step == TStreamExpander::Step::Block && expander_->Size() == 0) continue;
       if (step != TStreamExpander::Step::NeedInput) Damaged("its stored bytes do not expand");
-      const std::size_t n = ReadWindow();
-      expander_->Put(window_.data(), n);
+      FeedExpander();
     }
   }
   // A stored entry has read everything when its payload is out, an empty one nothing: its
@@ -116,15 +125,23 @@ void TPackEntryStream::Finish() {
 std::size_t TPackEntryStream::Advance(std::uint8_t* out, std::size_t count) {
   std::size_t done = 0;
   const std::int64_t size = Size();
-  while (done < count && position_ < size) {
-    if (blockPos_ == blockSize_) NextBlock();
-    const std::size_t n = std::min({count - done, blockSize_ - blockPos_, static_cast<std::size_t>(size - position_)});
-    if (out) std::memcpy(out + done, block_ + blockPos_, n);
-    blockPos_ += n;
-    done += n;
-    position_ += static_cast<std::int64_t>(n);
+  try {
+    while (done < count && position_ < size) {
+      if (blockPos_ == blockSize_) NextBlock();
+      const std::size_t n = std::min({count - done, blockSize_ - blockPos_, static_cast<std::size_t>(size - position_)});
+      if (out) std::memcpy(out + done, block_ + blockPos_, n);
+      blockPos_ += n;
+      done += n;
+      position_ += static_cast<std::int64_t>(n);
+    }
+    if (position_ >= size && !finished_) Finish();
+  } catch (const EPackEntryDamaged&) {
+    throw;
+  } catch (const EStreamError&) {
+    // A file error after some bytes were copied: they are given, and the next read meets the
+    // error again or goes on (nothing was taken from the host for the failed read).
+    if (done == 0) throw;
   }
-  if (position_ >= size && !finished_) Finish();
   return done;
 }
 

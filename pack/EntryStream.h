@@ -51,8 +51,9 @@ class TPackEntryStream final : public TStream {
   void Seek(std::int64_t position) override;
   // Decodes on as far as count asks. Damage throws EPackEntryDamaged: a read that meets it, and
   // the read that reaches the end when the rest of the stored bytes, which are read to their end
-  // then, fail the checksum or hold more than the payload. Bytes a throwing read copied count for
-  // nothing.
+  // then, fail the checksum or hold more than the payload; the bytes it copied count for nothing.
+  // A file error of the host comes through as it is when nothing was copied yet, and otherwise
+  // ends the read short with what was; either way a later read tries the failed bytes again.
   std::size_t Read(void* buffer, std::size_t count) override;
   // Read-only: EStreamError.
   void Write(const void* buffer, std::size_t count) override;
@@ -66,8 +67,11 @@ class TPackEntryStream final : public TStream {
   // Copies (or, with a null out, drops) up to count bytes from where it is.
   std::size_t Advance(std::uint8_t* out, std::size_t count);
   void NextBlock();
-  // Reads, unscrambles and sums the next window of stored bytes into window_; returns its size.
-  std::size_t ReadWindow();
+  // The size of the next window of stored bytes, and its reading into to: read, summed, unscrambled.
+  std::size_t NextWindowSize() const;
+  void ReadWindow(std::uint8_t* to, std::size_t n);
+  // The next window handed to the expander, read straight into its input.
+  void FeedExpander();
   void Finish();
   [[noreturn]] void Damaged(const std::string& why) const;
 
@@ -78,7 +82,7 @@ class TPackEntryStream final : public TStream {
   std::string name_;
   std::size_t windowSize_;
 
-  std::vector<std::uint8_t> window_;
+  std::vector<std::uint8_t> window_;  // a stored entry's bytes; a compressed one is read into the expander
   std::unique_ptr<TStreamExpander> expander_;
   TScrambler scrambler_;
   TChecksum checksum_;

@@ -153,28 +153,36 @@ class TProductFileStream final : public TStream {
     ++next_;
   }
 
+  // A file error after some bytes were read ends the read short with them, as a piece's read
+  // does; damage always throws.
   std::size_t Advance(std::uint8_t* out, std::size_t count) {
     const std::int64_t size = Size();
     std::size_t done = 0;
-    while (done < count && position_ < size) {
-      if (!piece_ || piece_->Remaining() == 0) OpenNextPiece();
-      const std::size_t n = piece_->Read(out + done, count - done);
-      if (n == 0) throw EProductDamaged(DamageMessage(file_.name, "a piece is cut short"));
-      sha_.Update(out + done, n);
-      done += n;
-      position_ += static_cast<std::int64_t>(n);
-    }
-    if (position_ >= size && !checked_) {
-      // The last piece has checked its rest when its last byte was read; an empty file's one piece
-      // is read here, which checks it.
-      if (!piece_) {
-        OpenNextPiece();
+    try {
+      while (done < count && position_ < size) {
+        if (!piece_ || piece_->Remaining() == 0) OpenNextPiece();
+        const std::size_t n = piece_->Read(out + done, count - done);
+        if (n == 0) throw EProductDamaged(DamageMessage(file_.name, "a piece is cut short"));
+        sha_.Update(out + done, n);
+        done += n;
+        position_ += static_cast<std::int64_t>(n);
+      }
+      if (position_ >= size && !checked_) {
+        // The last piece checks its rest when its last byte is read, an empty file's one piece
+        // here; a piece that has done so reads nothing more.
+        if (!piece_) OpenNextPiece();
         piece_->Read(nullptr, 0);
+        if (sha_.Final() != file_.digest) {
+          throw EProductDamaged(DamageMessage(file_.name, "its bytes differ from the catalogue's digest"));
+        }
+        checked_ = true;
       }
-      if (sha_.Final() != file_.digest) {
-        throw EProductDamaged(DamageMessage(file_.name, "its bytes differ from the catalogue's digest"));
-      }
-      checked_ = true;
+    } catch (const EProductDamaged&) {
+      throw;
+    } catch (const EPackEntryDamaged&) {
+      throw;
+    } catch (const EStreamError&) {
+      if (done == 0) throw;
     }
     return done;
   }

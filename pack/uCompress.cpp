@@ -663,15 +663,24 @@ class TStreamExpander::Impl {
   Impl(std::uint64_t streamSize, const std::uint32_t* expectedSize)
       : streamSize_(streamSize), hasExpected_(expectedSize != nullptr), expected_(expectedSize ? *expectedSize : 0) {}
 
-  void Put(const std::uint8_t* data, std::size_t n) {
+  std::uint8_t* Space(std::size_t n) {
+    DropUncommitted();
     // What was expanded is dropped first, so that the input held stays one block's leftover plus n.
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
     if (pending_.capacity() < pending_.size() + n) pending_.reserve(pending_.size() + n);  // no doubling
-    pending_.insert(pending_.end(), data, data + n);
+    pending_.resize(pending_.size() + n);
+    uncommitted_ = n;
+    return pending_.data() + pending_.size() - n;
   }
+  void Commit(std::size_t n) {
+    pending_.resize(pending_.size() - uncommitted_ + n);
+    uncommitted_ = 0;
+  }
+  std::size_t Uncommitted() const { return uncommitted_; }
 
   Step Next(std::uint64_t received) {
+    DropUncommitted();
     if (state_ == State::Refused) return Step::Refused;
     if (state_ == State::Ended) return Step::End;
     const bool allIn = received == streamSize_;
@@ -711,6 +720,10 @@ class TStreamExpander::Impl {
 
  private:
   enum class State { Header, Blocks, Ended, Refused };
+  void DropUncommitted() {
+    pending_.resize(pending_.size() - uncommitted_);
+    uncommitted_ = 0;
+  }
   Step Refuse() {
     state_ = State::Refused;
     return Step::Refused;
@@ -722,7 +735,8 @@ class TStreamExpander::Impl {
   State state_ = State::Header;
   std::uint32_t flags_ = 0;
   std::vector<std::uint8_t> pending_;
-  std::size_t start_ = 0;  // pending_ before this is expanded
+  std::size_t start_ = 0;        // pending_ before this is expanded
+  std::size_t uncommitted_ = 0;  // the end of pending_ is room handed out by Space
   std::vector<std::uint8_t> out_;
   std::unique_ptr<BlockExpander> expander_;
 };
@@ -732,8 +746,19 @@ TStreamExpander::TStreamExpander(std::uint64_t streamSize, const std::uint32_t* 
 TStreamExpander::~TStreamExpander() = default;
 
 void TStreamExpander::Put(const std::uint8_t* data, std::size_t n) {
+  std::uint8_t* to = Space(n);
+  if (n) std::memcpy(to, data, n);
+  Commit(n);
+}
+
+std::uint8_t* TStreamExpander::Space(std::size_t n) {
   if (n > streamSize_ - received_) throw std::logic_error("more input than the compressed stream holds");
-  impl_->Put(data, n);
+  return impl_->Space(n);
+}
+
+void TStreamExpander::Commit(std::size_t n) {
+  if (n > impl_->Uncommitted()) throw std::logic_error("more committed than the room given");
+  impl_->Commit(n);
   received_ += n;
 }
 

@@ -92,6 +92,10 @@ class TStreamExpander {
 
   // Hands in the next n bytes of the stream (std::logic_error past streamSize).
   void Put(const std::uint8_t* data, std::size_t n);
+  // The same without a copy: room for the next n bytes, which the caller fills (a file read
+  // straight into it) and hands in with Commit; a Space never committed is dropped by Next.
+  std::uint8_t* Space(std::size_t n);
+  void Commit(std::size_t n);
   Step Next();
   const std::uint8_t* Data() const;
   std::size_t Size() const;

@@ -10,9 +10,11 @@
 #include "pack/PackFormat.h"
 #include "pack/uCompress.h"
 #include "pack/uFilePack.h"
+#include "platform/Platform.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
 #include "tests/pack/CraftedStreams.h"
+#include "tests/pack/TestStreams.h"
 
 namespace {
 
@@ -248,6 +250,42 @@ TEST_F(EntryStreamTest, AHostCutShortAfterTheOpenIsDamage) {
   host->SetSize(pack.Entry(0).dataOffset + pack.Entry(0).storedSize / 2);
   Bytes read;
   EXPECT_THROW(ReadAll(*stream, 5000, read), EPackEntryDamaged);
+}
+
+// The file error comes through as it is when the read has nothing yet (else the read ends short
+// with what it has), and later reads go on from where the stream was, with the right bytes.
+TEST_F(EntryStreamTest, AFileErrorLosesNoBytes) {
+  const auto entries = Entries();
+  WritePack("p.pack", entries);
+  const auto host = std::make_shared<TFlakyStream>(std::make_shared<TMemoryStream>(ReadFile("p.pack")));
+  TFilePack pack(host, 0, host->Size());
+  ASSERT_FALSE(pack.OpenFailed);
+  for (const int entry : {0, 1, 2, 3}) {
+    // The first read of the host, and one after a few windows.
+    for (const int failAt : {0, 5}) {
+      SCOPED_TRACE(entries[static_cast<std::size_t>(entry)].name + ", read " + std::to_string(failAt) + " fails");
+      auto stream = pack.OpenEntryStream(entry, 4096);
+      host->reads = 0;
+      host->failAt = failAt;
+      Bytes read, buffer(3000);
+      int thrown = 0;
+      for (;;) {
+        std::size_t n = 0;
+        try {
+          n = stream->Read(buffer.data(), buffer.size());
+        } catch (const EFileError&) {
+          ++thrown;
+          continue;
+        }
+        if (n == 0) break;
+        read.insert(read.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+      }
+      EXPECT_GT(host->reads, failAt + 1) << "the failure was met and read past";
+      EXPECT_EQ(thrown, failAt == 0 ? 1 : thrown) << "the first read has nothing yet";
+      EXPECT_LE(thrown, 1);
+      EXPECT_EQ(read, entries[static_cast<std::size_t>(entry)].content);
+    }
+  }
 }
 
 TEST_F(EntryStreamTest, ChecksumsAreVerifiedAbove16MiB) {

@@ -17,6 +17,7 @@
 #include "platform/Workers.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
+#include "tests/pack/TestStreams.h"
 
 namespace {
 
@@ -67,25 +68,6 @@ Bytes ReadAll(TStream& stream, std::size_t chunk) {
   for (std::size_t n; (n = stream.Read(buffer.data(), buffer.size())) != 0;) out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
   return out;
 }
-
-// A host stream that remembers the largest read asked of it.
-class TRecordingStream final : public TStream {
- public:
-  explicit TRecordingStream(std::shared_ptr<TStream> inner) : inner_(std::move(inner)) {}
-  std::int64_t Size() const override { return inner_->Size(); }
-  std::int64_t Position() const override { return inner_->Position(); }
-  void Seek(std::int64_t position) override { inner_->Seek(position); }
-  std::size_t Read(void* buffer, std::size_t count) override {
-    largest = std::max(largest, count);
-    return inner_->Read(buffer, count);
-  }
-  void Write(const void* buffer, std::size_t count) override { inner_->Write(buffer, count); }
-  void SetSize(std::int64_t size) override { inner_->SetSize(size); }
-  std::size_t largest = 0;
-
- private:
-  std::shared_ptr<TStream> inner_;
-};
 
 class ProductRegionTest : public TempFolderTest {
  protected:
@@ -358,6 +340,39 @@ TEST_F(ProductRegionTest, ARegionThatIsNotThereFailsTheOpen) {
     EXPECT_TRUE(region.OpenFailed());
     EXPECT_THROW(region.Open(0), EProductDamaged);
   }
+}
+
+// A file error of the host mid-file (a medium not ready) is thrown or ends a read short, and the
+// reads after it give the rest: no byte is lost or hashed twice, so the digest still matches.
+TEST_F(ProductRegionTest, AFileErrorLosesNoBytes) {
+  const auto files = Inputs();
+  const auto memory = Host(files, Options());
+  const auto host = std::make_shared<TFlakyStream>(memory);
+  TProductRegion region(host, regionEnd_, catalog_);
+  ASSERT_FALSE(region.OpenFailed());
+  for (const int failAt : {0, 2, 5}) {
+    SCOPED_TRACE(failAt);
+    auto stream = region.Open(4);  // seven pieces
+    host->reads = 0;
+    host->failAt = failAt;
+    Bytes read, buffer(7000);
+    int thrown = 0;
+    for (;;) {
+      std::size_t n = 0;
+      try {
+        n = stream->Read(buffer.data(), buffer.size());
+      } catch (const EFileError&) {
+        ++thrown;
+        continue;
+      }
+      if (n == 0) break;
+      read.insert(read.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    EXPECT_GT(host->reads, failAt + 1);
+    EXPECT_LE(thrown, 1);
+    EXPECT_EQ(read, files[4].content);
+  }
+  host->failAt = -1;
 }
 
 // A 64 MiB file in one piece is read with the host asked for a window at a time, and an entry
