@@ -176,6 +176,7 @@ constexpr TKeyList MakeKeys() {
   k.push_back(Key(key::TryAdminiText, K::PageText, "empty", kChecks));
   Pictures(k, pictures::Duplication, kChecks);
   k.push_back(Key(key::DuplicationText, K::PageText, "empty", kChecks));
+  k.push_back(Key(key::DuplicationNewerText, K::PageText, "DuplicationText", kChecks));
 
   // The uninstaller's pages.
   Pictures(k, pictures::UnInstTop, kUninstall);

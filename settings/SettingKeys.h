@@ -168,6 +168,7 @@ inline constexpr char TryAdminiText[] = "TryAdminiText";
 inline constexpr char DuplicationImage[] = "DuplicationImage";
 inline constexpr char DuplicationImageTime[] = "DuplicationImageTime";
 inline constexpr char DuplicationText[] = "DuplicationText";
+inline constexpr char DuplicationNewerText[] = "DuplicationNewerText";
 
 // The uninstaller's pages.
 inline constexpr char UnInstTopImage[] = "UnInstTopImage";
