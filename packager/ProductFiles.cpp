@@ -110,12 +110,12 @@ TProductListing ListProductFiles(const TMessageTable& settings, const std::strin
 }
 
 std::string ProductNameProblem(const std::string& name) {
-  if (name.empty() || !StaysInsideFolder(name)) return "the name is empty or reaches outside the source folder";
-  if (name.size() > kMaxProductNameSize) {
-    return "the name is " + std::to_string(name.size()) + " bytes long; a single-file release holds names of at most " +
-           std::to_string(kMaxProductNameSize);
-  }
-  return std::string();
+  // The catalogue's own rule, which its writer and reader apply too.
+  const char* fault = ProductNameFault(name);
+  if (!fault) return std::string();
+  std::string problem = fault;
+  if (name.size() > kMaxProductNameSize) problem += " (" + std::to_string(name.size()) + ")";
+  return problem;
 }
 
 std::uint64_t ProductPieceTotal(const std::vector<std::uint64_t>& sizes, std::uint64_t pieceSize) {

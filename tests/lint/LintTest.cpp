@@ -309,7 +309,7 @@ TEST_F(LintTest, SingleFileMedia) {
          WriteFile("media/Product/" + deep, "x");
          return nullptr;
        },
-       "long.dll: the name is 1218 bytes long; a single-file release holds names of at most 1024"},
+       "long.dll: the name is longer than 1024 bytes (1218)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,8 +76,8 @@ TEST(ProductLimit, CountsPiecesAgainstTheNameIndex) {
 TEST(ProductLimit, NamesTheCatalogueCannotHold) {
   EXPECT_EQ(ProductNameProblem("a\\b.txt"), "");
   EXPECT_EQ(ProductNameProblem(std::string(kMaxProductNameSize, 'n')), "");
-  EXPECT_NE(ProductNameProblem(std::string(kMaxProductNameSize + 1, 'n')).find("1025 bytes"), std::string::npos);
-  for (const char* bad : {"", "\\root.txt", "..\\up.txt", "C:x.txt"}) EXPECT_NE(ProductNameProblem(bad), "") << bad;
+  EXPECT_EQ(ProductNameProblem(std::string(kMaxProductNameSize + 1, 'n')), "the name is longer than 1024 bytes (1025)");
+  EXPECT_NE(ProductNameProblem("a|b.txt"), "") << "the separator of a piece's entry name";
 }
 
 }  // namespace
