@@ -89,6 +89,21 @@ TEST_F(SingleFileTest, TheProductLiesBetweenTheProgramAndTheSettingsPack) {
   EXPECT_NE(std::find(log.begin(), log.end(), "Product:Bin\\ReadMe.TXT/90"), log.end());
 }
 
+// The packager page builds in its working folder (root and medium folder empty): the product
+// comes from beside MakeInstaller.exe, the folder the page runs in.
+TEST_F(SingleFileTest, ThePageTakesTheProductFromItsWorkingFolder) {
+  const std::string before = Platform().CurrentFolder();
+  ASSERT_TRUE(Platform().SetCurrentFolder(Path("")));
+  ReleaseBuild build;
+  build.programPath = Path("bare.exe");
+  build.outputPath = Path("Installer.exe");
+  EXPECT_NO_THROW(BuildInstaller(build, [](const std::string&) {}));
+  Platform().SetCurrentFolder(before);
+  std::vector<std::string> names;
+  for (const TProductFile& f : Read().catalog.files) names.push_back(f.name);
+  EXPECT_EQ(names, kExpectedNames);
+}
+
 // A file larger than a piece is stored in pieces; the build on every processor writes the bytes
 // of a build on one.
 TEST_F(SingleFileTest, PiecesAndEveryCoreGiveTheBytesOfOneCore) {
