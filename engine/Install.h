@@ -134,6 +134,9 @@ class TInstall {
   const std::string& CurrentSource() const { return copy_.CurrentSource(); }
   // True when this removal left files (and so folders) that the system deletes at its next start.
   bool RemovalAwaitsRestart() const { return removal_.AwaitsRestart(); }
+  // True when this installation wrote a file beside one in use, which the system puts in place at
+  // its next start (engine/ReplacedFiles.h).
+  bool InstallAwaitsRestart() const { return run_.awaitsRestart; }
 
  private:
   // Starts undoing the record from its last line.

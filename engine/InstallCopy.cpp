@@ -39,6 +39,7 @@ void TInstallCopy::Reset() {
   currentSource_.clear();
   currentTarget_.clear();
   currentKeep_ = 0;
+  waiting_ = false;
   bytesDone_ = 0;
 }
 
@@ -178,15 +179,28 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t movedBefore = replaced_.Count();
     // The line goes in first: the file it names may be half written when the rollback comes.
     RecordFile();
-    if (Platform().Attributes(path) != attr::Invalid && !replaced_.MoveAside(path, record.size() - 1)) {
-      record.pop_back();  // the file there is untouched and not ours
-      return false;
+    std::string writtenPath = path;
+    waiting_ = false;
+    if (Platform().Attributes(path) != attr::Invalid) {
+      switch (replaced_.MoveAside(path, record.size() - 1)) {
+        case TReplacedFiles::TAside::Moved: break;
+        case TReplacedFiles::TAside::InUse:
+          // A program holds it: the new file waits beside it for the next start.
+          writtenPath = replaced_.Waiting(path, record.size() - 1);
+          waiting_ = !writtenPath.empty();
+          if (waiting_) break;
+          [[fallthrough]];
+        case TReplacedFiles::TAside::Failed:
+          record.pop_back();  // the file there is untouched and not ours
+          return false;
+      }
     }
     try {
       // The name is free now; a file that appeared meanwhile is not ours to replace.
-      targetStream_ = Platform().CreateFileInside(*run_.product.Held(), path, FileShare::DenyWrite);
+      targetStream_ = Platform().CreateFileInside(*run_.product.Held(), writtenPath, FileShare::DenyWrite);
     } catch (const EStreamError& e) {
       // Put back at once; should that fail, the rollback tries again through the line.
+      if (waiting_) replaced_.DropLastWaiting();
       if (replaced_.Count() > movedBefore) replaced_.PutBackLast(path);
       if (replaced_.Count() == movedBefore) record.pop_back();
       run_.Fail(TFailureKind::TargetUnwritable, path, e.SystemWords());
@@ -207,6 +221,9 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   if (currentSource_.empty()) {  // the source finished with this chunk
     run_.Report("copied", run_.targetRoot + currentTarget_, writePos_);
     CloseTarget();
+    // Whole and closed: only now may the system put it in place at the next start.
+    if (waiting_ && !replaced_.ScheduleWaiting(recordedFiles_[FoldCase(currentTarget_)])) return false;
+    waiting_ = false;
     currentTarget_.clear();
   }
   return true;

@@ -110,6 +110,7 @@ class TInstallCopy {
   std::string currentSource_;  // relative to sourceRoot_; empty between files
   std::string currentTarget_;  // relative to the product folder
   std::int32_t currentKeep_ = 0;
+  bool waiting_ = false;  // the current target is written beside a file in use (engine/ReplacedFiles.h)
   std::int64_t readPos_ = 0;
   std::int64_t writePos_ = 0;
   std::int64_t bytesDone_ = 0;

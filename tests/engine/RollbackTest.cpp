@@ -116,12 +116,6 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
          platform_.Switches().readOnly = {kTargetRoot + "Readme.txt"};
        },
        TFailureKind::TargetReadOnly, kTargetRoot + "Readme.txt"},
-      {"locked target",
-       [&] {
-         Put(kTargetRoot + "Program\\app.exe", "in use");
-         lock = Platform().OpenFile(kTargetRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive);
-       },
-       TFailureKind::TargetInUse, kTargetRoot + "Program\\app.exe"},
       {"locked source",
        [&] { lock = Platform().OpenFile("D:\\Setup\\Program\\lib\\a.dll", FileMode::OpenRead, FileShare::Exclusive); },
        TFailureKind::SourceUnreadable, "D:\\Setup\\Program\\lib\\a.dll",
