@@ -51,6 +51,24 @@ bool Conflicts(const OpenRecord& existing, const OpenRecord& wanted) {
          Denies(wanted.share, existing.read, existing.write);
 }
 
+// The system's file times count 100 ns units from 1601-01-01 UTC; the host's count seconds and
+// nanoseconds from 1970-01-01 UTC.
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kUnitsPerSecond = 10000000;
+
+std::uint64_t FileTimeOf(const struct timespec& t) {
+  const std::int64_t seconds = static_cast<std::int64_t>(t.tv_sec) + kSecondsFrom1601To1970;
+  if (seconds < 0) return 0;  // before 1601: not a time the system can hold
+  return static_cast<std::uint64_t>(seconds) * kUnitsPerSecond + static_cast<std::uint64_t>(t.tv_nsec) / 100;
+}
+
+struct timespec UnixTimeOf(std::uint64_t fileTime) {
+  struct timespec t {};
+  t.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / kUnitsPerSecond) - kSecondsFrom1601To1970);
+  t.tv_nsec = static_cast<long>(fileTime % kUnitsPerSecond) * 100;
+  return t;
+}
+
 class HostFileStream final : public TStream {
  public:
   // limit: the size the file cannot grow past (a full disk); negative for none.
@@ -132,6 +150,16 @@ class HostFileStream final : public TStream {
   }
   void Flush() override {
     if (record_.write && ::fsync(fd_) != 0) throw EFileError("Cannot write to the disk", path_, SystemMessage(errno));
+  }
+  std::uint64_t LastWriteTime() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return FileTimeOf(st.st_mtim);
+  }
+  bool SetLastWriteTime(std::uint64_t fileTime) override {
+    if (fileTime == 0) return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, UnixTimeOf(fileTime)};
+    return ::futimens(fd_, times) == 0;
   }
 
  private:
