@@ -36,9 +36,7 @@ class TPackSource final : public IProductSource {
       // characters, so the last one is a backslash of its own in both.
       const std::string folder = FoldCase(path);
       for (std::size_t i = 0; i < files.size(); ++i) {
-        if (folded_[i].size() > folder.size() && folded_[i].compare(0, folder.size(), folder) == 0) {
-          names.push_back(files[i].name);
-        }
+        if (Below(i, folder)) names.push_back(files[i].name);
       }
       return names;
     }
@@ -54,9 +52,13 @@ class TPackSource final : public IProductSource {
       return names;
     }
     // A plain name stands for itself whether or not it is there: one that is not fails as it would
-    // on the medium, when it is opened.
-    const auto it = index_.find(FoldCase(path));
-    names.push_back(it == index_.end() ? path : files[it->second].name);
+    // on the medium, when it is opened. A folder's name names nothing, as on the medium.
+    const std::string name = FoldCase(path);
+    if (const auto it = index_.find(name); it != index_.end()) {
+      names.push_back(files[it->second].name);
+    } else if (!HoldsFolder(name + "\\")) {
+      names.push_back(path);
+    }
     return names;
   }
 
@@ -73,6 +75,17 @@ class TPackSource final : public IProductSource {
   }
 
  private:
+  // Whether file i lies below folder (case-folded, ending with "\").
+  bool Below(std::size_t i, const std::string& folder) const {
+    return folded_[i].size() > folder.size() && folded_[i].compare(0, folder.size(), folder) == 0;
+  }
+  bool HoldsFolder(const std::string& folder) const {
+    for (std::size_t i = 0; i < folded_.size(); ++i) {
+      if (Below(i, folder)) return true;
+    }
+    return false;
+  }
+
   std::shared_ptr<TProductRegion> region_;
   std::string startedFile_;
   std::vector<std::string> folded_;  // the catalogue's names case-folded, in its order
