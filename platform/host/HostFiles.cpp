@@ -72,11 +72,14 @@ struct timespec UnixTimeOf(std::uint64_t fileTime) {
 class HostFileStream final : public TStream {
  public:
   // limit: the size the file cannot grow past (a full disk); negative for none.
-  // size: the file's size at opening, kept when nothing can write to it while it is open (this
-  // stream only reads, and its sharing refuses writers), so that asking for it costs no call.
-  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit, std::int64_t size)
+  // size, time: the file's size and last-write time at opening, kept when nothing can write to it
+  // while it is open (this stream only reads, and its sharing refuses writers), so that asking for
+  // them costs no call.
+  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit, std::int64_t size,
+                 std::uint64_t time)
       : fd_(fd), key_(std::move(key)), record_(record), path_(std::move(path)), limit_(limit),
-        fixedSize_(!record.write && Denies(record.share, false, true) ? size : -1) {
+        fixedSize_(!record.write && Denies(record.share, false, true) ? size : -1),
+        fixedTime_(fixedSize_ >= 0 ? time : 0) {
     std::lock_guard<std::mutex> lock(shareMutex);
     openFiles.emplace(key_, &record_);
   }
@@ -152,6 +155,7 @@ class HostFileStream final : public TStream {
     if (record_.write && ::fsync(fd_) != 0) throw EFileError("Cannot write to the disk", path_, SystemMessage(errno));
   }
   std::uint64_t LastWriteTime() const override {
+    if (fixedTime_ != 0) return fixedTime_;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return 0;
     return FileTimeOf(st.st_mtim);
@@ -169,6 +173,7 @@ class HostFileStream final : public TStream {
   std::string path_;
   std::int64_t limit_;
   std::int64_t fixedSize_;  // or -1: asked of the system each time
+  std::uint64_t fixedTime_;  // or 0: asked of the system each time
   std::int64_t position_ = 0;
 };
 
@@ -260,7 +265,7 @@ std::unique_ptr<TStream> HostPlatform::OpenFileAt(const std::string& path, FileM
   }
   if (create) links_.erase(ShareKey(host));  // the file is no longer the link written there
   return std::make_unique<HostFileStream>(fd, hostfs::IdentityOf(st), record, path, record.write ? WriteLimit(path) : -1,
-                                          st.st_size);
+                                          st.st_size, FileTimeOf(st.st_mtim));
 }
 
 std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {
