@@ -166,6 +166,13 @@ bool TInstallCopy::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxB
   if (wanted > 0 || size == 0) {
     sourceStream_->Seek(readPos_);
     got = sourceStream_->Read(chunk.data(), chunk.size());
+    // A read may end short at an error it throws on the next (the pack's reads of the started file
+    // do): only a read that gives nothing is the file's end.
+    while (got < chunk.size()) {
+      const std::size_t more = sourceStream_->Read(chunk.data() + got, chunk.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
     chunk.resize(got);
   }
   readPos_ += static_cast<std::int64_t>(got);
@@ -309,7 +316,7 @@ void TInstallCopy::ExpandInstallLine(const std::string& path, std::int32_t keep)
   }
 }
 
-// --- Folders ------------------------------------------------------------------------------------
+// --- Folders -------------------------------------------------------------------------------------
 
 bool TInstallCopy::EnsureFolders(const std::string& targetPath) {
   const std::string folder = FolderPartAtBackslash(targetPath);

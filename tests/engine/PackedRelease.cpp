@@ -42,8 +42,8 @@ TPackedRelease PackMedium(const std::string& mediumRoot, const std::string& star
   return release;
 }
 
-std::shared_ptr<IProductSource> OpenPackSource(const TPackedRelease& release) {
-  std::shared_ptr<TStream> host = Platform().OpenFile(release.file, FileMode::OpenRead, FileShare::DenyWrite);
+std::shared_ptr<IProductSource> OpenPackSource(const TPackedRelease& release, std::shared_ptr<TStream> host) {
+  if (!host) host = Platform().OpenFile(release.file, FileMode::OpenRead, FileShare::DenyWrite);
   const std::int64_t regionEnd = release.regionStart + static_cast<std::int64_t>(release.catalog.regionSize);
   auto region = std::make_shared<TProductRegion>(host, regionEnd, release.catalog);
   EXPECT_FALSE(region->OpenFailed());

@@ -25,8 +25,9 @@ std::vector<std::string> MediumFiles(const std::string& mediumRoot);
 TPackedRelease PackMedium(const std::string& mediumRoot, const std::string& startedFile,
                           std::uint64_t pieceSize = kDefaultPieceSize);
 
-// The pack source over the release, the started file held open as the installer holds it.
-std::shared_ptr<IProductSource> OpenPackSource(const TPackedRelease& release);
+// The pack source over the release, the started file held open as the installer holds it, or read
+// through host when one is given.
+std::shared_ptr<IProductSource> OpenPackSource(const TPackedRelease& release, std::shared_ptr<TStream> host = nullptr);
 
 // Where the stored bytes of piece `piece` of the catalogue's file `file` lie in the started file:
 // their offset and size.

@@ -12,6 +12,7 @@
 #include "pack/ProductRegion.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/PackedRelease.h"
+#include "tests/pack/TestStreams.h"
 
 namespace {
 
@@ -278,6 +279,57 @@ TEST_F(RollbackTest, ADamagedPackedFileEndsTheInstallByNameAndTheRollbackLeavesN
     EXPECT_EQ(engine.State(), TInstall::UndoDone);
     EXPECT_EQ(Difference(before, AfterUndo(before)), "");
   }
+}
+
+TEST_F(RollbackTest, AReadErrorOfTheStartedFileNeverInstallsAFileCutShort) {
+  // One read of the started file fails, at each place in turn: the installation either ends as
+  // unreadable, or, where the pack ended a read short and the next one went through, installs
+  // every byte. Never a file cut short and counted whole. Pieces smaller than the engine's reads,
+  // so that a read of the started file starts inside one of them.
+  Use(Body::Pack, 100000);
+  const Snapshot product = [&] {
+    Start();
+    EXPECT_TRUE(RunToEnd(engine, 200));
+    EXPECT_EQ(engine.State(), TInstall::InstallDone);
+    Snapshot installed;
+    for (const auto& [path, bytes] : Take()) {
+      if (path.rfind("C/Apps/", 0) == 0) installed[path] = bytes;
+    }
+    engine.Reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    return installed;
+  }();
+  const auto flaky = std::make_shared<TFlakyStream>(
+      Platform().OpenFile("D:\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite));
+  source_ = OpenPackSource(release_, flaky);
+  flaky->reads = 0;
+  Start();
+  ASSERT_TRUE(RunToEnd(engine, 200));
+  const int reads = flaky->reads;
+  ASSERT_GT(reads, 10);
+  int completed = 0;
+  for (int failAt = 0; failAt < reads; ++failAt) {
+    SCOPED_TRACE("read " + std::to_string(failAt) + " fails");
+    engine.Reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    flaky->reads = 0;
+    flaky->failAt = failAt;
+    Start();
+    InstallUntilItStops();
+    if (engine.State() == TInstall::Failed) {
+      EXPECT_EQ(engine.Failure().kind, TFailureKind::SourceUnreadable);
+      continue;
+    }
+    ASSERT_EQ(engine.State(), TInstall::InstallDone);
+    ++completed;
+    Snapshot installed;
+    for (const auto& [path, bytes] : Take()) {
+      if (path.rfind("C/Apps/", 0) == 0) installed[path] = bytes;
+    }
+    EXPECT_EQ(Difference(product, installed), "");
+  }
+  // Some of the failures fell inside a read that had bytes to give.
+  EXPECT_GT(completed, 0);
 }
 
 TEST_F(RollbackTest, AFullDiskKeepsWhatWasWrittenUntilTheRollback) {
