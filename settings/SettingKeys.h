@@ -157,6 +157,7 @@ inline constexpr char ShortcutStartup[] = "ShortcutStartup";  // + a number
 inline constexpr char CompleteImage[] = "CompleteImage";
 inline constexpr char CompleteImageTime[] = "CompleteImageTime";
 inline constexpr char CompleteText[] = "CompleteText";
+inline constexpr char CompleteRestartText[] = "CompleteRestartText";
 inline constexpr char CompleteLunch[] = "CompleteLunch";
 inline constexpr char CompleteLunchText[] = "CompleteLunchText";
 inline constexpr char CompleteLunchButton[] = "CompleteLunchButton";

@@ -361,6 +361,24 @@ TEST_F(UnattendedTest, ASecondReleaseGoesWhereTheProductIsAndNeverDowngradesUnas
   EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));  // never the default folder
 }
 
+// A file of the product that a running program holds open: the installation ends with 3010, the
+// new file waiting for the next start, which puts it in place.
+TEST_F(UnattendedTest, AFileInUseEndsTheRunWith3010AndTakesItsPlaceAtTheNextStart) {
+  ASSERT_EQ(StartWith({"/S", "/D=C:\\Q", "/TYPE=1"}).State().ExitCode, 0);
+  Finish();
+  Application().Reset();
+  WriteFile("C/Setup/Product/Bin/a.txt", std::string("new!"));
+  std::unique_ptr<TStream> held =
+      Platform().OpenFile("C:\\Q\\Tool\\Bin\\a.txt", FileMode::OpenRead, FileShare::Exclusive);
+  EXPECT_EQ(StartWith({"/S", "/TYPE=1", "/LOG=C:\\Temp\\inuse.log"}).State().ExitCode, exitcode::kRestartNeeded);
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\inuse.log").find("replaced at the next start"), std::string::npos);
+  held.reset();
+  platform_.CarryOutRestart();
+  const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Q\\Tool\\Bin\\a.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new!");
+}
+
 // Command lines as typed at a prompt or written into a deployment script; the host stand-in splits
 // them by the system's rules for CommandLineArguments, as Windows would. None may turn the run
 // interactive, and only a run that installed ends with 0.
