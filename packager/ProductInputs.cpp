@@ -2,11 +2,6 @@
 
 #include "platform/Platform.h"
 
-std::uint64_t ProductLastWrite(TStream&) {
-  // The streams of the platform do not tell a file's time yet: the catalogue says "unknown".
-  return 0;
-}
-
 std::vector<TProductInput> ProductInputs(const TProductListing& listing, std::uint64_t pieceSize,
                                          std::vector<std::uint64_t>& sizes) {
   if (!listing.problems.empty()) {
@@ -23,7 +18,7 @@ std::vector<TProductInput> ProductInputs(const TProductListing& listing, std::ui
     auto open = [path] { return Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite); };
     const std::unique_ptr<TStream> file = open();  // one that cannot be read ends the build here
     sizes.push_back(static_cast<std::uint64_t>(file->Size()));
-    inputs.push_back({name, ProductLastWrite(*file), open});
+    inputs.push_back({name, file->LastWriteTime(), open});
   }
   if (const std::string problem = ProductLimitProblem(sizes, pieceSize); !problem.empty()) throw EStreamError(problem);
   return inputs;

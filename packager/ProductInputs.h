@@ -1,5 +1,5 @@
 // The product files of a single-file release build, made ready for the product region's writer:
-// listed, checked as lint checks them, and opened once for their sizes and times.
+// listed, checked as lint checks them, and opened once for their sizes and last-write times.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 
 #include "pack/ProductRegion.h"
 #include "packager/ProductFiles.h"
-
-// The last-write time of an open file as the catalogue keeps it (100 ns since 1601, UTC; 0 when
-// the stream does not know it).
-std::uint64_t ProductLastWrite(TStream& file);
 
 // One input per listed file, in the listing's order, and its size in sizes. Throws EStreamError naming the first thing
 // that keeps the product from being packed: a listing problem, a file that does not open, a name

@@ -35,9 +35,6 @@ bool WriteEntry(const std::string& root, const AcceptedEntry& entry, const std::
   return true;
 }
 
-// Gives a written file the time the catalogue keeps; false where the platform cannot set it.
-bool SetLastWrite(TStream&, std::uint64_t) { return false; }
-
 // Writes product file i as a new file below root, its name as the medium spelt it, streamed from
 // the region (its bytes checked as they are read); false, reported, when it is refused or damaged.
 // A file found damaged part-way is removed again.
@@ -71,7 +68,8 @@ bool WriteProductFile(ProductView& product, std::size_t i, const std::string& ro
     const std::unique_ptr<TStream> source = product.region->Open(i);
     std::vector<std::uint8_t> buffer(1 << 20);
     for (std::size_t got; (got = source->Read(buffer.data(), buffer.size())) > 0;) file->Write(buffer.data(), got);
-    if (f.lastWrite != 0) SetLastWrite(*file, f.lastWrite);
+    // The time the file had on the medium, where the platform can set it (0: none was known).
+    if (f.lastWrite != 0) file->SetLastWriteTime(f.lastWrite);
   } catch (const EStreamError& e) {
     file.reset();
     Platform().RemoveFile(target);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -125,6 +126,25 @@ TEST_F(PacktoolProductTest, WithoutMediaTheProductComesFromBesideData) {
   EXPECT_EQ(Run({"build", "--program", Path("bare.exe"), "--data", Path(""), "-o", Path("Installer.exe"), "--force"}), 1);
   EXPECT_NE(err_.str().find("readme.txt: is listed but not on the medium"), std::string::npos) << err_.str();
   EXPECT_FALSE(fs::exists(Path("Installer.exe")));
+}
+
+// The catalogue keeps each file's last-write time from the medium, and extract gives it back.
+TEST_F(PacktoolProductTest, TimesGoFromTheMediumThroughTheCatalogueToTheExtractedFiles) {
+  const auto then = fs::last_write_time(Path("Product/Shared.dll")) - std::chrono::hours(24 * 1000);
+  fs::last_write_time(Path("Product/Shared.dll"), then);
+  fs::last_write_time(Path("Product/Bin/ReadMe.TXT"), then - std::chrono::hours(5));
+  BuildFromDisc();
+  ASSERT_EQ(Run({"extract", Path("Installer.exe"), "-o", Path("out")}), 0) << err_.str();
+  for (const char* name : {"Shared.dll", "Bin/ReadMe.TXT"}) {
+    SCOPED_TRACE(name);
+    const std::uint64_t medium =
+        Platform().OpenFile(Path("Product/") + name, FileMode::OpenRead, FileShare::DenyWrite)->LastWriteTime();
+    EXPECT_NE(medium, 0u);
+    EXPECT_EQ(Platform().OpenFile(Path("out/") + name, FileMode::OpenRead, FileShare::DenyWrite)->LastWriteTime(), medium);
+  }
+  // The time of 1000 days ago, to the catalogue's 100 ns.
+  const auto off = fs::last_write_time(Path("out/Shared.dll")) - then;
+  EXPECT_LT(std::chrono::abs(off), std::chrono::microseconds(1));
 }
 
 }  // namespace
