@@ -7,6 +7,7 @@
 #include "common/uAnsiLowerCase.h"
 #include "common/FieldSplitter.h"
 #include "forms/BmpDecoder.h"
+#include "packager/ProductFiles.h"
 #include "packager/ReleaseBuilder.h"
 #include "platform/Platform.h"
 #include "settings/SettingKeys.h"
@@ -207,7 +208,10 @@ std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks med
   LintSettings(context);
   LintPictures(context, loader);
   LintShareTexts(context, loader);
-  if (mediaChecks && !input.media.empty()) mediaChecks(context, input.media);
+  // A single-file release takes its product from the folder that holds Data\ unless told another
+  // medium folder, as its build does.
+  const std::string media = input.media.empty() && SingleFileAsked(table) ? input.root : input.media;
+  if (mediaChecks && !media.empty()) mediaChecks(context, media);
 
   // In the order of the settings file; findings without a line (the file as a whole) first.
   std::stable_sort(findings.begin(), findings.end(),

@@ -39,7 +39,9 @@ struct TLintFinding {
 struct TLintInput {
   std::string root;                   // the folder that holds Data\, empty or ending with "\"
   std::string dataFolder = "Data\\";  // below root, in the letter case of the disk
-  std::string media;                  // the folder beside Installer.exe; empty: no media checks
+  // The folder beside Installer.exe; empty: no media checks, unless the settings ask for a
+  // single-file release, whose product the build takes from root.
+  std::string media;
 };
 
 class TLintContext;

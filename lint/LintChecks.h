@@ -40,7 +40,11 @@ class TLintContext {
   void AddUnsafe(std::int32_t line, const std::string& subject, const std::string& message) {
     findings_.push_back({LintSeverity::Error, file, line, subject, message, true});
   }
-  // The same about a file of the host, named by its path.
+  // A finding about a file of the host, named by its path.
+  void AddPath(LintSeverity severity, std::int32_t line, const std::string& path, const std::string& message) {
+    findings_.push_back({severity, file, line, path, message, false, true});
+  }
+  // An unsafe one about a file of the host, named by its path.
   void AddUnsafePath(std::int32_t line, const std::string& path, const std::string& message) {
     findings_.push_back({LintSeverity::Error, file, line, path, message, true, true});
   }

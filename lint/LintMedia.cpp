@@ -9,18 +9,13 @@
 #include "common/TextConvert.h"
 #include "engine/InstallList.h"
 #include "platform/Platform.h"
+#include "packager/ProductFiles.h"
+#include "pack/ProductCatalog.h"
 #include "platform/TreeWalk.h"
 #include "settings/SettingKeys.h"
 #include "lint/LintChecks.h"
 
 namespace {
-
-// The engine passes over pack parts on the medium: neither copied nor recorded.
-bool IsPackPart(const std::string& name) {
-  const std::string leaf = NamePart(name);
-  const std::size_t dot = leaf.rfind('.');
-  return dot != std::string::npos && FoldCase(leaf.substr(dot)) == "._pack";
-}
 
 std::int64_t FileSize(const std::string& path) {
   try {
@@ -67,6 +62,30 @@ std::string UnconvertiblePart(const std::map<std::string, std::string>& unconver
   return unconvertible.count(name) ? name : std::string();
 }
 
+// What a single-file release adds to the medium's checks, over the listing the build packs: each
+// file must be readable, named as the catalogue can name it, and all of them within one pack's
+// index. (Lines that match nothing, and names the installer cannot hold, are reported per line.)
+void LintSingleFile(TLintContext& c, const std::string& sourceRoot) {
+  const std::int32_t line = c.LineOf(key::SingleFile);
+  const TProductListing listing = ListProductFiles(c.table, sourceRoot);
+  std::vector<std::uint64_t> sizes;
+  for (const std::string& name : listing.names) {
+    if (const std::string problem = ProductNameProblem(name); !problem.empty()) {
+      c.AddPath(LintSeverity::Error, line, sourceRoot + name, problem + "; the single-file release cannot be built");
+    }
+    try {
+      sizes.push_back(static_cast<std::uint64_t>(
+          Platform().OpenFile(sourceRoot + name, FileMode::OpenRead, FileShare::DenyWrite)->Size()));
+    } catch (const EStreamError& e) {
+      c.AddPath(LintSeverity::Error, line, sourceRoot + name,
+                std::string("cannot be read (") + e.what() + "); the single-file release cannot be built");
+    }
+  }
+  if (const std::string problem = ProductLimitProblem(sizes, kDefaultPieceSize); !problem.empty()) {
+    c.Add(LintSeverity::Error, line, key::SingleFile, problem + "; the single-file release cannot be built");
+  }
+}
+
 }  // namespace
 
 void LintMedia(TLintContext& c, const std::string& media) {
@@ -76,7 +95,7 @@ void LintMedia(TLintContext& c, const std::string& media) {
     return;
   }
   // Files come from beside Installer.exe followed by SrcDirectory, as the engine's SourceRoot.
-  const std::string sourceRoot = mediaRoot + c.table.Value(key::SrcDirectory);
+  const std::string sourceRoot = ProductSourceRoot(mediaRoot, c.table);
   const std::vector<std::string> sizes = SplitFields(",", c.table.Value(key::InstallTypeSize));
   const std::vector<std::string> typeNames = SplitFields(",", c.table.Value(key::InstallTypeList));
   std::set<std::string> reported;  // names the record cannot hold, reported once
@@ -141,4 +160,5 @@ void LintMedia(TLintContext& c, const std::string& media) {
       c.Add(LintSeverity::Note, block.headLine, blockName, listed);
     }
   }
+  if (SingleFileAsked(c.table)) LintSingleFile(c, sourceRoot);
 }

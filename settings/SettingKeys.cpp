@@ -130,7 +130,10 @@ constexpr TKeyList MakeKeys() {
   k.push_back(Key(key::ShortcutAllUsersChecked, K::SwitchOnTrue, "off", kShortcuts));
   k.push_back(Notice(key::CDError, kShortcuts));
 
-  // The medium and disk prompts.
+  // The medium and disk prompts. SingleFile is read by the packager: the product's files go into
+  // Installer.exe, and the installer has no medium to prompt for.
+  k.push_back(Key(key::SingleFile, K::SwitchOnTrue,
+                  "off (the product's files stay on the medium beside Installer.exe)", kMedium));
   k.push_back(Key(key::CDCheckFile, K::Text, "the installer file itself is checked", kMedium));
   k.push_back(Key(key::DiskName, K::CommaList, "empty names", kMedium));
   Question(k, key::CDErrorDialogText, key::CDErrorDialogYes, key::CDErrorDialogNo, kMedium);

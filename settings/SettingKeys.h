@@ -111,7 +111,8 @@ inline constexpr char ShortcutStartupChecked[] = "ShortcutStartupChecked";
 inline constexpr char ShortcutAllUsersChecked[] = "ShortcutAllUsersChecked";
 inline constexpr char CDError[] = "CDError";
 
-// The medium and disk prompts.
+// The medium and disk prompts; SingleFile packs the medium's product files into Installer.exe.
+inline constexpr char SingleFile[] = "SingleFile";
 inline constexpr char CDCheckFile[] = "CDCheckFile";
 inline constexpr char DiskName[] = "DiskName";
 inline constexpr char CDErrorDialogText[] = "CDErrorDialogText";

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
+#include "platform/Platform.h"
 #include "settings/SettingKeys.h"
 #include "tests/TestData.h"
 #include "tests/TestSupport.h"
@@ -283,6 +286,60 @@ TEST_F(LintTest, Media) {
   EXPECT_NE(out_.str().find(":21: warning: bin\\App.exe: is listed again (first on line 19); it is installed once"),
             std::string::npos)
       << out_.str();
+}
+
+// A single-file release reads every listed file at build time: lint reads them too, and checks
+// the names against the catalogue. A medium release leaves them to the installation.
+TEST_F(LintTest, SingleFileMedia) {
+  const std::string singleFile = Replaced(kCleanSettings, "package1=", "SrcDirectory=Product\\\r\nSingleFile=TRUE\r\npackage1=");
+  const std::string deep = "bin/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') +
+                           "/" + std::string(200, 'g') + "/" + std::string(200, 'h') + "/" + std::string(200, 'i') + "/long.dll";
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<TStream>()> apply;  // what it keeps open for the check
+    std::string expected;                              // a finding of the single-file release; empty: clean
+  };
+  const Case cases[] = {
+      {"clean", [] { return nullptr; }, ""},
+      {"a file held by another program",
+       [&] { return Platform().OpenFile(Path("media/Product/bin/lib/x.dll"), FileMode::OpenRead, FileShare::Exclusive); },
+       "media/Product/bin/lib/x.dll: cannot be read ("},
+      {"a name longer than the catalogue holds",
+       [&] {
+         WriteFile("media/Product/" + deep, "x");
+         return nullptr;
+       },
+       "long.dll: the name is longer than 1024 bytes (1218)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Path("media"));
+    WriteFile("media/Product/bin/App.exe", std::string(40, 'a'));
+    WriteFile("media/Product/bin/lib/x.dll", std::string(60, 'b'));
+    WriteFile("media/Product/Readme.txt", std::string(7, 'r'));
+    const std::unique_ptr<TStream> held = c.apply();
+    for (const bool single : {true, false}) {
+      MakeTree(single ? singleFile : Replaced(singleFile, "SingleFile=TRUE", "SingleFile=FALSE"));
+      const int code = Run({"lint", "--data", Path("tree"), "--media", Path("media")});
+      if (!single || c.expected.empty()) {
+        EXPECT_EQ(code, 0) << out_.str();
+        EXPECT_EQ(out_.str().find("single-file"), std::string::npos) << out_.str();
+      } else {
+        EXPECT_EQ(code, 1) << out_.str();
+        EXPECT_NE(out_.str().find(":17: error: "), std::string::npos) << out_.str();  // the SingleFile line
+        EXPECT_NE(out_.str().find(c.expected), std::string::npos) << out_.str();
+        EXPECT_NE(out_.str().find("; the single-file release cannot be built"), std::string::npos) << out_.str();
+      }
+    }
+  }
+
+  // Without --media the product is taken from beside Data\, as the build takes it.
+  std::filesystem::remove_all(Path("media"));
+  MakeTree(singleFile);
+  WriteFile("tree/Product/bin/App.exe", std::string(40, 'a'));
+  EXPECT_EQ(Lint(), 1) << out_.str();
+  EXPECT_NE(out_.str().find("install type 0 (\"Standard\") lists 40 bytes"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("error: Readme.txt: matches no file in "), std::string::npos) << out_.str();
 }
 
 TEST_F(LintTest, BuildRunsTheChecksFirst) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/Sha256.h"
 #include "pack/ExeTrailer.h"
+#include "pack/ProductCatalog.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
 #include "packager/ReleaseBuilder.h"
@@ -104,6 +106,46 @@ TEST_F(PackagerTest, BuildOnEveryCoreWritesTheBytesOfABuildOnOne) {
   build.runner = nullptr;  // every processor
   EXPECT_EQ(Build(build), log);
   EXPECT_EQ(ReadFile("Installer.exe"), one);
+}
+
+// A release whose settings do not ask for a single file keeps the bytes it had before single-file
+// releases existed: the digest below is that of this build made by the builder of that time.
+// Whatever SingleFile says when it is not "true", the release is that medium release.
+TEST_F(PackagerTest, WithoutSingleFileTheReleaseKeepsItsFormerBytes) {
+  WriteFile("bare.exe", testdata::Binary(3000, 1));
+  WriteFile("Data/Install/Top.bmp", testdata::Picture(40, 30, 3));
+  WriteFile("Product/a.txt", "product files beside the installer");
+  const std::string settings = "KeyName=Tool\r\nSrcDirectory=Product\\\r\npackage0=\r\n{\r\n0,a.txt,0\r\n}\r\n";
+  struct Case {
+    const char* line;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "663A4DD79B99978F40290D80B7B696778B6A37957F961813803ACE6015959286"},
+      {"SingleFile=FALSE\r\n", nullptr},
+      {"SingleFile=1\r\n", nullptr},
+      {"SingleFile= TRUE\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile("Data/Share/MessageData.dat", settings + c.line);
+    ReleaseBuild build;
+    build.salt.assign(256, 0x21);
+    build.runner = RunJobsInOrder;
+    const std::vector<std::string> log = Build(build);
+    const Bytes file = ReadFile("Installer.exe");
+    if (c.digest) {
+      TSha256 hash;
+      hash.Update(file.data(), file.size());
+      EXPECT_EQ(HexDigest(hash.Final()), c.digest);
+    }
+    EXPECT_EQ(GetU64(&file[file.size() - 12]), 3000u) << "the settings pack follows the program";
+    TFilePack pack(Path("Installer.exe"), PackOpen::Read, 3000, static_cast<std::int64_t>(file.size()) - 12);
+    ASSERT_FALSE(pack.OpenFailed);
+    EXPECT_EQ(pack.EntryCount(), 2);
+    EXPECT_EQ(pack.IndexOf(kProductCatalogName), -1);
+    for (const std::string& line : log) EXPECT_EQ(line.find("a.txt"), std::string::npos) << line;
+  }
 }
 
 TEST_F(PackagerTest, OptionsOffAndEmptyDataTree) {

@@ -26,6 +26,8 @@ int BuildCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   const auto media = a.values.find("--media");
   ReleaseChecks checks;
   checks.media = media != a.values.end() ? media->second : std::string();
+  // With SingleFile=TRUE in the settings the product is packed from there (else from DIR).
+  build.media = checks.media;
   checks.mediaChecks = LintMedia;
   checks.force = a.flags.count("--force") > 0;
   // The builder's lines name the files it packs, with no other backslash.

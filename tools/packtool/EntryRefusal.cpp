@@ -6,16 +6,21 @@
 
 namespace packtool {
 
-std::optional<RefusalReason> RefuseEntry(TFilePack& pack, int i, const std::string& root, ExtractionSoFar& soFar,
-                                         AcceptedEntry& accepted) {
-  std::string relative;
-  if (!SafeRelativePath(pack.Name(i), relative)) return RefusalReason{RefusalKind::LeavesFolder, std::string()};
+std::optional<RefusalReason> RefuseName(const std::string& name, ExtractionSoFar& soFar, std::string& relative) {
+  if (!SafeRelativePath(name, relative)) return RefusalReason{RefusalKind::LeavesFolder, std::string()};
   if (std::string problem = WindowsNameProblem(relative); !problem.empty()) {
     return RefusalReason{RefusalKind::WindowsName, std::move(problem)};
   }
   if (!soFar.taken.insert(FoldedWideName(relative)).second) {
     return RefusalReason{RefusalKind::Duplicate, std::string()};
   }
+  return std::nullopt;
+}
+
+std::optional<RefusalReason> RefuseEntry(TFilePack& pack, int i, const std::string& root, ExtractionSoFar& soFar,
+                                         AcceptedEntry& accepted) {
+  std::string relative;
+  if (auto refusal = RefuseName(pack.Name(i), soFar, relative)) return refusal;
   if (std::string refusal = ExpansionRefusal(pack, i, soFar.spent); !refusal.empty()) {
     return RefusalReason{RefusalKind::PastBound, std::move(refusal)};
   }

@@ -41,6 +41,11 @@ struct AcceptedEntry {
   std::unique_ptr<TMemoryStream> payload;
 };
 
+// Why a name is not extracted at all, judged on the name alone: it would leave the output folder,
+// Windows would misread it, or it folds like one extracted already; or nothing, and then
+// relative holds its path below the output folder and soFar has taken it.
+std::optional<RefusalReason> RefuseName(const std::string& name, ExtractionSoFar& soFar, std::string& relative);
+
 // Why entry i of pack is not extracted into root (ending with "\"), or nothing; then accepted
 // holds what to write, and soFar counts the entry.
 std::optional<RefusalReason> RefuseEntry(TFilePack& pack, int i, const std::string& root, ExtractionSoFar& soFar,

@@ -3,6 +3,7 @@
 
 #include "tools/packtool/Commands.h"
 #include "tools/packtool/PackRegion.h"
+#include "tools/packtool/ProductView.h"
 #include "tools/packtool/Terminal.h"
 
 namespace packtool {
@@ -62,6 +63,16 @@ int InfoCommand(const std::string& path, std::ostream& out, std::ostream& err) {
   if (pack->Version() == 10) out << "index: none (version 1.0)\n";
   else out << "index: " << (pack->IndexLoaded() ? "loaded" : "DOES NOT LOAD (entries cannot be found by name)") << "\n";
   out << "opens as a pack: yes\n";
+  // A single-file release: the product region before the settings pack.
+  const ProductView product = OpenProduct(path, *pack);
+  if (!product.present) return 0;
+  if (!product.problem.empty()) {
+    out << "product: DOES NOT OPEN: " << product.problem << "\n";
+    return 1;
+  }
+  out << "product: " << product.catalog.files.size() << " files, " << product.Bytes() << " bytes in "
+      << product.Entries() << " entries (pieces of at most " << product.catalog.pieceSize << " bytes)\n";
+  out << "product region: " << product.RegionStart(*pack) << " .. " << pack->RegionStart() << "\n";
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "tools/packtool/Commands.h"
 #include "tools/packtool/PackRegion.h"
+#include "tools/packtool/ProductView.h"
 #include "tools/packtool/Terminal.h"
 
 namespace packtool {
@@ -33,6 +34,21 @@ int ListCommand(const std::string& path, std::ostream& out, std::ostream& err) {
     out << line << ShownPath(pack->Name(i)) << "\n";
   }
   out << pack->EntryCount() << " entries (C compressed, S scrambled)\n";
+  // The product of a single-file release, by the names the medium gave its files.
+  const ProductView product = OpenProduct(path, *pack);
+  if (!product.present) return 0;
+  if (!product.problem.empty()) {
+    err << "packtool: " << ShownPath(path) << ": product: " << product.problem << "\n";
+    return 1;
+  }
+  out << "\nproduct files:\n        size  pieces  name\n";
+  for (const TProductFile& f : product.catalog.files) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%12llu %7u  ", static_cast<unsigned long long>(f.size), f.pieceCount);
+    out << line << ShownPath(f.name) << "\n";
+  }
+  out << product.catalog.files.size() << " product files, " << product.Bytes() << " bytes in " << product.Entries()
+      << " entries\n";
   return 0;
 }
 
