@@ -2,7 +2,8 @@
 // executable trailer. The packager page of the program and `packtool build` both run this. A
 // signed program is written as an unsigned one (pe::UnsignImage): the vendor signs the installer.
 //
-// When the tree's settings ask for a single-file release (SingleFile=TRUE), the product's files
+// When the tree's settings ask for a single-file release (SingleFile=TRUE), or the build does, the
+// product's files
 // go into the installer too: every file the install lists of all install types name on the
 // medium (packager/ProductFiles.h), in a product region between the program image and the pack
 // of the Data\ tree, whose entry "product\catalog" says what the region holds:
@@ -39,6 +40,9 @@ struct ReleaseBuild {
   std::string media;
   // The most bytes one product entry holds; a larger file is packed in pieces.
   std::uint64_t pieceSize = kDefaultPieceSize;
+  // A single-file release whatever SingleFile says (packtool build --single-file): a build
+  // pipeline can make both kinds of release from one tree.
+  bool singleFile = false;
 };
 
 // Runs the build and reports each step and entry through log ("*Make InstallerProgram.",

@@ -16,6 +16,7 @@ int BuildCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   build.outputPath = a.Required("-o");
   build.compress = !a.flags.count("--no-compress");
   build.code = !a.flags.count("--no-code");
+  build.singleFile = a.flags.count("--single-file") > 0;
   if (!a.positional.empty()) throw UsageError{"unexpected argument " + a.positional[0]};
   const std::string data = FindDataFolder(build.root, err);
   if (data.empty()) return 1;

@@ -28,7 +28,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "build") {
     return BuildCommand(
-        Arguments(rest, {"--program", "--data", "-o", "--media"}, {"--no-compress", "--no-code", "--force"}), out, err);
+        Arguments(rest, {"--program", "--data", "-o", "--media"}, {"--no-compress", "--no-code", "--force", "--single-file"}), out, err);
   }
   if (command == "manifest") {
     return ManifestCommand(

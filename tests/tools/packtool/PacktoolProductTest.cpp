@@ -128,6 +128,22 @@ TEST_F(PacktoolProductTest, WithoutMediaTheProductComesFromBesideData) {
   EXPECT_FALSE(fs::exists(Path("Installer.exe")));
 }
 
+// --single-file asks for the single file whatever the settings say: one tree gives both releases.
+TEST_F(PacktoolProductTest, TheSingleFileSwitchMakesOneFileFromSettingsThatDoNotAskForIt) {
+  std::string settings = kProductSettings;
+  settings.erase(settings.find("SingleFile=true\r\n"), std::string("SingleFile=true\r\n").size());
+  WriteFile("Data/Share/MessageData.dat", settings);
+  for (const bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    std::vector<std::string> args = {"build", "--program", Path("bare.exe"), "--data", Path(""), "-o",
+                                     Path("Installer.exe"), "--force"};
+    if (single) args.push_back("--single-file");
+    ASSERT_EQ(Run(args), 0) << err_.str();
+    ASSERT_EQ(Run({"verify", Path("Installer.exe")}), 0) << err_.str();
+    EXPECT_EQ(out_.str().find("7 product files OK") != std::string::npos, single) << out_.str();
+  }
+}
+
 // The catalogue keeps each file's last-write time from the medium, and extract gives it back.
 TEST_F(PacktoolProductTest, TimesGoFromTheMediumThroughTheCatalogueToTheExtractedFiles) {
   const auto then = fs::last_write_time(Path("Product/Shared.dll")) - std::chrono::hours(24 * 1000);
