@@ -73,9 +73,12 @@ left=$(cd "$target" 2>/dev/null && find . -mindepth 1 | sort | tr '\n' ' ')
 rm -rf "$target"
 
 # --- 3. Unattended ----------------------------------------------------------------------------
+started=$(date +%s%N)
 wine_start "$WINE_WORK/silent.out" cmd /c start /wait "" "$(winpath "$alone/Installer.exe")" /S '/D=C:\Single' \
   '/LOG=C:\logs\single.log' /TYPE=2
 wine_expect_exit "$WINE_PID" 300 0 "the silent installation"
+echo "single-file release of the sample: /S install from a folder holding nothing else in" \
+  "$((($(date +%s%N) - started) / 1000000)) ms from the start to the exit code"
 same_as_medium "$drive_c/Single" SampleApp.exe Settings.ini readme.txt Docs/manual.txt
 grep -q "exit code 0" "$drive_c/logs/single.log" || fail "the log does not end with exit code 0"
 wine_start "$WINE_WORK/silent-remove.out" cmd /c start /wait "" 'C:\Single\UnInstall.exe' /S
