@@ -45,8 +45,19 @@ int TUnattendedRun::Install() {
   const std::string license = ctx_.Setting(key::LicenseFile);
   if (!license.empty()) log.Line("licence accepted: Data\\Share\\" + license);
 
-  // A registered product is installed over, as its duplicate page's next button would.
-  if (CheckMachineForInstall(ctx_) == TMachineVerdict::NoRights) return s.ExitCode;
+  // A registered product is installed over, as its duplicate page's next button would; a newer
+  // release only when the command line allows the downgrade.
+  switch (CheckMachineForInstall(ctx_)) {
+    case TMachineVerdict::NoRights: return s.ExitCode;
+    case TMachineVerdict::NewerInstalled:
+      if (!switches.allowDowngrade) {
+        log.Line("a newer release is installed; nothing changed (/ALLOWDOWNGRADE installs over it)");
+        return exitcode::kNewerInstalled;
+      }
+      log.Line("a newer release is installed: installed over it, as /ALLOWDOWNGRADE asks");
+      break;
+    default: break;
+  }
   if (const std::optional<int> stop = CheckDestination(ctx_, ctx_.Prompts())) return *stop;
 
   // Files come from the folder beside the started file only: a request for another disk is

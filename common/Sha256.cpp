@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kRound[64] = {
@@ -16,7 +21,88 @@ constexpr std::uint32_t kRound[64] = {
 
 std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The processor's own SHA-256 instructions (SHA extensions, with SSSE3 and SSE4.1 for the byte
+// order and the state's lanes), about five times the pace of the portable rounds. Asked of the
+// processor once; everything else runs the portable rounds below.
+bool ProcessorHasShaInstructions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3 = (c >> 9) & 1, sse41 = (c >> 19) & 1;
+  if (!ssse3 || !sse41 || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b >> 29) & 1;
+}
+
+// count blocks of 64 bytes into state. The state's eight words go into two lanes of four in the
+// order the instructions take them (ABEF and CDGH); each group of four rounds adds its constants to
+// four message words, and the message words after the first sixteen come from the earlier ones.
+__attribute__((target("sha,sse4.1,ssse3"))) void ShaInstructionBlocks(std::uint32_t* state, const std::uint8_t* data,
+                                                                      std::size_t count) {
+  const __m128i byteOrder = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; count > 0; --count, data += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i) {
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteOrder);
+    }
+    for (int group = 0; group < 16; ++group) {
+      __m128i& words = w[group % 4];
+      if (group >= 4) {
+        // w[t] = sigma1(w[t-2]) + w[t-7] + sigma0(w[t-15]) + w[t-16], four at a time.
+        const __m128i& w16 = words;                 // w[t-16 ..]
+        const __m128i& w12 = w[(group + 1) % 4];    // w[t-12 ..]
+        const __m128i& w8 = w[(group + 2) % 4];     // w[t-8 ..]
+        const __m128i& w4 = w[(group + 3) % 4];     // w[t-4 ..]
+        __m128i next = _mm_sha256msg1_epu32(w16, w12);
+        next = _mm_add_epi32(next, _mm_alignr_epi8(w4, w8, 4));
+        words = _mm_sha256msg2_epu32(next, w4);
+      }
+      __m128i sum = _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * group)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, sum);
+      sum = _mm_shuffle_epi32(sum, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, sum);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), hgfe);
+}
+
+const bool kShaInstructions = ProcessorHasShaInstructions();
+#endif
+
 }  // namespace
+
+bool TSha256::UseProcessorInstructions = true;
+
+bool TSha256::ProcessorInstructionsAvailable() {
+#if defined(__x86_64__) || defined(__i386__)
+  return kShaInstructions;
+#else
+  return false;
+#endif
+}
+
+void TSha256::Blocks(const std::uint8_t* data, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (kShaInstructions && UseProcessorInstructions) {
+    ShaInstructionBlocks(state_, data, count);
+    return;
+  }
+#endif
+  for (; count > 0; --count, data += 64) Block(data);
+}
 
 TSha256::TSha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
@@ -53,16 +139,19 @@ void TSha256::Block(const std::uint8_t* block) {
 void TSha256::Update(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   length_ += size;
+  if (size == 0) return;  // (an empty update may come with no buffer at all)
   if (buffered_ > 0) {
     const std::size_t take = size < 64 - buffered_ ? size : 64 - buffered_;
     std::memcpy(buffer_ + buffered_, bytes, take);
     buffered_ += take, bytes += take, size -= take;
     if (buffered_ < 64) return;
-    Block(buffer_);
+    Blocks(buffer_, 1);
     buffered_ = 0;
   }
-  for (; size >= 64; bytes += 64, size -= 64) Block(bytes);
-  std::memcpy(buffer_, bytes, size);
+  const std::size_t whole = size / 64;
+  if (whole > 0) Blocks(bytes, whole);
+  bytes += whole * 64, size -= whole * 64;
+  if (size > 0) std::memcpy(buffer_, bytes, size);
   buffered_ = size;
 }
 

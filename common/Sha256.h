@@ -21,7 +21,13 @@ class TSha256 {
   // The digest of one buffer.
   static Digest Of(const void* data, std::size_t size);
 
+  // Whether the processor's SHA instructions are there (x86 with SHA extensions), and whether they
+  // are used when they are (tests compare both ways; the result never differs).
+  static bool ProcessorInstructionsAvailable();
+  static bool UseProcessorInstructions;
+
  private:
+  void Blocks(const std::uint8_t* data, std::size_t count);
   void Block(const std::uint8_t* block);
   std::uint32_t state_[8];
   std::uint8_t buffer_[64];

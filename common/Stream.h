@@ -45,6 +45,11 @@ class TStream {
   virtual void SetSize(std::int64_t size) = 0;
   // Hands what was written to the storage device (file streams); throws EStreamError on failure.
   virtual void Flush() {}
+  // The file's last-write time in 100 ns units since 1601-01-01 UTC; 0 when the stream has none
+  // (memory) or the system would not say.
+  virtual std::uint64_t LastWriteTime() const { return 0; }
+  // Sets that time (the same units); false when the stream has none or the system refused.
+  virtual bool SetLastWriteTime(std::uint64_t) { return false; }
 
   std::int64_t Remaining() const {
     const std::int64_t left = Size() - Position();

@@ -37,6 +37,12 @@ void TInstall::Reset() {
 void TInstall::StartInstall(const std::string& sourceRoot, const std::string& targetDir,
                             const std::vector<std::string>& list, const std::string& destDirectory) {
   if (list.empty()) return;
+  StartInstall(MakeMediumSource(sourceRoot), targetDir, list, destDirectory);
+}
+
+void TInstall::StartInstall(std::shared_ptr<IProductSource> source, const std::string& targetDir,
+                            const std::vector<std::string>& list, const std::string& destDirectory) {
+  if (list.empty()) return;
   Reset();
   undo_.SetRemoveAll(false);
   run_.targetRoot = targetDir + destDirectory;
@@ -44,7 +50,7 @@ void TInstall::StartInstall(const std::string& sourceRoot, const std::string& ta
   run_.recordLines.push_back(record::SubLine(destDirectory));
   run_.recordLines.push_back(record::UninstallerLine());
   undo_.SetUninstallerLine(static_cast<std::int32_t>(run_.recordLines.size()) - 1);
-  if (copy_.Start(sourceRoot, list, destDirectory) && run_.TakeProductFolder(true)) journal_.Recover();
+  if (copy_.Start(std::move(source), list, destDirectory) && run_.TakeProductFolder(true)) journal_.Recover();
 }
 
 void TInstall::StartUninstall(const std::string& folder, const std::vector<std::string>& lines,

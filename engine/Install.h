@@ -20,10 +20,10 @@
 // Failures. A target file that cannot be created or written puts the engine into Failed; the file
 // stays as far as it was written, and the page offers the way out (Rollback works from Failed).
 // Any other error that escapes the work of an installing step (a source file that cannot be opened
-// or read, an error thrown by OnDiskRequest) also ends the installation in Failed. Nothing is
-// thrown on: whenever the state becomes Failed, Failure says why (its kind, the file or list line,
-// the system's words), once, for the session to word and report. Busy is cleared however a step
-// ends. Undo steps throw nothing from the removals.
+// or read, a packed file found damaged as it is read, an error thrown by OnDiskRequest) also ends
+// the installation in Failed. Nothing is thrown on: whenever the state becomes Failed, Failure
+// says why (its kind, the file or list line, the system's words), once, for the session to word
+// and report. Busy is cleared however a step ends. Undo steps throw nothing from the removals.
 //
 // The product folder. An installation, its rollback and a removal open the product folder once,
 // refuse it when it or a folder above it up to the drive is a link or junction (Failed,
@@ -36,11 +36,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/AsideJournal.h"
 #include "engine/InstallCopy.h"
+#include "engine/ProductSource.h"
 #include "engine/RecordUndo.h"
 #include "engine/ReplacedFiles.h"
 #include "engine/RunState.h"
@@ -81,9 +83,13 @@ class TInstall {
   TActionReport OnAction;
 
   // --- Driving ---------------------------------------------------------------------------------
-  // Nothing happens for an empty list. Otherwise the engine is reset and installs from
-  // sourceRoot into targetDir + destDirectory (both roots end with "\", destDirectory is empty or
-  // ends with "\"); the record starts with "sub,<destDirectory>" and "file,UnInstall.exe".
+  // Nothing happens for an empty list. Otherwise the engine is reset and installs from source
+  // into targetDir + destDirectory (targetDir ends with "\", destDirectory is empty or ends with
+  // "\"); the record starts with "sub,<destDirectory>" and "file,UnInstall.exe". The engine keeps
+  // the source until it is reset.
+  void StartInstall(std::shared_ptr<IProductSource> source, const std::string& targetDir,
+                    const std::vector<std::string>& list, const std::string& destDirectory);
+  // The same from the medium folder sourceRoot (ending with "\").
   void StartInstall(const std::string& sourceRoot, const std::string& targetDir, const std::vector<std::string>& list,
                     const std::string& destDirectory);
   // Undoes lines (a stored record) from the last to the first, relative paths against folder.
@@ -134,6 +140,9 @@ class TInstall {
   const std::string& CurrentSource() const { return copy_.CurrentSource(); }
   // True when this removal left files (and so folders) that the system deletes at its next start.
   bool RemovalAwaitsRestart() const { return removal_.AwaitsRestart(); }
+  // True when this installation wrote a file beside one in use, which the system puts in place at
+  // its next start (engine/ReplacedFiles.h).
+  bool InstallAwaitsRestart() const { return run_.awaitsRestart; }
 
  private:
   // Starts undoing the record from its last line.

@@ -7,6 +7,7 @@
 #include "engine/InstallList.h"
 #include "engine/UndoGuards.h"
 #include "engine/UninstallRecord.h"
+#include "pack/ProductRegion.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -19,8 +20,6 @@ std::string ExtensionOf(const std::string& path) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
-
-bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
@@ -39,12 +38,15 @@ void TInstallCopy::Reset() {
   currentSource_.clear();
   currentTarget_.clear();
   currentKeep_ = 0;
+  waiting_ = false;
+  sourceTime_ = 0;
   bytesDone_ = 0;
+  source_.reset();
 }
 
-bool TInstallCopy::Start(const std::string& sourceRoot, const std::vector<std::string>& list,
+bool TInstallCopy::Start(std::shared_ptr<IProductSource> source, const std::vector<std::string>& list,
                          const std::string& destDirectory) {
-  sourceRoot_ = sourceRoot;
+  source_ = std::move(source);
   installList_ = list;
   // Every path is checked before anything is written.
   if (!destDirectory.empty() && !undoguard::PlainRelativePath(destDirectory)) {
@@ -78,6 +80,8 @@ void TInstallCopy::Step() {
   try {
     // After a failure nothing more is done, not even take the next name.
     if (!CopyChunk() && run_.state == kInstalling) NextName();
+  } catch (const EProductDamaged& e) {
+    if (run_.state == kInstalling) FailOnDamage(e.what());
   } catch (const EFileError& e) {
     // Repeating the step would only meet the same error at every tick: the installation ends
     // here. Targets fail inside WriteChunk, so a file error that gets here is the medium's.
@@ -94,9 +98,15 @@ void TInstallCopy::FailOnError(TFailureKind kind, std::string systemMessage) {
   // looked for, else the list line whose medium was asked for.
   std::string path;
   if (!currentTarget_.empty() && openTargetName_ == currentTarget_) path = run_.targetRoot + currentTarget_;
-  else if (!currentSource_.empty()) path = sourceRoot_ + currentSource_;
+  else if (!currentSource_.empty()) path = source_->FullName(currentSource_);
   else if (listIndex_ < static_cast<std::int32_t>(installList_.size())) path = installList_[static_cast<std::size_t>(listIndex_)];
   run_.Fail(kind, std::move(path), std::move(systemMessage));
+}
+
+void TInstallCopy::FailOnDamage(std::string message) {
+  // Named by the source, even while its target is being written: the fault is the product's.
+  const std::string& name = currentSource_.empty() ? openSourceName_ : currentSource_;
+  run_.Fail(TFailureKind::SourceDamaged, source_->FullName(name), std::move(message));
 }
 
 void TInstallCopy::CloseSource() {
@@ -129,21 +139,23 @@ bool TInstallCopy::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxB
   if (currentSource_.empty()) return false;
   if (openSourceName_ != currentSource_) {
     CloseSource();
-    const std::string path = sourceRoot_ + currentSource_;
     // Pack parts on the medium are neither copied nor recorded. Decided before the file is
-    // opened, so that one that cannot be opened, or is not there, is not the end of the installation.
+    // opened, so that one that cannot be opened, or is not there, is not the end of the
+    // installation; a single-file release passes over them too, so that both install the same.
     if (FoldCase(ExtensionOf(currentSource_)) == "._pack") {
       currentSource_.clear();
       currentTarget_.clear();
       return false;
     }
-    if (!Platform().FileExists(path)) {
-      // A product file missing from the medium (after the disk prompt, where the line's disk
+    TSourceFile file = source_->Open(currentSource_);
+    if (!file.stream) {
+      // A product file missing from the source (after the disk prompt, where the line's disk
       // number asked for another) leaves the product incomplete: the installation fails.
-      run_.Fail(TFailureKind::SourceMissing, path);
+      run_.Fail(TFailureKind::SourceMissing, source_->FullName(currentSource_));
       return false;
     }
-    sourceStream_ = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
+    sourceStream_ = std::move(file.stream);
+    sourceTime_ = file.lastWrite;
     openSourceName_ = currentSource_;
   }
 
@@ -151,15 +163,23 @@ bool TInstallCopy::ReadChunk(std::vector<std::uint8_t>& chunk, std::int64_t maxB
   const std::int64_t wanted = std::clamp<std::int64_t>(size - readPos_, 0, std::min(maxBytes, ChunkSize));
   chunk.resize(static_cast<std::size_t>(wanted));
   std::size_t got = 0;
-  if (wanted > 0) {
+  // An empty file is read once all the same: a source that checks what it gives checks it there.
+  if (wanted > 0 || size == 0) {
     sourceStream_->Seek(readPos_);
     got = sourceStream_->Read(chunk.data(), chunk.size());
+    // A read may end short at an error it throws on the next (the pack's reads of the started file
+    // do): only a read that gives nothing is the file's end.
+    while (got < chunk.size()) {
+      const std::size_t more = sourceStream_->Read(chunk.data() + got, chunk.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
     chunk.resize(got);
   }
   readPos_ += static_cast<std::int64_t>(got);
   // A file that shrank while it was copied ends with what could be read.
   if (readPos_ >= size || static_cast<std::int64_t>(got) < wanted) {
-    CloseSource();
+    CloseSource();  // its time stays for the target
     currentSource_.clear();
   }
   return true;
@@ -178,15 +198,28 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t movedBefore = replaced_.Count();
     // The line goes in first: the file it names may be half written when the rollback comes.
     RecordFile();
-    if (Platform().Attributes(path) != attr::Invalid && !replaced_.MoveAside(path, record.size() - 1)) {
-      record.pop_back();  // the file there is untouched and not ours
-      return false;
+    std::string writtenPath = path;
+    waiting_ = false;
+    if (Platform().Attributes(path) != attr::Invalid) {
+      switch (replaced_.MoveAside(path, record.size() - 1)) {
+        case TReplacedFiles::TAside::Moved: break;
+        case TReplacedFiles::TAside::InUse:
+          // A program holds it: the new file waits beside it for the next start.
+          writtenPath = replaced_.Waiting(path, record.size() - 1);
+          waiting_ = !writtenPath.empty();
+          if (waiting_) break;
+          [[fallthrough]];
+        case TReplacedFiles::TAside::Failed:
+          record.pop_back();  // the file there is untouched and not ours
+          return false;
+      }
     }
     try {
       // The name is free now; a file that appeared meanwhile is not ours to replace.
-      targetStream_ = Platform().CreateFileInside(*run_.product.Held(), path, FileShare::DenyWrite);
+      targetStream_ = Platform().CreateFileInside(*run_.product.Held(), writtenPath, FileShare::DenyWrite);
     } catch (const EStreamError& e) {
       // Put back at once; should that fail, the rollback tries again through the line.
+      if (waiting_) replaced_.DropLastWaiting();
       if (replaced_.Count() > movedBefore) replaced_.PutBackLast(path);
       if (replaced_.Count() == movedBefore) record.pop_back();
       run_.Fail(TFailureKind::TargetUnwritable, path, e.SystemWords());
@@ -205,8 +238,15 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
   bytesDone_ += static_cast<std::int64_t>(chunk.size());
   writePos_ = targetStream_->Position();
   if (currentSource_.empty()) {  // the source finished with this chunk
+    // One call, on the open handle; a file system without the time loses only the time.
+    if (sourceTime_ != 0 && !targetStream_->SetLastWriteTime(sourceTime_)) {
+      run_.Report("time not kept", run_.targetRoot + currentTarget_);
+    }
     run_.Report("copied", run_.targetRoot + currentTarget_, writePos_);
     CloseTarget();
+    // Whole and closed: only now may the system put it in place at the next start.
+    if (waiting_ && !replaced_.ScheduleWaiting(recordedFiles_[FoldCase(currentTarget_)])) return false;
+    waiting_ = false;
     currentTarget_.clear();
   }
   return true;
@@ -223,9 +263,9 @@ void TInstallCopy::NextName() {
       ++listIndex_;
       return;
     }
-    if (line.disk != currentDisk_ && line.disk != -1) {
-      const std::string source = sourceRoot_ + line.path;
-      while (!PathPresent(source)) {
+    if (line.disk != currentDisk_ && line.disk != -1 && source_->HasDisks()) {
+      const std::string source = source_->FullName(line.path);
+      while (!source_->Present(line.path)) {
         const std::string request = std::to_string(line.disk) + "," + DrivePart(source) + "," + source + "," +
                                     run_.targetRoot + line.path;
         if (!onDiskRequest_ || onDiskRequest_(request) == 0) {
@@ -282,9 +322,9 @@ void TInstallCopy::RecordFile() {
 
 void TInstallCopy::ExpandInstallLine(const std::string& path, std::int32_t keep) {
   std::vector<std::string> unheld;
-  std::vector<std::string> found = ExpandInstallPath(sourceRoot_, path, &unheld);
+  std::vector<std::string> found = source_->Expand(path, &unheld);
   if (!unheld.empty()) {
-    run_.Fail(TFailureKind::SourceNameNotHeld, sourceRoot_ + unheld.front());
+    run_.Fail(TFailureKind::SourceNameNotHeld, source_->FullName(unheld.front()));
     return;
   }
   for (std::string& name : found) {
@@ -293,7 +333,7 @@ void TInstallCopy::ExpandInstallLine(const std::string& path, std::int32_t keep)
   }
 }
 
-// --- Folders and media -----------------------------------------------------------------------
+// --- Folders -------------------------------------------------------------------------------------
 
 bool TInstallCopy::EnsureFolders(const std::string& targetPath) {
   const std::string folder = FolderPartAtBackslash(targetPath);
@@ -321,16 +361,4 @@ bool TInstallCopy::EnsureFolders(const std::string& targetPath) {
   }
   lastFolder_ = folder;
   return true;
-}
-
-bool TInstallCopy::PathPresent(const std::string& path) {
-  TCriticalErrorsOff quiet;
-  if (EndsWithBackslash(path)) return Platform().FolderExists(path);
-  if (HasWildcards(NamePart(path))) {
-    for (const FindEntry& e : Platform().FindFiles(path)) {
-      if (!IsDotEntry(e.name) && !(e.attributes & attr::Directory)) return true;
-    }
-    return false;
-  }
-  return Platform().FileExists(path);
 }

@@ -1,9 +1,12 @@
 // The installing side of the engine: the install list expanded line by line into names, and each
 // name copied to the product folder in chunks, one unit of work a step. Each step copies at most one
 // chunk of ChunkSize bytes, or, when nothing is being copied, takes the next name, expanding the next
-// list line when the names run out (with the disk check of that line). Every folder level and file
+// list line when the names run out (with the disk check of that line, for a source with disks).
+// The product is read through one source (engine/ProductSource.h), the medium or the pack, and the
+// copy does not ask which. Every folder level and file
 // goes into the record before it is made. A small file costs two steps (its name, its one chunk); a
-// larger one a further step per chunk. Source and target stay open across steps.
+// larger one a further step per chunk. Source and target stay open across steps. Each installed file
+// gets the source's last-write time, where the source knows it, just before it is closed.
 //
 // Refused before anything of them is written (Failed): an install list line or a DestDirectory
 // whose path is rooted, has a drive, a ":" or a ".." level; a file name that the record cannot hold
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "common/Stream.h"
+#include "engine/ProductSource.h"
 #include "engine/ReplacedFiles.h"
 #include "engine/RunState.h"
 
@@ -39,10 +43,11 @@ class TInstallCopy {
   TInstallCopy(const TInstallCopy&) = delete;
   TInstallCopy& operator=(const TInstallCopy&) = delete;
 
-  // Installs list from sourceRoot (ending with "\") into the product folder run.targetRoot, whose
-  // last levels are destDirectory (empty or ending with "\"). False after Fail when DestDirectory
-  // or a list line leads outside the destination.
-  bool Start(const std::string& sourceRoot, const std::vector<std::string>& list, const std::string& destDirectory);
+  // Installs list from source into the product folder run.targetRoot, whose last levels are
+  // destDirectory (empty or ending with "\"). False after Fail when DestDirectory or a list line
+  // leads outside the destination.
+  bool Start(std::shared_ptr<IProductSource> source, const std::vector<std::string>& list,
+             const std::string& destDirectory);
   // One step: a chunk, or the next name. Nothing is thrown: an error that escapes the work ends the
   // installation in Failed, naming the file or list line the step was at.
   void Step();
@@ -76,9 +81,6 @@ class TInstallCopy {
   // Makes sure of the folder chain of targetPath and records the levels below the product folder;
   // false when a level could not be made.
   bool EnsureFolders(const std::string& targetPath);
-  // Whether the files of a list line are there (no system box for an empty drive): a folder path
-  // when the folder exists, a pattern when a file matches it, a name when the file exists.
-  bool PathPresent(const std::string& path);
   // False after Fail when a level of the target path, from the destination folder down to the file
   // itself, is a link or junction: what the undo would refuse is never made.
   bool NoLinkOnTheWay(const std::string& relative);
@@ -86,6 +88,8 @@ class TInstallCopy {
   void RecordFile();
   // Fail for an error that escaped a step, naming the file or list line the step was at.
   void FailOnError(TFailureKind kind, std::string systemMessage);
+  // Fail for damage the source found in the file being read, naming that file.
+  void FailOnDamage(std::string message);
   void CloseSource();
   void CloseTarget();
 
@@ -93,9 +97,9 @@ class TInstallCopy {
   TReplacedFiles& replaced_;
   const TDiskRequest& onDiskRequest_;  // the coordinator's, which may be set at any time
   bool diskRefused_ = false;
-  std::string sourceRoot_;
+  std::shared_ptr<IProductSource> source_;
   std::vector<std::string> installList_;
-  std::vector<std::string> names_;   // relative to sourceRoot_
+  std::vector<std::string> names_;   // relative to the source's root
   std::vector<std::int32_t> keeps_;  // the keep flag of each name
   std::int32_t listIndex_ = 0;
   std::int32_t nameIndex_ = 0;
@@ -104,12 +108,14 @@ class TInstallCopy {
   std::string lastFolder_;  // target folder (with "\") whose chain was last made sure of
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
   std::unique_ptr<TStream> sourceStream_;
+  std::uint64_t sourceTime_ = 0;  // the last opened source's last-write time; 0 when unknown
   std::unique_ptr<TStream> targetStream_;
   std::string openSourceName_;
   std::string openTargetName_;
-  std::string currentSource_;  // relative to sourceRoot_; empty between files
+  std::string currentSource_;  // relative to the source's root; empty between files
   std::string currentTarget_;  // relative to the product folder
   std::int32_t currentKeep_ = 0;
+  bool waiting_ = false;  // the current target is written beside a file in use (engine/ReplacedFiles.h)
   std::int64_t readPos_ = 0;
   std::int64_t writePos_ = 0;
   std::int64_t bytesDone_ = 0;

@@ -12,6 +12,7 @@ enum class TFailureKind {
   SourceMissing,     // a listed file that is not on the medium (nor on the disk asked for)
   SourceNameNotHeld, // a file on the medium whose name Shift-JIS cannot hold (as the system gives it)
   SourceUnreadable,  // a file on the medium that could not be opened or read
+  SourceDamaged,     // a packed product file whose bytes are not those packed (a broken download)
   TargetUnwritable,  // a target file that could not be created or written (a full disk, say)
   TargetIsFolder,    // a folder stands where a file is to be installed
   TargetReadOnly,    // an existing read-only file would have to be replaced

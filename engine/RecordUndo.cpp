@@ -82,7 +82,8 @@ void TRecordUndo::ExecuteRecord() {
           // entry, is there, and a look more per line is a good part of a removal's cost.
           if (EndsWithBackslash(target)) {
             RemoveEmptyFolder(path, true);
-          } else {
+          } else if (uninstalling_ || !replaced_.UndoWaiting(executingIndex_)) {
+            // (A file that waited for the next start never took the name: what is there stays.)
             RemoveInstalledFile(path);
             if (!uninstalling_) replaced_.Restore(executingIndex_);
           }

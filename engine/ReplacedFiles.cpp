@@ -6,15 +6,15 @@
 #include "engine/MoveJournal.h"
 #include "platform/Platform.h"
 
-bool TReplacedFiles::MoveAside(const std::string& path, std::size_t recordIndex) {
+TReplacedFiles::TAside TReplacedFiles::MoveAside(const std::string& path, std::size_t recordIndex) {
   const std::uint32_t a = Platform().Attributes(path);
   if (a & attr::Directory) {
     run_.Fail(TFailureKind::TargetIsFolder, path);
-    return false;
+    return TAside::Failed;
   }
   if (a & attr::ReadOnly) {
     run_.Fail(TFailureKind::TargetReadOnly, path);
-    return false;
+    return TAside::Failed;
   }
   const std::string folder = FolderPartAtBackslash(path);
   const std::uint32_t start = Platform().TickCount();
@@ -23,7 +23,7 @@ bool TReplacedFiles::MoveAside(const std::string& path, std::size_t recordIndex)
     const std::string aside = folder + "~ist" + HexText((start + attempt) & 0xFFFF) + ".tmp";
     if (Platform().Attributes(aside) != attr::Invalid) continue;
     // Named on disk before it is made: a run that ends after the move leaves the file findable.
-    if (!journal_.Move(aside, path)) return false;
+    if (!journal_.Move(aside, path)) return TAside::Failed;
     if (Platform().RenameInside(*run_.product.Held(), path, aside)) {
       run_.Report("moved aside", path + " -> " + aside);
       // A product file may bear the name an earlier file was moved to: that earlier file moves on
@@ -35,16 +35,64 @@ bool TReplacedFiles::MoveAside(const std::string& path, std::size_t recordIndex)
         for (TMovedAside& earlier : moved_) {
           if (FoldCase(earlier.aside) == folded) {
             earlier.aside = aside;
-            return true;
+            return TAside::Moved;
           }
         }
       }
       moved_.push_back({recordIndex, path, aside});
-      return true;
+      return TAside::Moved;
     }
-    if (Platform().Attributes(aside) == attr::Invalid) break;  // the file itself refused
+    // The file itself refused: a program holds it open.
+    if (Platform().Attributes(aside) == attr::Invalid) return TAside::InUse;
   }
   run_.Fail(TFailureKind::TargetInUse, path);
+  return TAside::Failed;
+}
+
+std::string TReplacedFiles::FreeAsideName(const std::string& path, std::uint32_t start) {
+  const std::string folder = FolderPartAtBackslash(path);
+  for (std::uint32_t attempt = 0; attempt < 0x10000; ++attempt) {
+    const std::string name = folder + "~ist" + HexText((start + attempt) & 0xFFFF) + ".tmp";
+    if (Platform().Attributes(name) == attr::Invalid) return name;
+  }
+  return {};
+}
+
+std::string TReplacedFiles::Waiting(const std::string& path, std::size_t recordIndex) {
+  std::string waiting = FreeAsideName(path, Platform().TickCount());
+  if (waiting.empty()) {
+    run_.Fail(TFailureKind::TargetInUse, path);
+    return {};
+  }
+  run_.Report("in use, written beside", path + " -> " + waiting);
+  waiting_.push_back({recordIndex, path, waiting});
+  return waiting;
+}
+
+bool TReplacedFiles::ScheduleWaiting(std::size_t recordIndex) {
+  for (const TWaiting& w : waiting_) {
+    if (w.recordIndex != recordIndex) continue;
+    if (!Platform().ReplaceAtRestart(w.waiting, w.target)) {
+      run_.Fail(TFailureKind::TargetInUse, w.target);
+      return false;
+    }
+    run_.Report("replaced at the next start", w.target);
+    run_.awaitsRestart = true;
+    return true;
+  }
+  return true;
+}
+
+bool TReplacedFiles::UndoWaiting(std::int32_t index) {
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (static_cast<std::int32_t>(it->recordIndex) != index) continue;
+    // Taken back first: the system must never move a file that is gone, or one put there later.
+    Platform().CancelAtRestart(it->waiting);
+    if (run_.product.Held()) Platform().RemoveEntryInside(*run_.product.Held(), it->waiting, false);
+    waiting_.erase(it);
+    if (waiting_.empty()) run_.awaitsRestart = false;
+    return true;
+  }
   return false;
 }
 
@@ -81,5 +129,7 @@ void TReplacedFiles::Discard() {
     }
   }
   moved_.clear();
+  // The waiting files stay, as the system will put them in place.
+  waiting_.clear();
   journal_.Drop();
 }

@@ -1,6 +1,5 @@
 // Replacing files that exist. A target file that exists is not deleted: it is first renamed to a
-// free name "~ist<hex>.tmp" in its own folder (a read-only one, or one in use that cannot be
-// renamed, fails the installation untouched), named in the journal before the move is made. A
+// free name "~ist<hex>.tmp" in its own folder (a read-only one fails the installation untouched), named in the journal before the move is made. A
 // rollback puts each such file back under its name once the file that replaced it is removed; when
 // the installation is done they are deleted, or scheduled for deletion at the next start when still
 // in use (a program that was running). A rename keeps the old bytes whatever happens to the new
@@ -22,9 +21,29 @@ class TReplacedFiles {
   TReplacedFiles(const TReplacedFiles&) = delete;
   TReplacedFiles& operator=(const TReplacedFiles&) = delete;
 
+  enum class TAside {
+    Moved,   // the name is free
+    InUse,   // a program holds the file open, so that it cannot be renamed: nothing was done
+    Failed,  // after Fail: a folder or a read-only file is there, or nothing could be journalled
+  };
   // Frees the name of an existing target (full path) for the file of record line recordIndex by
-  // renaming it aside; false after Fail.
-  bool MoveAside(const std::string& path, std::size_t recordIndex);
+  // renaming it aside.
+  TAside MoveAside(const std::string& path, std::size_t recordIndex);
+
+  // A target in use: its replacement is written beside it under a free name of its own
+  // ("~ist<hex>.tmp") and takes its place at the next start. Returns that name (empty after Fail
+  // when none is free).
+  std::string Waiting(const std::string& path, std::size_t recordIndex);
+  // The waiting file of the last Waiting is not made after all: forgotten.
+  void DropLastWaiting() { if (!waiting_.empty()) waiting_.pop_back(); }
+  // The waiting file of record line recordIndex is whole: the system is asked to put it in place of
+  // its target at the next start (replacing it). False after Fail when it cannot be asked.
+  bool ScheduleWaiting(std::size_t recordIndex);
+  // True when some file waits for the next start.
+  bool AnyWaiting() const { return !waiting_.empty(); }
+  // Undoing record line index: when its file is one that waits, the scheduled replacement is taken
+  // back and the waiting file removed, and the target, which was never ours, stays. True then.
+  bool UndoWaiting(std::int32_t index);
   // The file just moved aside put back at once (its replacement could not be made); false when
   // the rename failed, the pair then staying for the rollback.
   bool PutBackLast(const std::string& path);
@@ -34,7 +53,10 @@ class TReplacedFiles {
   void Restore(std::int32_t index);
   // InstallDone: deletes the files moved aside (at the next start when still in use).
   void Discard();
-  void Reset() { moved_.clear(); }
+  void Reset() {
+    moved_.clear();
+    waiting_.clear();
+  }
 
  private:
   struct TMovedAside {
@@ -42,7 +64,15 @@ class TReplacedFiles {
     std::string original;
     std::string aside;
   };
+  struct TWaiting {
+    std::size_t recordIndex;
+    std::string target;
+    std::string waiting;
+  };
+  // A free "~ist<hex>.tmp" name in the folder of path; empty when none is.
+  static std::string FreeAsideName(const std::string& path, std::uint32_t start);
   TRunState& run_;
   TAsideJournal& journal_;
   std::vector<TMovedAside> moved_;
+  std::vector<TWaiting> waiting_;
 };

@@ -25,6 +25,7 @@ bool TRunState::TakeProductFolder(bool install) {
 }
 
 void TRunState::Reset() {
+  awaitsRestart = false;
   state = TInstallState::Idle;
   failure = TInstallFailure();
   // The product folder's path stays: it is what the run that ended worked on, until the next starts.

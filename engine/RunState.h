@@ -42,6 +42,7 @@ struct TRunState {
   std::vector<std::string> recordLines;  // installing: what is made so far; undoing: the lines
   std::string displayName;           // what the progress page shows
   TProductFolder product;            // held from the start of a run to its end
+  bool awaitsRestart = false;        // installing: a file takes its target's place at the next start
 
   bool Working() const { return state == TInstallState::Installing || state == TInstallState::Undoing; }
   // Into Failed, keeping why.

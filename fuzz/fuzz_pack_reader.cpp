@@ -12,7 +12,8 @@
 //           the rest: up to 16 damages of u32 file position (mod file size), u8 value XORed in
 // The pack as written must read back exactly. Damaged or random files may be refused or yield
 // damaged entries, but must never crash the reader or make it throw: every read it makes lies
-// inside a file whose size it knows.
+// inside a file whose size it knows. Every entry is also read as a stream, which must give what
+// GetEntry gives, and throw EPackEntryDamaged (nothing else) where GetEntry finds damage.
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "fuzz/FuzzSupport.h"
+#include "pack/EntryStream.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
 #include "pack/uFilePack.h"
@@ -52,6 +54,24 @@ bool TrailerRegion(const std::vector<std::uint8_t>& file, Region& region) {
   return region.start >= 0 && region.start < region.end;
 }
 
+// Entry i read as a stream in reads of a few sizes; false when it throws EPackEntryDamaged.
+bool ReadAsStream(TFilePack& pack, int i, std::vector<std::uint8_t>& out) {
+  out.clear();
+  try {
+    const auto stream = pack.OpenEntryStream(i, 4096);
+    FUZZ_CHECK(stream);
+    std::uint8_t buffer[3001];
+    std::size_t ask = 1;
+    for (std::size_t n; (n = stream->Read(buffer, ask)) != 0; ask = ask * 7 % sizeof buffer + 1) {
+      out.insert(out.end(), buffer, buffer + n);
+    }
+    FUZZ_CHECK(out.size() == static_cast<std::uint64_t>(stream->Size()));
+    return true;
+  } catch (const EPackEntryDamaged&) {
+    return false;
+  }
+}
+
 // Reads everything a tool would read from the pack, checking what must hold whatever the bytes.
 void Walk(const Region& region, bool keepOpen) {
   TFilePack pack(packPath, keepOpen ? PackOpen::ReadKeptOpen : PackOpen::Read, region.start, region.end);
@@ -68,13 +88,25 @@ void Walk(const Region& region, bool keepOpen) {
     const StoredState state = pack.CheckStored(i);
     const int before = reported;
     const std::unique_ptr<TMemoryStream> data = pack.GetEntry(i);
+    std::vector<std::uint8_t> streamed;
     if (state == StoredState::Outside || state == StoredState::Damaged) {
       FUZZ_CHECK(!data && reported == before + 1);
+      FUZZ_CHECK(!ReadAsStream(pack, i, streamed));
       continue;
     }
     FUZZ_CHECK(reported == before);
     if (!pack.Entry(i).compressed) FUZZ_CHECK(data && data->Size() == pack.Entry(i).storedSize);
     if (data) FUZZ_CHECK(data->Position() == 0);
+    // Below 16 MiB both readers verify the checksum (a stream does above as well); a stream
+    // refuses a stored entry whose directory gives another payload size, which GetEntry ignores.
+    const TFilePackEntry& entry = pack.Entry(i);
+    const bool read = ReadAsStream(pack, i, streamed);
+    if (state == StoredState::Unchecked) continue;
+    if (data && (entry.compressed || entry.payloadSize == entry.storedSize)) {
+      FUZZ_CHECK(read && streamed == data->Bytes());
+    } else {
+      FUZZ_CHECK(!read);
+    }
   }
   for (const std::string& name : pack.GetNames()) pack.GetEntry(pack.IndexOf(name));
   FUZZ_CHECK(!pack.GetEntry(-1) && !pack.GetEntry(count));
@@ -135,6 +167,8 @@ void WriteAndDamage(InputCursor& in) {
       FUZZ_CHECK(pack.CheckStored(i) == StoredState::Ok);
       const std::unique_ptr<TMemoryStream> data = pack.GetEntry(i);
       FUZZ_CHECK(data && data->Bytes() == added[static_cast<std::size_t>(i)].content);
+      std::vector<std::uint8_t> streamed;
+      FUZZ_CHECK(ReadAsStream(pack, i, streamed) && streamed == data->Bytes());
       // A name added twice finds its last entry; an empty name has no index record.
       int expected = -1;
       for (int j = 0; j < count && !folded.empty(); ++j) {

@@ -16,6 +16,8 @@
 #include "common/CountedString.h"
 #include "pack/ExeTrailer.h"
 #include "pack/PackFormat.h"
+#include "pack/ProductCatalog.h"
+#include "pack/ProductRegion.h"
 #include "pack/uCompress.h"
 #include "pack/uFilePack.h"
 #include "pack/uHashTable.h"
@@ -507,6 +509,48 @@ std::vector<Bytes> InstallLists() {
           Lines(0 | 4, "0,..\\x,0\n0,C:\\a,0\n0,,0\n\"0,a.txt\",0\n0,(a,b),0")};
 }
 
+// fuzz_product_catalog: catalogues as a single-file release writes them.
+std::vector<Bytes> ProductCatalogs() {
+  const auto File = [](const std::string& name, std::uint64_t size, std::uint32_t first, std::uint64_t pieceSize) {
+    TProductFile file;
+    file.name = name;
+    file.size = size;
+    file.lastWrite = 0x01DA123456789ABCull;
+    file.digest.fill(static_cast<std::uint8_t>(size));
+    file.firstEntry = first;
+    file.pieceCount = static_cast<std::uint32_t>(PieceCount(size, pieceSize));
+    return file;
+  };
+  TProductCatalog typical;
+  typical.regionSize = 1 << 20;
+  typical.pieceSize = 4096;
+  typical.files = {File("Setup\\ReadMe.txt", 10000, 0, 4096), File("Empty.dat", 0, 3, 4096),
+                   File("\x83\x5C\x83\x74\x83\x67\\\x95\x5C.txt", 4096, 4, 4096), File("a", 1, 65534, 4096)};
+  TProductCatalog single;
+  single.regionSize = 2000;
+  single.files = {File("Program\\App.exe", 100, 0, kDefaultPieceSize)};
+  return {EncodeProductCatalog(typical), EncodeProductCatalog(single), EncodeProductCatalog(TProductCatalog{})};
+}
+
+// fuzz_product_region: files of a few pieces, then damages of the host and the catalogue.
+std::vector<Bytes> ProductRegions() {
+  const auto Files = [](std::uint16_t pieceSize, const std::vector<std::pair<std::uint8_t, Bytes>>& files) {
+    Bytes b = {static_cast<std::uint8_t>(files.size()), static_cast<std::uint8_t>(pieceSize - 1),
+               static_cast<std::uint8_t>((pieceSize - 1) >> 8)};
+    for (const auto& [name, content] : files) {
+      b.push_back(name);
+      b.push_back(static_cast<std::uint8_t>(content.size()));
+      b.push_back(static_cast<std::uint8_t>(content.size() >> 8));
+      b = Cat(b, content);
+    }
+    return b;
+  };
+  const Bytes three = Files(300, {{0, testdata::Text(700, 1)}, {5, {}}, {2, testdata::Binary(1200, 2)}});
+  // A byte of the host's stored bytes, then one of the catalogue's.
+  const Bytes damaged = Cat(three, {0, 100, 0, 0, 0, 0x10, 1, 40, 0, 0, 0, 0x01});
+  return {three, damaged, Files(1, {{3, Of("abc")}}), Files(4096, {{7, testdata::Text(5000, 3)}})};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -539,6 +583,8 @@ int main(int argc, char** argv) {
     Save("fuzz_move_journal", MoveJournals());
     Save("fuzz_version", VersionPairs());
     Save("fuzz_pending_renames", PendingRenameLists());
+    Save("fuzz_product_catalog", ProductCatalogs());
+    Save("fuzz_product_region", ProductRegions());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -51,9 +51,17 @@ struct TProductCatalog {
   std::vector<TProductFile> files;  // in the order they were packed (the medium's listing order)
 };
 
+// Why a name cannot stand in the catalogue, or null when it can: empty, longer than
+// kMaxProductNameSize, rooted, with a drive, a ".." level or an empty level, or with a character
+// Windows does not allow in a name (which keeps "|", the piece separator of entry names, out).
+// The writer and the reader refuse the same names.
+const char* ProductNameFault(const std::string& name);
+
+// Throws EStreamError for a name longer than a counted string holds; writes anything else as it is.
 std::vector<std::uint8_t> EncodeProductCatalog(const TProductCatalog& catalog);
 // False for anything that is not a whole, well-formed catalogue: a wrong signature, a record cut
 // short or bytes left over, a name that is empty, too long, rooted or with a ".." level, a piece
 // size of 0, a piece count that does not follow from the size, pieces outside 0..65534 or
-// overlapping another file's. Never reads outside data[0, size).
+// overlapping another file's, two names that differ in letter case only (entry names are
+// case-folded). Never reads outside data[0, size).
 bool DecodeProductCatalog(const std::uint8_t* data, std::size_t size, TProductCatalog& catalog);

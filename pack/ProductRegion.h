@@ -65,7 +65,8 @@ class TProductRegion {
   // block as it is read (never the whole file, nor a whole piece, in memory); reading on from
   // where it is, it checks every byte: a read that meets damage, and the read that reaches the end
   // when the digest differs, throw EProductDamaged naming the file. Seeking back starts the file
-  // again. file: an index into Catalog().files.
+  // again. A file error of the host (EFileError) is thrown as it is, or ends a read short with
+  // the bytes it had; a later read tries again. file: an index into Catalog().files.
   std::unique_ptr<TStream> Open(std::size_t file);
 
  private:

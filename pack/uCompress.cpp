@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -428,6 +429,18 @@ class BlockExpander {
     return written_ == limit_;
   }
 
+  // For a reader that takes the output a block at a time: forgets what was written so far, which
+  // the declared size then no longer counts. Only between blocks: a block's memo points into its
+  // own bytes, and no block reaches back into an earlier one.
+  void Discard() {
+    limit_ -= written_;
+    written_ = 0;
+  }
+  const std::uint8_t* Written() const { return data_; }
+  std::size_t WrittenSize() const { return written_; }
+  bool Complete() const { return written_ == limit_; }
+  std::size_t HeldBytes() const { return out_.capacity(); }
+
  private:
   // Below this write position a 16-byte store stays inside the output and inside the block's
   // share of it, so that the fast path never needs a check of its own.
@@ -581,6 +594,22 @@ std::uint64_t LargestExpandedSize(std::uint64_t streamSize) {
 
 namespace {
 
+// One block from in[pos, n): its pair table, data count and packed bytes; false when refused.
+// Whole streams and streams read a block at a time both expand through here.
+bool ExpandOneBlock(BlockExpander& expander, const std::uint8_t* in, std::size_t n, std::size_t& pos,
+                    std::size_t countBytes) {
+  if (!expander.ReadTable(in, n, pos)) return false;
+  if (n - pos < countBytes) return false;
+  const std::size_t count = countBytes == 2 ? GetU16(in + pos) : GetU32(in + pos);
+  pos += countBytes;
+  if (count > n - pos) return false;
+  if (!expander.ExpandPacked(in + pos, in + pos + count)) return false;
+  pos += count;
+  return true;
+}
+
+std::size_t CountBytes(std::uint32_t flags) { return (flags & kCompressedFlag16BitCounts) ? 2 : 4; }
+
 bool Expand(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out, std::size_t room) {
   std::uint32_t flags, size;
   std::size_t pos;
@@ -588,15 +617,9 @@ bool Expand(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& ou
   // A size this stream cannot reach is refused before anything is written.
   if (size > LargestExpandedSize(n)) return false;
   BlockExpander expander(out, size, room);
-  const std::size_t countBytes = (flags & kCompressedFlag16BitCounts) ? 2 : 4;
+  const std::size_t countBytes = CountBytes(flags);
   while (pos < n) {
-    if (!expander.ReadTable(in, n, pos)) return false;
-    if (n - pos < countBytes) return false;
-    const std::size_t count = countBytes == 2 ? GetU16(in + pos) : GetU32(in + pos);
-    pos += countBytes;
-    if (count > n - pos) return false;
-    if (!expander.ExpandPacked(in + pos, in + pos + count)) return false;
-    pos += count;
+    if (!ExpandOneBlock(expander, in, n, pos, countBytes)) return false;
   }
   return expander.Finish();
 }
@@ -632,3 +655,114 @@ std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input)
 std::unique_ptr<TMemoryStream> CompressStream(std::unique_ptr<TMemoryStream> stream, bool expand) {
   return expand ? ExpandBlock(std::move(stream)) : CompressBlock(std::move(stream));
 }
+
+// --- A stream expanded a block at a time ------------------------------------------------------
+
+class TStreamExpander::Impl {
+ public:
+  Impl(std::uint64_t streamSize, const std::uint32_t* expectedSize)
+      : streamSize_(streamSize), hasExpected_(expectedSize != nullptr), expected_(expectedSize ? *expectedSize : 0) {}
+
+  std::uint8_t* Space(std::size_t n) {
+    DropUncommitted();
+    // What was expanded is dropped first, so that the input held stays one block's leftover plus n.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(start_));
+    start_ = 0;
+    if (pending_.capacity() < pending_.size() + n) pending_.reserve(pending_.size() + n);  // no doubling
+    pending_.resize(pending_.size() + n);
+    uncommitted_ = n;
+    return pending_.data() + pending_.size() - n;
+  }
+  void Commit(std::size_t n) {
+    pending_.resize(pending_.size() - uncommitted_ + n);
+    uncommitted_ = 0;
+  }
+  std::size_t Uncommitted() const { return uncommitted_; }
+
+  Step Next(std::uint64_t received) {
+    DropUncommitted();
+    if (state_ == State::Refused) return Step::Refused;
+    if (state_ == State::Ended) return Step::End;
+    const bool allIn = received == streamSize_;
+    const std::uint8_t* in = pending_.data() + start_;
+    const std::size_t avail = pending_.size() - start_;
+    if (state_ == State::Header) {
+      // The header is read from as many bytes as the whole stream gives it.
+      if (avail < kCompressedHeaderSize && !allIn) return Step::NeedInput;
+      std::uint32_t size;
+      std::size_t pos;
+      if (!ReadHeader(in, avail, size, flags_, pos)) return Refuse();
+      if (size > LargestExpandedSize(streamSize_)) return Refuse();
+      if (hasExpected_ && size != expected_) return Refuse();
+      start_ += pos;
+      // The output buffer holds one block, with room for the 16-byte stores past its end.
+      expander_ = std::make_unique<BlockExpander>(out_, size, static_cast<std::size_t>(kBlockSize) + 16);
+      state_ = State::Blocks;
+      return Next(received);
+    }
+    if (avail == 0 && allIn) {
+      if (!expander_->Complete()) return Refuse();
+      state_ = State::Ended;
+      pending_ = std::vector<std::uint8_t>();
+      return Step::End;
+    }
+    if (avail < kLargestBlockInput && !allIn) return Step::NeedInput;
+    expander_->Discard();
+    std::size_t pos = 0;
+    if (!ExpandOneBlock(*expander_, in, avail, pos, CountBytes(flags_))) return Refuse();
+    start_ += pos;
+    return Step::Block;
+  }
+
+  const std::uint8_t* Data() const { return expander_ ? expander_->Written() : nullptr; }
+  std::size_t Size() const { return expander_ && state_ == State::Blocks ? expander_->WrittenSize() : 0; }
+  std::size_t HeldBytes() const { return pending_.capacity() + (expander_ ? expander_->HeldBytes() : 0); }
+
+ private:
+  enum class State { Header, Blocks, Ended, Refused };
+  void DropUncommitted() {
+    pending_.resize(pending_.size() - uncommitted_);
+    uncommitted_ = 0;
+  }
+  Step Refuse() {
+    state_ = State::Refused;
+    return Step::Refused;
+  }
+
+  std::uint64_t streamSize_;
+  bool hasExpected_;
+  std::uint32_t expected_;
+  State state_ = State::Header;
+  std::uint32_t flags_ = 0;
+  std::vector<std::uint8_t> pending_;
+  std::size_t start_ = 0;        // pending_ before this is expanded
+  std::size_t uncommitted_ = 0;  // the end of pending_ is room handed out by Space
+  std::vector<std::uint8_t> out_;
+  std::unique_ptr<BlockExpander> expander_;
+};
+
+TStreamExpander::TStreamExpander(std::uint64_t streamSize, const std::uint32_t* expectedSize)
+    : impl_(std::make_unique<Impl>(streamSize, expectedSize)), streamSize_(streamSize) {}
+TStreamExpander::~TStreamExpander() = default;
+
+void TStreamExpander::Put(const std::uint8_t* data, std::size_t n) {
+  std::uint8_t* to = Space(n);
+  if (n) std::memcpy(to, data, n);
+  Commit(n);
+}
+
+std::uint8_t* TStreamExpander::Space(std::size_t n) {
+  if (n > streamSize_ - received_) throw std::logic_error("more input than the compressed stream holds");
+  return impl_->Space(n);
+}
+
+void TStreamExpander::Commit(std::size_t n) {
+  if (n > impl_->Uncommitted()) throw std::logic_error("more committed than the room given");
+  impl_->Commit(n);
+  received_ += n;
+}
+
+TStreamExpander::Step TStreamExpander::Next() { return impl_->Next(received_); }
+const std::uint8_t* TStreamExpander::Data() const { return impl_->Data(); }
+std::size_t TStreamExpander::Size() const { return impl_->Size(); }
+std::size_t TStreamExpander::HeldBytes() const { return impl_->HeldBytes(); }

@@ -63,6 +63,55 @@ std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input)
 // refused as well, before anything is expanded, when the stream declares another size.
 std::unique_ptr<TMemoryStream> ExpandBlock(std::unique_ptr<TMemoryStream> input, std::uint32_t expectedSize);
 
+// A compressed stream expanded a block at a time, for readers that hold neither the whole stream
+// nor its expansion (a pack entry read as a stream): the caller hands the stream's bytes in as it
+// reads them and takes each block's bytes out as soon as they are expanded. It holds at most one
+// block's input beyond what was handed in, and one block's output. It accepts and refuses exactly
+// the streams ExpandBlock does, with the same bounds, and gives the same bytes.
+class TStreamExpander {
+ public:
+  enum class Step {
+    Block,      // Data() and Size() hold the next block's bytes, until the next call
+    NeedInput,  // Put more of the stream
+    End,        // the whole stream is in and expanded to exactly its declared size
+    Refused,    // as ExpandBlock refuses it; every later call says so again
+  };
+  // The most bytes one block of a stream can take: a pair table (at most 257 group bytes and 256
+  // entries of 2 bytes), a 4-byte data count and 8192 packed bytes (each writes at least one
+  // byte, and a block writes at most 8192). A block that does not expand from this much is refused.
+  static constexpr std::size_t kLargestBlockInput = 257 + 2 * 256 + 4 + 8192;
+
+  // streamSize: the bytes the whole stream has, known before they are read (a pack entry's stored
+  // size), which bounds the declared size as ExpandBlock bounds it. expectedSize, when given, is
+  // the size the stream must declare (a pack entry's payload size); another is refused before
+  // anything is expanded.
+  explicit TStreamExpander(std::uint64_t streamSize, const std::uint32_t* expectedSize = nullptr);
+  ~TStreamExpander();
+  TStreamExpander(const TStreamExpander&) = delete;
+  TStreamExpander& operator=(const TStreamExpander&) = delete;
+
+  // Hands in the next n bytes of the stream (std::logic_error past streamSize).
+  void Put(const std::uint8_t* data, std::size_t n);
+  // The same without a copy: room for the next n bytes, which the caller fills (a file read
+  // straight into it) and hands in with Commit; a Space never committed is dropped by Next.
+  std::uint8_t* Space(std::size_t n);
+  void Commit(std::size_t n);
+  Step Next();
+  const std::uint8_t* Data() const;
+  std::size_t Size() const;
+  // How many bytes of the stream it has been handed so far.
+  std::uint64_t Received() const { return received_; }
+  // The bytes it holds now: input not yet expanded and the output buffer.
+  std::size_t HeldBytes() const;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  std::uint64_t streamSize_;
+  std::uint64_t received_ = 0;
+};
+
 // The one routine callers use: expand false compresses, true expands. The caller's old stream is
 // gone afterwards.
 std::unique_ptr<TMemoryStream> CompressStream(std::unique_ptr<TMemoryStream> stream, bool expand);

@@ -4,6 +4,7 @@
 
 #include "common/uAnsiLowerCase.h"
 #include "common/CountedString.h"
+#include "pack/EntryStream.h"
 #include "pack/PackFormat.h"
 #include "pack/uCompress.h"
 #include "pack/uScramble.h"
@@ -301,3 +302,15 @@ int TFilePack::IndexOf(const std::string& name) {
 }
 
 std::unique_ptr<TMemoryStream> TFilePack::GetEntryByName(const std::string& name) { return GetEntry(IndexOf(name)); }
+
+std::unique_ptr<TPackEntryStream> TFilePack::OpenEntryStream(int index) { return OpenEntryStream(index, kEntryReadWindow); }
+
+std::unique_ptr<TPackEntryStream> TFilePack::OpenEntryStream(int index, std::size_t window) {
+  if (writing_ || index < 0 || index >= entryCount_) return nullptr;
+  EnsureOpen();
+  std::shared_ptr<TStream> file = file_;  // the stream keeps it open after the pack lets it go
+  CloseUnlessKeepOpen();
+  return std::make_unique<TPackEntryStream>(std::move(file), regionStart_, regionEnd_,
+                                            entries_[static_cast<std::size_t>(index)], headerKey_,
+                                            names_[static_cast<std::size_t>(index)], window);
+}

@@ -18,6 +18,8 @@
 #include "common/Stream.h"
 #include "pack/uHashTable.h"
 
+class TPackEntryStream;
+
 struct TFilePackEntry {
   std::int64_t dataOffset = 0;    // relative to the region start
   std::uint32_t storedSize = 0;   // after compression and scrambling
@@ -82,6 +84,12 @@ class TFilePack {
   // The decoded payload, or null for an index out of range, a damaged entry (the hooks are told
   // its name) and a payload that does not expand.
   std::unique_ptr<TMemoryStream> GetEntry(int index);
+  // Entry index's payload as a read-only stream that decodes as it is read (pack/EntryStream.h),
+  // window stored bytes at a time (kEntryReadWindow unless told); it holds the host file open for
+  // its life. Null for an index out of range and for a writer. EPackEntryDamaged at once for a
+  // record whose stored bytes lie outside the region; damage met later is thrown by the reads.
+  std::unique_ptr<TPackEntryStream> OpenEntryStream(int index);
+  std::unique_ptr<TPackEntryStream> OpenEntryStream(int index, std::size_t window);
   int IndexOf(const std::string& name);
   std::unique_ptr<TMemoryStream> GetEntryByName(const std::string& name);
   std::vector<std::string> GetNames() const { return names_; }

@@ -23,10 +23,24 @@ TCompletePage::TCompletePage(PageContext& ctx, TTabSheet& sheet)
   exitButton.OnClick = [this](TControl&) { ExitAfterMediumCheck(ctx_); };
 }
 
+namespace {
+// "インストールを完了するには、コンピュータを再起動してください。"
+const char kRestartNeededText[] =
+    "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xf0\x8a\xae\x97\xb9\x82\xb7\x82\xe9\x82\xc9"
+    "\x82\xcd\x81\x41\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x82\xf0\x8d\xc4\x8b\x4e\x93\xae"
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42";
+}  // namespace
+
 void TCompletePage::PageShow(TControl&) {
   TTimerPause pause(ctx_.StepTimer());
   ctx_.ShowPictures(pictures::Complete, pictureBox);
-  closingText.SetCaption(ctx_.Setting(key::CompleteText));
+  std::string closing = ctx_.Setting(key::CompleteText);
+  if (ctx_.State.ExitCode == exitcode::kRestartNeeded) {
+    // Files in use take their new bytes only at the next start: the user must know.
+    const std::string restart = ctx_.Setting(key::CompleteRestartText);
+    closing += std::string(closing.empty() ? "" : "\n") + (restart.empty() ? kRestartNeededText : restart);
+  }
+  closingText.SetCaption(closing);
   exitButton.SetCaption(ctx_.Setting(key::ExitButton));
   // The offer is made only on systems before major version 6.
   const bool offer = !ctx_.Setting(key::CompleteLunch).empty() && !ctx_.State.IsVistaOrLater;

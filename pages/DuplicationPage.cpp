@@ -5,11 +5,25 @@
 #include "wizard/MediumPrompts.h"
 
 namespace {
+
+// A newer release is installed: the page says so in its own text, when the settings give one, and
+// offers only exit; nothing is installed over a newer release from the pages.
+void ShowForInstalledRelease(PageContext& ctx, TMessagePage& page) {
+  const bool newer = ctx.State.InstalledOrder == TVersionOrder::Newer;
+  if (newer && !ctx.Setting(key::DuplicationNewerText).empty()) {
+    page.text.SetCaption(ctx.Expand(ctx.Setting(key::DuplicationNewerText), ExpandKind::Folders));
+  }
+  page.Button(1).SetVisible(!newer);
+  page.Button(0).SetDefault(newer);
+}
+
 // Next sits one pixel below the row, as the design has it.
 constexpr TMessagePageRow kRow{"PaintBox6", &pictures::Duplication, "Label5", key::DuplicationText,
                                ExpandKind::Folders, TStepTimer::RunsOn, 2,
                                {{"Button8", design::kLeftX, design::kExit, key::ExitButton, design::kRowY},
-                                {"Button9", design::kRightX, design::kNext, key::NextButton, design::kRowY + 1}}};
+                                {"Button9", design::kRightX, design::kNext, key::NextButton, design::kRowY + 1}},
+                               &ShowForInstalledRelease};
+
 }  // namespace
 
 TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
@@ -26,6 +40,8 @@ TDuplicationPage::TDuplicationPage(PageContext& ctx, TTabSheet& sheet)
 }
 
 void TDuplicationPage::NextClick(TControl&) {
+  // The button is hidden then; a key that reaches it all the same changes nothing.
+  if (ctx_.State.InstalledOrder == TVersionOrder::Newer) return;
   if (!WaitForMedium(ctx_)) return;
   ctx_.Move(TMove::Next);
 }

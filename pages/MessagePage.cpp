@@ -22,5 +22,6 @@ void TMessagePage::Show() {
   if (row_.timer == TStepTimer::PausedWhileSettingUp) pause.emplace(ctx_.StepTimer());
   for (int i = 0; i < row_.buttonCount; ++i) buttons_[i]->SetCaption(ctx_.Setting(row_.buttons[i].captionKey));
   text.SetCaption(ctx_.Expand(ctx_.Setting(row_.textKey), row_.expansion));
+  if (row_.adjust) row_.adjust(ctx_, *this);
   ctx_.ShowPictures(*row_.pictures, pictureBox);
 }

@@ -40,6 +40,9 @@ struct TMessagePageRow {
   TStepTimer timer;
   int buttonCount;  // 1 or 2
   TMessageButton buttons[2];  // in the order they are made
+  // Called after the captions and the text are set, before the pictures: a page whose text or
+  // buttons depend on the run's state sets them here.
+  void (*adjust)(PageContext& ctx, class TMessagePage& page) = nullptr;
 };
 
 class TMessagePage {

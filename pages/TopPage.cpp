@@ -25,7 +25,8 @@ void TTopPage::NextClick(TControl&) {
   switch (CheckMachineForInstall(ctx_)) {
     case TMachineVerdict::GoOn: ctx_.Move(TMove::Next); break;
     case TMachineVerdict::NoRights: ctx_.Move(TMove::NoRights); break;
-    case TMachineVerdict::AlreadyInstalled: ctx_.Move(TMove::Registered); break;
+    case TMachineVerdict::AlreadyInstalled:
+    case TMachineVerdict::NewerInstalled: ctx_.Move(TMove::Registered); break;
     case TMachineVerdict::Declined: break;
   }
 }

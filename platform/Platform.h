@@ -124,6 +124,10 @@ class IRegistry {
   virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
   virtual void WriteBool(const std::string& name, bool value) = 0;
   virtual void WriteFloat(const std::string& name, double value) = 0;
+  // A text value (REG_SZ or REG_EXPAND_SZ, not expanded) of the key, relative to the root, opened
+  // for reading only; none when the key or value is missing, the value is of another type, longer
+  // than 32 KiB or cannot be read. The current key stays as it is.
+  virtual std::optional<std::string> ReadString(const std::string& key, const std::string& name) = 0;
 };
 
 // A moment of the local clock, as the system's calendar gives it.

@@ -150,5 +150,8 @@ std::string ExpandPlaceholders(const std::string& text, ExpandKind kind, const P
   out = ReplaceAllNoCase(out, "%%%FormCaption", values.formCaption);
   out = ReplaceAllNoCase(out, "%%%DestDirectory", values.destDirectory);
   out = ReplaceAllNoCase(out, "%%%InstallDrive", DrivePart(values.targetDir));
+  // Last: the installed version is the registry's text, which no later replacement may read.
+  out = ReplaceAllNoCase(out, "%%%ProductVersion", values.productVersion);
+  out = ReplaceAllNoCase(out, "%%%InstalledVersion", values.installedVersion);
   return out;
 }

@@ -60,6 +60,8 @@ struct PlaceholderValues {
   std::string destDirectory;     // %%%DestDirectory: the DestDirectory setting as it stands
   std::string targetDir;         // %%%InstallDrive: its drive part
   bool isVistaOrLater = false;   // the folder group's choices for Program Files
+  std::string productVersion;    // %%%ProductVersion: this release's ProductVersion setting
+  std::string installedVersion;  // %%%InstalledVersion: the registered release's DisplayVersion
 };
 
 // The text with the placeholder groups of kind replaced (see the table above).

@@ -164,6 +164,9 @@ constexpr TKeyList MakeKeys() {
   // Completion page.
   Pictures(k, pictures::Complete, kComplete);
   k.push_back(Key(key::CompleteText, K::Text, "empty", kComplete));
+  k.push_back(Key(key::CompleteRestartText, K::Text,
+                  "a built-in sentence asking for a restart, shown below CompleteText when files in use wait for it",
+                  kComplete));
   k.push_back(Key(key::CompleteLunch, K::Program, "no launch offered", kComplete));
   k.push_back(Key(key::CompleteLunchText, K::Text, "empty", kComplete));
   k.push_back(Caption(key::CompleteLunchButton, kComplete));
@@ -173,6 +176,7 @@ constexpr TKeyList MakeKeys() {
   k.push_back(Key(key::TryAdminiText, K::PageText, "empty", kChecks));
   Pictures(k, pictures::Duplication, kChecks);
   k.push_back(Key(key::DuplicationText, K::PageText, "empty", kChecks));
+  k.push_back(Key(key::DuplicationNewerText, K::PageText, "DuplicationText", kChecks));
 
   // The uninstaller's pages.
   Pictures(k, pictures::UnInstTop, kUninstall);

@@ -156,6 +156,7 @@ inline constexpr char ShortcutStartup[] = "ShortcutStartup";  // + a number
 inline constexpr char CompleteImage[] = "CompleteImage";
 inline constexpr char CompleteImageTime[] = "CompleteImageTime";
 inline constexpr char CompleteText[] = "CompleteText";
+inline constexpr char CompleteRestartText[] = "CompleteRestartText";
 inline constexpr char CompleteLunch[] = "CompleteLunch";
 inline constexpr char CompleteLunchText[] = "CompleteLunchText";
 inline constexpr char CompleteLunchButton[] = "CompleteLunchButton";
@@ -167,6 +168,7 @@ inline constexpr char TryAdminiText[] = "TryAdminiText";
 inline constexpr char DuplicationImage[] = "DuplicationImage";
 inline constexpr char DuplicationImageTime[] = "DuplicationImageTime";
 inline constexpr char DuplicationText[] = "DuplicationText";
+inline constexpr char DuplicationNewerText[] = "DuplicationNewerText";
 
 // The uninstaller's pages.
 inline constexpr char UnInstTopImage[] = "UnInstTopImage";

@@ -12,6 +12,7 @@ constexpr int kCancelled = 1602;      // the user (or an unanswerable question) 
 constexpr int kFailed = 1603;         // failed: what was done is rolled back, or, when only a
                                       // registry value or shortcut is missing, left removable
 constexpr int kAnotherRunning = 1618; // another installation or removal of this product runs
+constexpr int kNewerInstalled = 1638; // a newer release of the product is installed; nothing changed
 constexpr int kRestartNeeded = 3010;  // done; files are removed or replaced at the next start
 
 }  // namespace exitcode

@@ -204,5 +204,10 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   }
   // A registry value or shortcut that is missing fails the run, though the product stays removable.
   state_.ExitCode = registryMade && shortcutsMade ? exitcode::kDone : exitcode::kFailed;
+  if (state_.ExitCode == exitcode::kDone && engine.InstallAwaitsRestart()) {
+    // Files in use take their new bytes at the next start: the installation is finished then.
+    log_.Line("installed; files in use are replaced at the next start");
+    state_.ExitCode = exitcode::kRestartNeeded;
+  }
   return true;
 }

@@ -1,6 +1,9 @@
 #include "wizard/MachineCheck.h"
 
+#include "common/Version.h"
+#include "engine/InstalledProduct.h"
 #include "engine/uAdminiCheck.h"
+#include "settings/MessageTable.h"
 
 namespace {
 
@@ -10,14 +13,36 @@ TMachineVerdict NeedsRights(PageContext& ctx) {
   return TMachineVerdict::NoRights;
 }
 
+const char* OrderWords(TVersionOrder order) {
+  switch (order) {
+    case TVersionOrder::Older: return "an upgrade";
+    case TVersionOrder::Same: return "a repair";
+    case TVersionOrder::Newer: return "a downgrade";
+    default: return "versions not compared";
+  }
+}
+
+TMachineVerdict RegisteredAlready(PageContext& ctx) {
+  WizardState& s = ctx.State;
+  const TInstalledProduct installed = ReadInstalledProduct(ctx.Setting(key::KeyName), ctx.Setting(key::DestDirectory));
+  s.InstalledVersion = installed.version;
+  s.InstalledOrder = CompareVersions(installed.version, ctx.Setting(key::ProductVersion));
+  ctx.Services.Log.Line("the product is registered already: version \"" + installed.version + "\", this release \"" +
+                        ctx.Setting(key::ProductVersion) + "\": " + OrderWords(s.InstalledOrder));
+  // An upgrade or repair goes where the product lives, unless the command line named a folder.
+  if (!installed.targetDir.empty() && !s.Switches.folder) {
+    s.TargetDir = installed.targetDir;
+    ctx.Services.Log.Line("destination: the installed release's folder " + installed.targetDir);
+  }
+  return s.InstalledOrder == TVersionOrder::Newer ? TMachineVerdict::NewerInstalled : TMachineVerdict::AlreadyInstalled;
+}
+
 }  // namespace
 
 TMachineVerdict CheckMachineForInstall(PageContext& ctx) {
   switch (ProbeInstallState(ctx.Setting(key::KeyName))) {
     case kProbeNoRights: return NeedsRights(ctx);
-    case kProbeRegistered:
-      ctx.Services.Log.Line("the product is registered already");
-      return TMachineVerdict::AlreadyInstalled;
+    case kProbeRegistered: return RegisteredAlready(ctx);
     default: return TMachineVerdict::GoOn;
   }
 }

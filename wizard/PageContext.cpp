@@ -74,6 +74,8 @@ std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
   values.destDirectory = Setting(key::DestDirectory);
   values.targetDir = State.TargetDir;
   values.isVistaOrLater = State.IsVistaOrLater;
+  values.productVersion = Setting(key::ProductVersion);
+  values.installedVersion = State.InstalledVersion;
   return ExpandPlaceholders(text, kind, values);
 }
 

@@ -57,6 +57,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // A word of a value that is a switch of its own: what a quote in the wrong place swallowed.
 bool IsSwitchWord(const std::string& word) {
   return IsNoCase(word, "/S") || IsNoCase(word, "/SILENT") || IsNoCase(word, "/NORESTART") ||
+         IsNoCase(word, "/ALLOWDOWNGRADE") ||
          StartsWithNoCase(word, "/D=") || StartsWithNoCase(word, "/TYPE=") || StartsWithNoCase(word, "/SHORTCUTS=") ||
          StartsWithNoCase(word, "/LOG=");
 }
@@ -153,6 +154,8 @@ TSwitches ParseSwitches(const std::vector<std::string>& args, std::size_t first)
       s.silent = true;
     } else if (IsNoCase(arg, "/NORESTART")) {
       s.noRestart = true;
+    } else if (IsNoCase(arg, "/ALLOWDOWNGRADE")) {
+      s.allowDowngrade = true;
     } else if (StartsWithNoCase(arg, "/D=")) {
       // The system split an unquoted folder at its blanks: the pieces up to the next switch are
       // the rest of it.

@@ -8,6 +8,8 @@
 //   /SHORTCUTS=list       a comma list of programs, desktop, startup, allusers (empty: none)
 //   /LOG=file             the log of the run
 //   /NORESTART            never restart the system
+//   /ALLOWDOWNGRADE       install over a newer release of the product (without it an unattended
+//                         run ends with exitcode::kNewerInstalled and changes nothing)
 //
 // Names ignore case. Anything else is refused (the run then ends with exitcode::kBadSwitch), and
 // so is a value that holds a switch word (" /S", " /LOG=...": switches swallowed by a quote) and
@@ -32,6 +34,7 @@ struct TSwitches {
   std::optional<TShortcutChoices> shortcuts;     // /SHORTCUTS= (absent: the settings' ticks)
   std::optional<std::string> logPath;           // /LOG=
   bool noRestart = false;
+  bool allowDowngrade = false;                  // /ALLOWDOWNGRADE
   // Empty when every argument was understood; else the first one that was not, as given.
   std::string refused;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Version.h"
 #include "settings/Placeholders.h"
 #include "wizard/ExitCodes.h"
 #include "wizard/PageList.h"
@@ -48,6 +49,10 @@ struct WizardState {
   std::string InstallerFolder;  // its folder, with a trailing backslash
   bool RemoveCopyOnExit = false;
   bool IsVistaOrLater = false;
+
+  // --- The installed release (the welcome page's check, wizard/MachineCheck.h) ----------------------
+  std::string InstalledVersion;  // its DisplayVersion; empty when none is registered or it has none
+  TVersionOrder InstalledOrder = TVersionOrder::Unknown;  // how it stands to this release
 
   // --- Install type page (start-up sets the first index) -------------------------------------------
   std::int32_t InstallTypeIndex = 0;

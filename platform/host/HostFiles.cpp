@@ -51,14 +51,35 @@ bool Conflicts(const OpenRecord& existing, const OpenRecord& wanted) {
          Denies(wanted.share, existing.read, existing.write);
 }
 
+// The system's file times count 100 ns units from 1601-01-01 UTC; the host's count seconds and
+// nanoseconds from 1970-01-01 UTC.
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kUnitsPerSecond = 10000000;
+
+std::uint64_t FileTimeOf(const struct timespec& t) {
+  const std::int64_t seconds = static_cast<std::int64_t>(t.tv_sec) + kSecondsFrom1601To1970;
+  if (seconds < 0) return 0;  // before 1601: not a time the system can hold
+  return static_cast<std::uint64_t>(seconds) * kUnitsPerSecond + static_cast<std::uint64_t>(t.tv_nsec) / 100;
+}
+
+struct timespec UnixTimeOf(std::uint64_t fileTime) {
+  struct timespec t {};
+  t.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / kUnitsPerSecond) - kSecondsFrom1601To1970);
+  t.tv_nsec = static_cast<long>(fileTime % kUnitsPerSecond) * 100;
+  return t;
+}
+
 class HostFileStream final : public TStream {
  public:
   // limit: the size the file cannot grow past (a full disk); negative for none.
-  // size: the file's size at opening, kept when nothing can write to it while it is open (this
-  // stream only reads, and its sharing refuses writers), so that asking for it costs no call.
-  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit, std::int64_t size)
+  // size, time: the file's size and last-write time at opening, kept when nothing can write to it
+  // while it is open (this stream only reads, and its sharing refuses writers), so that asking for
+  // them costs no call.
+  HostFileStream(int fd, std::string key, OpenRecord record, std::string path, std::int64_t limit, std::int64_t size,
+                 std::uint64_t time)
       : fd_(fd), key_(std::move(key)), record_(record), path_(std::move(path)), limit_(limit),
-        fixedSize_(!record.write && Denies(record.share, false, true) ? size : -1) {
+        fixedSize_(!record.write && Denies(record.share, false, true) ? size : -1),
+        fixedTime_(fixedSize_ >= 0 ? time : 0) {
     std::lock_guard<std::mutex> lock(shareMutex);
     openFiles.emplace(key_, &record_);
   }
@@ -133,6 +154,17 @@ class HostFileStream final : public TStream {
   void Flush() override {
     if (record_.write && ::fsync(fd_) != 0) throw EFileError("Cannot write to the disk", path_, SystemMessage(errno));
   }
+  std::uint64_t LastWriteTime() const override {
+    if (fixedTime_ != 0) return fixedTime_;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return FileTimeOf(st.st_mtim);
+  }
+  bool SetLastWriteTime(std::uint64_t fileTime) override {
+    if (fileTime == 0) return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, UnixTimeOf(fileTime)};
+    return ::futimens(fd_, times) == 0;
+  }
 
  private:
   int fd_;
@@ -141,6 +173,7 @@ class HostFileStream final : public TStream {
   std::string path_;
   std::int64_t limit_;
   std::int64_t fixedSize_;  // or -1: asked of the system each time
+  std::uint64_t fixedTime_;  // or 0: asked of the system each time
   std::int64_t position_ = 0;
 };
 
@@ -232,7 +265,7 @@ std::unique_ptr<TStream> HostPlatform::OpenFileAt(const std::string& path, FileM
   }
   if (create) links_.erase(ShareKey(host));  // the file is no longer the link written there
   return std::make_unique<HostFileStream>(fd, hostfs::IdentityOf(st), record, path, record.write ? WriteLimit(path) : -1,
-                                          st.st_size);
+                                          st.st_size, FileTimeOf(st.st_mtim));
 }
 
 std::vector<FindEntry> HostPlatform::FindFiles(const std::string& pattern) {

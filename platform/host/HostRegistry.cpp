@@ -221,6 +221,11 @@ class HostRegistry final : public IRegistry {
   void WriteInteger(const std::string& name, std::int32_t value) override { Write(name, HostRegValue::Dword(value)); }
   void WriteBool(const std::string& name, bool value) override { Write(name, HostRegValue::Dword(value ? 1 : 0)); }
   void WriteFloat(const std::string& name, double value) override { Write(name, HostRegValue::Double(value)); }
+  std::optional<std::string> ReadString(const std::string& key, const std::string& name) override {
+    const std::optional<HostRegValue> value = store_.Value(root_, key, name);
+    if (!value || value->type != regtype::String || value->data.size() > 32768) return std::nullopt;
+    return value->AsString();
+  }
 
  private:
   void Write(const std::string& name, HostRegValue value) {

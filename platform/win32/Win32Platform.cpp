@@ -59,6 +59,19 @@ class Win32FileStream final : public TStream {
   void Flush() override {
     if (!FlushFileBuffers(handle_.Get())) Fail("Cannot write to the disk");
   }
+  std::uint64_t LastWriteTime() const override {
+    FILETIME t;
+    if (!GetFileTime(handle_.Get(), nullptr, nullptr, &t)) return 0;
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  }
+  bool SetLastWriteTime(std::uint64_t fileTime) override {
+    // 0 stands for "unknown" (and the system would take it as "leave as it is").
+    if (fileTime == 0) return false;
+    FILETIME t;
+    t.dwLowDateTime = static_cast<DWORD>(fileTime);
+    t.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
+    return SetFileTime(handle_.Get(), nullptr, nullptr, &t) != 0;
+  }
 
  private:
   void MoveTo(std::int64_t position) const {

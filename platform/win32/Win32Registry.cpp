@@ -1,7 +1,9 @@
 // The registry object on Windows: keys opened and created with the object's access mask.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/win32/Cp932.h"
 #include "platform/win32/Handle.h"
@@ -78,6 +80,30 @@ class Win32Registry final : public IRegistry {
     Write(name, REG_BINARY, data, sizeof data);
   }
 
+  std::optional<std::string> ReadString(const std::string& key, const std::string& name) override {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root_, SubKey(key).c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return std::nullopt;
+    const TRegKey owned(opened);
+    const std::wstring valueName = ToWide(name);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(opened, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ) || size > kLongestText) {
+      return std::nullopt;
+    }
+    // Room for a terminator the stored bytes may lack; the size may change between the calls.
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD got = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(opened, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &got) !=
+            ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+      return std::nullopt;
+    }
+    text.resize(std::min<std::size_t>(text.size(), got / sizeof(wchar_t)));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    return FromWide(text);
+  }
+
  private:
   void Write(const std::string& name, DWORD type, const void* data, std::size_t size) {
     const LONG rc = current_.Valid() ? RegSetValueExW(current_.Get(), ToWide(name).c_str(), 0, type,
@@ -85,6 +111,8 @@ class Win32Registry final : public IRegistry {
                                      : ERROR_INVALID_HANDLE;
     if (rc != ERROR_SUCCESS) throw ERegistryError("Failed to set data for '" + name + "'");
   }
+
+  static constexpr DWORD kLongestText = 32768;
 
   REGSAM access_;
   HKEY root_ = HKEY_CURRENT_USER;

@@ -325,6 +325,60 @@ TEST_F(UnattendedTest, AfterASmallerTypeOverALargerOneTheRemovalLeavesOnlyTheKep
   EXPECT_FALSE(Exists(platform_.SpecialFolderPath(2) + "\\Kit\\App.lnk"));
 }
 
+// A second release knows the one installed: it goes into the folder the product lives in when no
+// /D= names one, and never replaces a newer release unless the command line allows it.
+TEST_F(UnattendedTest, ASecondReleaseGoesWhereTheProductIsAndNeverDowngradesUnasked) {
+  const auto release = [this](const char* version, const char* content) {
+    WriteSettings(std::string(kProductSettings) + "ProductVersion=" + version + "\r\n");
+    WriteFile("C/Setup/Product/Bin/a.txt", std::string(content));
+  };
+  const auto installedText = [this] {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Q\\Tool\\Bin\\a.txt");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  release("2.0", "two");
+  ASSERT_EQ(StartWith({"/S", "/D=C:\\Q", "/TYPE=1"}).State().ExitCode, 0);
+  Finish();
+  Application().Reset();
+
+  release("1.9", "older");
+  EXPECT_EQ(StartWith({"/S", "/TYPE=1", "/LOG=C:\\Temp\\down.log"}).State().ExitCode, exitcode::kNewerInstalled);
+  Finish();
+  Application().Reset();
+  EXPECT_EQ(installedText(), "two");
+  EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));
+  EXPECT_NE(Log("C:\\Temp\\down.log").find("a newer release is installed"), std::string::npos);
+
+  ASSERT_EQ(StartWith({"/S", "/TYPE=1", "/ALLOWDOWNGRADE"}).State().ExitCode, 0);
+  Finish();
+  Application().Reset();
+  EXPECT_EQ(installedText(), "older");
+
+  release("2.10", "upgrade");
+  ASSERT_EQ(StartWith({"/S", "/TYPE=1"}).State().ExitCode, 0);
+  Finish();
+  EXPECT_EQ(installedText(), "upgrade");
+  EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));  // never the default folder
+}
+
+// A file of the product that a running program holds open: the installation ends with 3010, the
+// new file waiting for the next start, which puts it in place.
+TEST_F(UnattendedTest, AFileInUseEndsTheRunWith3010AndTakesItsPlaceAtTheNextStart) {
+  ASSERT_EQ(StartWith({"/S", "/D=C:\\Q", "/TYPE=1"}).State().ExitCode, 0);
+  Finish();
+  Application().Reset();
+  WriteFile("C/Setup/Product/Bin/a.txt", std::string("new!"));
+  std::unique_ptr<TStream> held =
+      Platform().OpenFile("C:\\Q\\Tool\\Bin\\a.txt", FileMode::OpenRead, FileShare::Exclusive);
+  EXPECT_EQ(StartWith({"/S", "/TYPE=1", "/LOG=C:\\Temp\\inuse.log"}).State().ExitCode, exitcode::kRestartNeeded);
+  Finish();
+  EXPECT_NE(Log("C:\\Temp\\inuse.log").find("replaced at the next start"), std::string::npos);
+  held.reset();
+  platform_.CarryOutRestart();
+  const std::vector<std::uint8_t> bytes = ReadWholeFile("C:\\Q\\Tool\\Bin\\a.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new!");
+}
+
 // Command lines as typed at a prompt or written into a deployment script; the host stand-in splits
 // them by the system's rules for CommandLineArguments, as Windows would. None may turn the run
 // interactive, and only a run that installed ends with 0.

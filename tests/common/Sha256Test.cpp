@@ -15,7 +15,19 @@ struct Sha256Case {
 
 // The FIPS 180-4 examples and lengths around the padding's edges (55 bytes fit one block with the
 // length, 56 do not; 64 fill a block exactly).
-TEST(Sha256Test, KnownDigests) {
+// The known digests and the pieces, with the processor's SHA instructions and without them.
+class Sha256Test : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !TSha256::ProcessorInstructionsAvailable()) GTEST_SKIP() << "no SHA instructions here";
+    TSha256::UseProcessorInstructions = GetParam();
+  }
+  void TearDown() override { TSha256::UseProcessorInstructions = true; }
+};
+INSTANTIATE_TEST_SUITE_P(Rounds, Sha256Test, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ProcessorInstructions" : "Portable"; });
+
+TEST_P(Sha256Test, KnownDigests) {
   const Sha256Case cases[] = {
       {"", "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
       {"abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
@@ -32,7 +44,7 @@ TEST(Sha256Test, KnownDigests) {
 }
 
 // Fed in pieces of every size from 1 to 130, the digest is the one of the whole.
-TEST(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
+TEST_P(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
   std::string input;
   for (int i = 0; i < 1000; ++i) input += static_cast<char>(i * 7 + 3);
   const TSha256::Digest whole = TSha256::Of(input.data(), input.size());
@@ -42,6 +54,23 @@ TEST(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
       hash.Update(input.data() + at, std::min(piece, input.size() - at));
     }
     ASSERT_EQ(hash.Final(), whole) << "pieces of " << piece;
+  }
+  TSha256 empty;
+  empty.Update(nullptr, 0);
+  EXPECT_EQ(empty.Final(), TSha256::Of("", 0));
+}
+
+// Many blocks at once, and the same input both ways.
+TEST(Sha256BothWays, TheProcessorInstructionsGiveThePortableDigest) {
+  if (!TSha256::ProcessorInstructionsAvailable()) GTEST_SKIP() << "no SHA instructions here";
+  std::string input;
+  for (int i = 0; i < 100000; ++i) input += static_cast<char>((i * 2654435761u) >> 13);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{4096},
+                                 input.size()}) {
+    TSha256::UseProcessorInstructions = false;
+    const TSha256::Digest portable = TSha256::Of(input.data(), size);
+    TSha256::UseProcessorInstructions = true;
+    EXPECT_EQ(TSha256::Of(input.data(), size), portable) << size << " bytes";
   }
 }
 

@@ -3,6 +3,7 @@
 // earlier installation's uninstaller included), and a finished installation leaves no copy behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -95,9 +96,6 @@ TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
       {"a read-only file stays as it is",
        [&] { platform_.Switches().readOnly = {kRoot + "Program\\app.exe"}; }, TInstall::Failed, false,
        TFailureKind::TargetReadOnly},
-      {"a file held open by another program stays as it is",
-       [&] { lock = Platform().OpenFile(kRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive); },
-       TInstall::Failed, false, TFailureKind::TargetInUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +126,48 @@ TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
     }
     EXPECT_EQ(c.oldKeptAside, platform_.DelayedDeletes().size() > scheduledBefore);
   }
+}
+
+// A program holds app.exe open without delete sharing: it can be neither renamed nor written. The
+// new app.exe waits beside it, whole, and the system puts it in place at the next start; until
+// then the old file stays as it was. A cancel after any step removes the waiting file and takes
+// back the request, leaving everything as it was.
+TEST_F(ReplaceTest, AFileInUseIsReplacedAtTheNextStartAndACancelTakesThatBack) {
+  std::unique_ptr<TStream> lock =
+      Platform().OpenFile(kRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive);
+  const Snapshot before = Take();
+  Start();
+  int lastStep = 0;
+  ASSERT_TRUE(RunToEnd(engine, 100, &lastStep));
+  ASSERT_EQ(engine.State(), TInstall::InstallDone);
+  EXPECT_TRUE(engine.InstallAwaitsRestart());
+  EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(2000, 11));
+  ASSERT_EQ(platform_.DelayedReplaces().size(), 1u);
+  const auto [waiting, target] = platform_.DelayedReplaces()[0];
+  EXPECT_EQ(target, kRoot + "Program\\app.exe");
+  EXPECT_EQ(Read(waiting), Content(3000, 1));
+  EXPECT_EQ(Read(kRoot + "Program\\big.bin"), Content(TInstall::ChunkSize + 5, 2));
+  // The record names the file by its own name: the removal takes the new one.
+  EXPECT_NE(std::find(engine.RecordLines().begin(), engine.RecordLines().end(), "file,Program\\app.exe,0"),
+            engine.RecordLines().end());
+  lock.reset();
+  platform_.CarryOutRestart();
+  EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));
+  EXPECT_TRUE(AsideFiles().empty());
+
+  RollBackAfterEachStep(
+      engine, lastStep, lastStep - 1,
+      [&] {
+        Arrange();
+        lock = Platform().OpenFile(kRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive);
+        Start();
+      },
+      [&](int) {
+        lock.reset();
+        EXPECT_EQ(Difference(before, Take()), "");
+        EXPECT_TRUE(platform_.DelayedReplaces().empty());
+        EXPECT_FALSE(engine.InstallAwaitsRestart());
+      });
 }
 
 TEST_F(ReplaceTest, AProductFileNamedLikeAMovedFileKeepsBothApart) {

@@ -1,6 +1,7 @@
-// Whatever an installation made, its undo takes away again: a rollback after any step leaves the
-// machine as it was, an uninstall leaves only the files marked to keep, and the faults of a full
-// disk, a read-only or locked target and a locked source end the installation without losing or
+// Whatever an installation made, its undo takes away again, whether it read the product from the
+// medium or from a single-file release: a rollback after any step leaves the machine as it was, an
+// uninstall leaves only the files marked to keep, and the faults of a full disk, a read-only or
+// locked target, a locked source and a damaged packed file end the installation without losing or
 // corrupting anything.
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "pack/ProductRegion.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/PackedRelease.h"
+#include "tests/pack/TestStreams.h"
 
 namespace {
 
@@ -31,8 +35,26 @@ class RollbackTest : public EngineTest {
     Put("C:\\Other\\keep.txt", "not the product's");
   }
 
+  // Where the product is read from: the medium folder D:\Setup\, or a single-file release packed
+  // from it, after which the medium is gone, so that nothing can be read from it.
+  enum class Body { Medium, Pack };
+  static constexpr Body kBodies[] = {Body::Medium, Body::Pack};
+  static const char* NameOf(Body body) { return body == Body::Medium ? "medium" : "single file"; }
+
+  void Use(Body body, std::uint64_t pieceSize = kDefaultPieceSize) {
+    source_.reset();
+    if (body == Body::Medium) return;
+    release_ = PackMedium("D:\\Setup\\", "D:\\Installer.exe", pieceSize);
+    std::filesystem::remove_all(HostPath("D:\\Setup"));
+    source_ = OpenPackSource(release_);
+  }
+
   void Start() {
-    engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Vendor\\Tool\\");
+    if (source_) {
+      engine.StartInstall(source_, "C:\\Apps\\", kList, "Vendor\\Tool\\");
+    } else {
+      engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Vendor\\Tool\\");
+    }
   }
 
   // The drives after an undo, less the folder the installation put above its target root without
@@ -53,48 +75,71 @@ class RollbackTest : public EngineTest {
                                           "0,Data\\skip._pack,0", "0,Missing\\*.none,0", "1,Save\\,1",
                                           "0,,0"};
   TInstall engine;
+  TPackedRelease release_;
+  std::shared_ptr<IProductSource> source_;
 };
 
 TEST_F(RollbackTest, ARollbackAfterAnyStepLeavesNoResidue) {
-  const Snapshot before = Take();
-  Start();
-  int lastStep = 0;
-  ASSERT_TRUE(RunToEnd(engine, 200, &lastStep));
-  ASSERT_EQ(engine.State(), TInstall::InstallDone);
-  ASSERT_GT(lastStep, 10);
+  // Both bodies install in the same steps and record the same lines.
+  int mediumSteps = 0;
+  std::vector<std::string> mediumRecord;
+  for (const Body body : kBodies) {
+    SCOPED_TRACE(NameOf(body));
+    Use(body);
+    const Snapshot before = Take();
+    Start();
+    int lastStep = 0;
+    ASSERT_TRUE(RunToEnd(engine, 200, &lastStep));
+    ASSERT_EQ(engine.State(), TInstall::InstallDone);
+    ASSERT_GT(lastStep, 10);
+    if (body == Body::Medium) {
+      mediumSteps = lastStep;
+      mediumRecord = engine.RecordLines();
+    } else {
+      EXPECT_EQ(lastStep, mediumSteps);
+      EXPECT_EQ(engine.RecordLines(), mediumRecord);
+    }
 
-  RollBackAfterEachStep(
-      engine, lastStep, lastStep,
-      [&] {
-        std::filesystem::remove_all(root_ / "C" / "Apps");
-        Start();
-      },
-      [&](int undoSteps) {
-        EXPECT_EQ(engine.State(), TInstall::UndoDone);
-        EXPECT_EQ(undoSteps, static_cast<int>(engine.RecordLines().size()) + 1);
-        EXPECT_EQ(Difference(before, AfterUndo(before)), "");
-      });
+    RollBackAfterEachStep(
+        engine, lastStep, lastStep,
+        [&] {
+          std::filesystem::remove_all(root_ / "C" / "Apps");
+          Start();
+        },
+        [&](int undoSteps) {
+          EXPECT_EQ(engine.State(), TInstall::UndoDone);
+          EXPECT_EQ(undoSteps, static_cast<int>(engine.RecordLines().size()) + 1);
+          EXPECT_EQ(Difference(before, AfterUndo(before)), "");
+        });
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+  }
 }
 
 TEST_F(RollbackTest, AnUninstallLeavesOnlyTheFilesToKeep) {
-  const Snapshot before = Take();
-  Start();
-  ASSERT_TRUE(RunToEnd(engine, 200));
-  ASSERT_EQ(engine.State(), TInstall::InstallDone);
-  Put(kTargetRoot + "UnInstall.exe", "the uninstaller");
+  for (const Body body : kBodies) {
+    SCOPED_TRACE(NameOf(body));
+    Use(body);
+    const Snapshot before = Take();
+    Start();
+    ASSERT_TRUE(RunToEnd(engine, 200));
+    ASSERT_EQ(engine.State(), TInstall::InstallDone);
+    Put(kTargetRoot + "UnInstall.exe", "the uninstaller");
 
-  TInstall uninstaller;
-  uninstaller.StartUninstall(kTargetRoot, engine.RecordLines());
-  ASSERT_TRUE(RunToEnd(uninstaller, 1000));
-  EXPECT_EQ(uninstaller.State(), TInstall::UndoDone);
+    TInstall uninstaller;
+    uninstaller.StartUninstall(kTargetRoot, engine.RecordLines());
+    ASSERT_TRUE(RunToEnd(uninstaller, 1000));
+    EXPECT_EQ(uninstaller.State(), TInstall::UndoDone);
 
-  Snapshot expected = before;
-  expected["C/Apps/Vendor/"] = std::nullopt;
-  expected["C/Apps/Vendor/Tool/"] = std::nullopt;
-  expected["C/Apps/Vendor/Tool/Readme.txt"] = Content(100, 4);
-  expected["C/Apps/Vendor/Tool/Save/"] = std::nullopt;
-  expected["C/Apps/Vendor/Tool/Save/user.cfg"] = Content(40, 8);
-  EXPECT_EQ(Difference(expected, AfterUndo(before)), "");
+    Snapshot expected = before;
+    expected["C/Apps/Vendor/"] = std::nullopt;
+    expected["C/Apps/Vendor/Tool/"] = std::nullopt;
+    expected["C/Apps/Vendor/Tool/Readme.txt"] = Content(100, 4);
+    expected["C/Apps/Vendor/Tool/Save/"] = std::nullopt;
+    expected["C/Apps/Vendor/Tool/Save/user.cfg"] = Content(40, 8);
+    EXPECT_EQ(Difference(expected, AfterUndo(before)), "");
+    engine.Reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+  }
 }
 
 TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
@@ -116,12 +161,6 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
          platform_.Switches().readOnly = {kTargetRoot + "Readme.txt"};
        },
        TFailureKind::TargetReadOnly, kTargetRoot + "Readme.txt"},
-      {"locked target",
-       [&] {
-         Put(kTargetRoot + "Program\\app.exe", "in use");
-         lock = Platform().OpenFile(kTargetRoot + "Program\\app.exe", FileMode::OpenRead, FileShare::Exclusive);
-       },
-       TFailureKind::TargetInUse, kTargetRoot + "Program\\app.exe"},
       {"locked source",
        [&] { lock = Platform().OpenFile("D:\\Setup\\Program\\lib\\a.dll", FileMode::OpenRead, FileShare::Exclusive); },
        TFailureKind::SourceUnreadable, "D:\\Setup\\Program\\lib\\a.dll",
@@ -160,6 +199,131 @@ TEST_F(RollbackTest, FaultsEndTheInstallAndTheRollbackLeavesNoResidue) {
     EXPECT_EQ(engine.State(), TInstall::UndoDone);
     EXPECT_EQ(Difference(before, AfterUndo(before)), "");
   }
+}
+
+TEST_F(RollbackTest, ADamagedPackedFileEndsTheInstallByNameAndTheRollbackLeavesNoResidue) {
+  // Small pieces, so that big.bin is packed in five.
+  constexpr std::uint64_t kPiece = 1 << 20;
+  const auto flip = [&](std::int64_t offset) {
+    auto file = Platform().OpenFile("D:\\Installer.exe", FileMode::OpenReadWrite, FileShare::Exclusive);
+    std::uint8_t byte = 0;
+    file->Seek(offset);
+    file->ReadExact(&byte, 1);
+    byte ^= 0x10;
+    file->Seek(offset);
+    file->Write(&byte, 1);
+  };
+  const auto flipInPiece = [&](std::size_t file, std::uint32_t piece) {
+    const auto [offset, size] = StoredPiece(release_, file, piece);
+    ASSERT_GT(size, 0);
+    flip(offset + size / 2);
+  };
+  struct Damage {
+    const char* name;
+    std::string file;  // as packed
+    std::function<void(TProductFile& entry, std::size_t file)> apply;
+  };
+  const std::vector<Damage> damages = {
+      {"a flipped byte in a middle piece", "Program\\big.bin", [&](TProductFile&, std::size_t f) { flipInPiece(f, 2); }},
+      {"a flipped byte in the last piece", "Program\\big.bin", [&](TProductFile&, std::size_t f) { flipInPiece(f, 4); }},
+      {"a flipped byte in a file of one piece", "Program\\lib\\a.dll",
+       [&](TProductFile&, std::size_t f) { flipInPiece(f, 0); }},
+      {"a digest that differs", "Readme.txt", [](TProductFile& e, std::size_t) { e.digest[31] ^= 1; }},
+      {"an empty file whose digest differs", "Program\\lib\\deep\\empty.dat",
+       [](TProductFile& e, std::size_t) { e.digest[0] ^= 1; }},
+      {"a file shorter than the catalogue says", "Data\\u2.dat", [](TProductFile& e, std::size_t) { e.size += 1; }},
+      {"a file longer than the catalogue says", "Data\\u2.dat", [](TProductFile& e, std::size_t) { e.size -= 1; }},
+      {"a piece missing", "Program\\big.bin",
+       [&](TProductFile& e, std::size_t) {
+         e.size += kPiece;
+         ++e.pieceCount;
+       }},
+  };
+  Use(Body::Pack, kPiece);
+  ASSERT_EQ(release_.catalog.files[CatalogIndex(release_, "Program\\big.bin")].pieceCount, 5u);
+  const Bytes pristine = Read("D:\\Installer.exe");
+  const TPackedRelease packed = release_;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    // The engine and the source let go of the started file before it is made anew.
+    engine.Reset();
+    source_.reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    Put("D:\\Installer.exe", pristine);
+    release_ = packed;
+    const std::size_t f = CatalogIndex(release_, d.file);
+    d.apply(release_.catalog.files[f], f);
+    source_ = OpenPackSource(release_);
+    const Snapshot before = Take();
+    std::vector<std::string> copied;
+    engine.OnAction = [&](const char* what, const std::string& path, std::int64_t) {
+      if (std::string(what) == "copied") copied.push_back(path);
+    };
+
+    Start();
+    InstallUntilItStops();
+    EXPECT_EQ(engine.State(), TInstall::Failed);
+    EXPECT_EQ(engine.Failure().kind, TFailureKind::SourceDamaged);
+    EXPECT_EQ(engine.Failure().path, "D:\\Installer.exe\\" + d.file);
+    // The damage was found before the file counted as in place.
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), kTargetRoot + d.file), 0);
+    EXPECT_FALSE(copied.empty());  // files before it were installed, and are rolled back
+    engine.Rollback();
+    ASSERT_TRUE(RunToEnd(engine, 1000));
+    EXPECT_EQ(engine.State(), TInstall::UndoDone);
+    EXPECT_EQ(Difference(before, AfterUndo(before)), "");
+  }
+}
+
+TEST_F(RollbackTest, AReadErrorOfTheStartedFileNeverInstallsAFileCutShort) {
+  // One read of the started file fails, at each place in turn: the installation either ends as
+  // unreadable, or, where the pack ended a read short and the next one went through, installs
+  // every byte. Never a file cut short and counted whole. Pieces smaller than the engine's reads,
+  // so that a read of the started file starts inside one of them.
+  Use(Body::Pack, 100000);
+  const Snapshot product = [&] {
+    Start();
+    EXPECT_TRUE(RunToEnd(engine, 200));
+    EXPECT_EQ(engine.State(), TInstall::InstallDone);
+    Snapshot installed;
+    for (const auto& [path, bytes] : Take()) {
+      if (path.rfind("C/Apps/", 0) == 0) installed[path] = bytes;
+    }
+    engine.Reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    return installed;
+  }();
+  const auto flaky = std::make_shared<TFlakyStream>(
+      Platform().OpenFile("D:\\Installer.exe", FileMode::OpenRead, FileShare::DenyWrite));
+  source_ = OpenPackSource(release_, flaky);
+  flaky->reads = 0;
+  Start();
+  ASSERT_TRUE(RunToEnd(engine, 200));
+  const int reads = flaky->reads;
+  ASSERT_GT(reads, 10);
+  int completed = 0;
+  for (int failAt = 0; failAt < reads; ++failAt) {
+    SCOPED_TRACE("read " + std::to_string(failAt) + " fails");
+    engine.Reset();
+    std::filesystem::remove_all(root_ / "C" / "Apps");
+    flaky->reads = 0;
+    flaky->failAt = failAt;
+    Start();
+    InstallUntilItStops();
+    if (engine.State() == TInstall::Failed) {
+      EXPECT_EQ(engine.Failure().kind, TFailureKind::SourceUnreadable);
+      continue;
+    }
+    ASSERT_EQ(engine.State(), TInstall::InstallDone);
+    ++completed;
+    Snapshot installed;
+    for (const auto& [path, bytes] : Take()) {
+      if (path.rfind("C/Apps/", 0) == 0) installed[path] = bytes;
+    }
+    EXPECT_EQ(Difference(product, installed), "");
+  }
+  // Some of the failures fell inside a read that had bytes to give.
+  EXPECT_GT(completed, 0);
 }
 
 TEST_F(RollbackTest, AFullDiskKeepsWhatWasWrittenUntilTheRollback) {

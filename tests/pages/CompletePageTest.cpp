@@ -50,6 +50,30 @@ TEST_F(CompletePageTest, TheLaunchIsOfferedOnlyBeforeVersionSixAndOnlyForANamedP
   }
 }
 
+// An installation that waits for the next start for files in use says so below the text.
+TEST_F(CompletePageTest, ARestartThatFinishesTheInstallationIsSaid) {
+  const struct {
+    int exitCode;
+    const char* extra;  // the CompleteRestartText line, "" for none
+    const char* shown;
+  } cases[] = {
+      {exitcode::kDone, "CompleteRestartText=Restart now\r\n", "All done"},
+      {exitcode::kRestartNeeded, "CompleteRestartText=Restart now\r\n", "All done\nRestart now"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    Show(kTopTab);
+    ctx->State.ExitCode = c.exitCode;
+    EXPECT_EQ(Open(std::string(kSettings) + c.extra, true).closingText.Caption(), c.shown);
+  }
+  // Without a text of its own, a sentence of the program's (in Japanese) says it all the same.
+  Show(kTopTab);
+  ctx->State.ExitCode = exitcode::kRestartNeeded;
+  const std::string shown = Open(kSettings, true).closingText.Caption();
+  EXPECT_EQ(shown.rfind("All done\n", 0), 0u);
+  EXPECT_GT(shown.size(), std::string("All done\n").size());
+}
+
 TEST_F(CompletePageTest, TheLaunchStartsTheInstalledProgramInItsFolderAndEndsQuietly) {
   TCompletePage& page = Open(kSettings, false);
   EXPECT_EQ(page.closingText.Caption(), "All done");

@@ -61,4 +61,51 @@ TEST_F(MachinePagesTest, DuplicateNextContinuesWithTheTypeOrDestinationPageWitho
   }
 }
 
+// The welcome page's next finds the product registered; how the registered release stands to this
+// one decides the duplicate page's text and buttons, and the destination becomes the folder the
+// product lives in.
+TEST_F(MachinePagesTest, TheDuplicatePageSaysWhichReleaseIsInstalledAndNeverOffersADowngrade) {
+  const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample";
+  platform_.CreateFolders("C:\\Old\\Tool");
+  Platform().OpenFile("C:\\Old\\Tool\\UnInstall.exe", FileMode::Create, FileShare::Exclusive);
+  struct Case {
+    const char* installed;
+    const char* newerText;  // the DuplicationNewerText setting, "" for none
+    TVersionOrder order;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"1.4.9", "", TVersionOrder::Older, "Sample Setup is in "},
+      {"1.5.0.0", "", TVersionOrder::Same, "Sample Setup is in "},
+      {"1.10", "Newer %%%InstalledVersion than %%%ProductVersion", TVersionOrder::Newer, "Newer 1.10 than 1.5"},
+      {"1.10", "", TVersionOrder::Newer, "Sample Setup is in "},  // no text of its own: today's text
+      {"beta", "Newer %%%InstalledVersion", TVersionOrder::Unknown, "Sample Setup is in "},
+  };
+  TDuplicationPage& page = Build<TDuplicationPage>();
+  Build<TTopPage>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.installed);
+    LoadSettings(std::string(kSettings) + "ProductVersion=1.5\r\nDestDirectory=Tool\\\r\nDuplicationNewerText=" +
+                 c.newerText + "\r\n");
+    const std::unique_ptr<IRegistry> registry = Platform().OpenRegistry(regaccess::Write);
+    registry->SetRoot(RegRoot::LocalMachine);
+    ASSERT_TRUE(registry->OpenKey(key, true));
+    registry->WriteString("DisplayVersion", c.installed);
+    registry->WriteString("UninstallString", "\"C:\\Old\\Tool\\UnInstall.exe\"");
+    ctx->State.TargetDir = "C:\\Apps\\Sample";
+    Show(kTopTab);
+    driver.Click("Button1");
+    ASSERT_EQ(Active(), kDuplicationTab);
+    EXPECT_EQ(ctx->State.InstalledOrder, c.order);
+    EXPECT_EQ(ctx->State.InstalledVersion, c.installed);
+    EXPECT_EQ(ctx->State.TargetDir, "C:\\Old");
+    EXPECT_EQ(page.text.Caption().substr(0, std::string(c.text).size()), c.text);
+    EXPECT_EQ(page.nextButton.Visible(), c.order != TVersionOrder::Newer);
+    // Hidden for a newer release; a click that reaches it all the same changes nothing.
+    if (page.nextButton.Visible()) driver.Click("Button9");
+    else page.NextClick(page.nextButton);
+    EXPECT_EQ(Active(), c.order == TVersionOrder::Newer ? kDuplicationTab : kTypeTab);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The host platform's machine: the behaviour of files, system folders, drives, rights and shell
 // that the installer's code relies on, and the faults tests can switch on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,6 +57,35 @@ TEST_F(HostPlatformTest, ShareModesRefuseAsTheSystemDoes) {
     EXPECT_FALSE(Platform().RemoveFile("C:\\f.bin"));
   }
   EXPECT_TRUE(Platform().RemoveFile("C:\\f.bin"));
+}
+
+TEST_F(HostPlatformTest, LastWriteTimesCountFrom1601AndOutliveTheStream) {
+  // 100 ns units from 1601-01-01 to 1970-01-01, the host's own epoch.
+  constexpr std::uint64_t k1970 = 116444736000000000ull;
+  struct Case {
+    std::uint64_t fileTime;
+    std::int64_t unixSeconds;
+    long nanoseconds;
+  };
+  const std::vector<Case> cases = {
+      {k1970, 0, 0},
+      {k1970 + 12345678, 1, 234567800},              // a fraction of a second, to the 100 ns
+      {k1970 + 9466848000000000ull + 5, 946684800, 500},  // 2000-01-01, just after midnight
+      {k1970 - 10000000, -1, 0},                      // before the host's epoch
+  };
+  Put("C:\t.bin", "data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileTime);
+    {
+      auto s = Platform().OpenFile("C:\t.bin", FileMode::OpenReadWrite, FileShare::DenyWrite);
+      ASSERT_TRUE(s->SetLastWriteTime(c.fileTime));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(HostPath("C:\t.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, c.unixSeconds);
+    EXPECT_EQ(st.st_mtim.tv_nsec, c.nanoseconds);
+    EXPECT_EQ(Platform().OpenFile("C:\t.bin", FileMode::OpenRead, FileShare::DenyWrite)->LastWriteTime(), c.fileTime);
+  }
 }
 
 TEST_F(HostPlatformTest, SwitchedFilesRunOutOfSpaceOrStayUndeletable) {

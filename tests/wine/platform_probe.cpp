@@ -135,6 +135,18 @@ void Files(IPlatform& p, const std::string& work) {
     Line("files.remove.open", p.RemoveFile(folder + "\\" + kManual));
   }
   Line("files.remove", p.RemoveFile(folder + "\\" + kManual));
+  {
+    // A last-write time set on the handle of a file just written outlives its closing, to the 100 ns.
+    const std::uint64_t time = 126253047061234567ull;  // 2001-02-03 04:05:06.1234567 UTC
+    const std::string file = work + "\\time.bin";
+    {
+      auto s = p.OpenFile(file, FileMode::Create, FileShare::DenyWrite);
+      s->Write("dated", 5);
+      Line("files.time.set", s->SetLastWriteTime(time));
+    }
+    Line("files.time.kept", p.OpenFile(file, FileMode::OpenRead, FileShare::DenyWrite)->LastWriteTime() == time);
+    p.RemoveFile(file);
+  }
   try {
     p.OpenFile(folder + "\\" + kManual, FileMode::OpenRead, FileShare::DenyWrite);
     Line("files.open.missing", "opened");

@@ -71,6 +71,8 @@ files.share.write refused
 files.share.read 1
 files.remove.open 0
 files.remove 1
+files.time.set 1
+files.time.kept 1
 files.open.missing refused
 path.setcurrent 1
 profile.1 1

@@ -14,6 +14,11 @@
 #  7. a quoted folder ending in a backslash, as typed in a script that cmd runs
 #     (/D="C:\Program Files\Quoted Tool\" /S /LOG=...), with and without a blank: no window, and
 #     exit code 0 only with the product installed there and the log where /LOG= named it.
+#  8. versions: 2.0.0 installed, then 1.0.0 unattended ends with 1638 and changes nothing, and with
+#     /ALLOWDOWNGRADE installs into the folder 2.0.0 lives in, no /D= given;
+#  9. an upgrade over a file that a running program holds open ends with 3010, the old file left
+#     as it is; after the prefix restarts (`wineboot -r`) the new one is in place, and the removal
+#     takes everything.
 # usage: unattended_under_wine.sh WIN64_BUILD_DIR PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 export WINE_TEST_TIMEOUT=${WINE_TEST_TIMEOUT:-420}
@@ -165,5 +170,54 @@ for quoted in 'Program Files\Quoted Tool' 'QuotedBare'; do
     fail "/D=\"C:\\$quoted\\\" ended with 0 but installed nothing there: $(cat "$drive_c/logs/$name.log" 2>/dev/null)"
   grep -q "exit code 0" "$drive_c/logs/$name.log" || fail "no log at C:\\logs\\$name.log"
 done
+
+# --- 8. Versions: an upgrade goes where the product is; a newer release is never replaced unasked --
+medium "$WINE_WORK/v2" 's/^ProductVersion=.*/ProductVersion=2.0.0\r/'
+display_version() {
+  wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' /v DisplayVersion 2>/dev/null |
+    tr -d '\r' | awk '$1 == "DisplayVersion" { print $3 }'
+}
+run_silent v2 "$WINE_WORK/v2" /S '/D=C:\Versions' '/LOG=C:\logs\v2.log' /TYPE=1
+[ "$RUN_CODE" -eq 0 ] || fail "release 2.0.0 ended with $RUN_CODE: $(cat "$drive_c/logs/v2.log" 2>/dev/null)"
+[ "$(display_version)" = "2.0.0" ] || fail "DisplayVersion after 2.0.0: $(display_version)"
+run_silent v1 "$WINE_WORK/medium" /S '/LOG=C:\logs\v1.log' /TYPE=1
+[ "$RUN_CODE" -eq $((1638 % 256)) ] || fail "1.0.0 over 2.0.0 ended with $RUN_CODE, not 1638: $(cat "$drive_c/logs/v1.log" 2>/dev/null)"
+[ "$(display_version)" = "2.0.0" ] || fail "the refused downgrade changed DisplayVersion to $(display_version)"
+[ ! -e "$drive_c/SampleApp" ] || fail "the refused downgrade installed into the default folder"
+run_silent v1allowed "$WINE_WORK/medium" /S '/LOG=C:\logs\v1allowed.log' /TYPE=1 /ALLOWDOWNGRADE
+[ "$RUN_CODE" -eq 0 ] || fail "/ALLOWDOWNGRADE ended with $RUN_CODE: $(cat "$drive_c/logs/v1allowed.log" 2>/dev/null)"
+[ "$(display_version)" = "1.0.0" ] || fail "DisplayVersion after the allowed downgrade: $(display_version)"
+[ -f "$drive_c/Versions/UnInstall.exe" ] && [ ! -e "$drive_c/SampleApp" ] ||
+  fail "the downgrade did not go into the installed release's folder C:\\Versions"
+wine_start "$WINE_WORK/versions-remove.out" cmd /c start /wait "" 'C:\Versions\UnInstall.exe' /S
+wine_expect_exit "$WINE_PID" 120 0 "the removal from C:\\Versions"
+
+# --- 9. A file in use: replaced at the next start ------------------------------------------------
+holder="$build/tests/wine/hold_file.exe"
+[ -f "$holder" ] || fail "$holder is missing (build the win64 preset's hold_file)"
+medium "$WINE_WORK/v3" 's/^ProductVersion=.*/ProductVersion=3.0.0\r/'
+run_silent inuse1 "$WINE_WORK/medium" /S '/D=C:\InUse' '/LOG=C:\logs\inuse1.log' /TYPE=1
+[ "$RUN_CODE" -eq 0 ] || fail "installing into C:\\InUse ended with $RUN_CODE"
+printf 'release 3\r\n' >>"$WINE_WORK/v3/SampleApp/SampleApp.exe"
+wine_start "$WINE_WORK/hold.out" "$holder" 'C:\InUse\SampleApp.exe' 'C:\InUse-stop'
+holder_pid=$WINE_PID
+sleep 2
+run_silent inuse3 "$WINE_WORK/v3" /S '/LOG=C:\logs\inuse3.log' /TYPE=1
+[ "$RUN_CODE" -eq $((3010 % 256)) ] || fail "the upgrade over a file in use ended with $RUN_CODE, not 3010: $(cat "$drive_c/logs/inuse3.log" 2>/dev/null)"
+grep -q "replaced at the next start" "$drive_c/logs/inuse3.log" || fail "the log does not say the file waits: $(cat "$drive_c/logs/inuse3.log")"
+cmp -s "$drive_c/InUse/SampleApp.exe" "$examples/Product/SampleApp/SampleApp.exe" || fail "the file in use changed before the restart"
+touch "$drive_c/InUse-stop"
+wine_wait_exit "$holder_pid" 30 || fail "hold_file did not end"
+timeout 90 wineboot -r >/dev/null 2>&1 </dev/null || true
+cmp -s "$drive_c/InUse/SampleApp.exe" "$WINE_WORK/v3/SampleApp/SampleApp.exe" || fail "after the restart SampleApp.exe is not the new release's"
+[ -z "$(find "$drive_c/InUse" -name '~ist*')" ] || fail "files wait in C:\\InUse after the restart: $(find "$drive_c/InUse" -name '~ist*')"
+wine_start "$WINE_WORK/inuse-remove.out" cmd /c start /wait "" 'C:\InUse\UnInstall.exe' /S
+wine_expect_exit "$WINE_PID" 120 0 "the removal from C:\\InUse"
+for _ in $(seq 1 50); do
+  [ ! -e "$drive_c/InUse/UnInstall.exe" ] && break
+  sleep 0.2
+done
+left=$(cd "$drive_c/InUse" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./Settings.ini " ] || fail "the removal from C:\\InUse left more than the file marked to keep: $left"
 
 echo "unattended_under_wine: ok"

@@ -12,7 +12,9 @@ std::vector<std::string> Args(std::initializer_list<const char*> rest) {
 
 TEST(SwitchesTest, ReadsEverySwitchIgnoringCase) {
   const TSwitches s =
-      ParseSwitches(Args({"/silent", "/d=C:\\Apps", "/Type=2", "/shortcuts=Desktop,ALLUSERS", "/log=C:\\t\\i.log", "/NoRestart"}), 1);
+      ParseSwitches(Args({"/silent", "/d=C:\\Apps", "/Type=2", "/shortcuts=Desktop,ALLUSERS", "/log=C:\\t\\i.log", "/NoRestart",
+                          "/AllowDowngrade"}),
+                    1);
   EXPECT_EQ(s.refused, "");
   EXPECT_TRUE(s.silent);
   EXPECT_EQ(s.folder.value_or("?"), "C:\\Apps");
@@ -24,6 +26,7 @@ TEST(SwitchesTest, ReadsEverySwitchIgnoringCase) {
   EXPECT_TRUE(s.shortcuts->allUsers);
   EXPECT_EQ(s.logPath.value_or("?"), "C:\\t\\i.log");
   EXPECT_TRUE(s.noRestart);
+  EXPECT_TRUE(s.allowDowngrade);
 }
 
 TEST(SwitchesTest, NothingGivenLeavesTheSettingsInCharge) {
