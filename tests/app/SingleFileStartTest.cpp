@@ -118,10 +118,15 @@ TEST_F(SingleFileStartTest, AMediumReleaseIsCopiedByteForByteAndADamagedCatalogu
     pack.Add(kProductCatalogName, notACatalogue, true, true);
     pack.Save();
   }
-  const std::shared_ptr<TStream> file = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
-  AppendExeTrailer(*file, {0, packformat::kMagicInstaller});
+  {
+    const std::unique_ptr<TStream> out = Platform().OpenFile(path, FileMode::OpenReadWrite, FileShare::DenyWrite);
+    out->Seek(out->Size());
+    AppendExeTrailer(*out, {0, packformat::kMagicInstaller});
+  }
+  const std::vector<std::uint8_t> whole = ReadWholeFile(path);
+  const std::shared_ptr<TStream> file = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
   const OwnFileFacts facts = FactsOf(path, *file);
-  EXPECT_EQ(RelaunchCopyBytes(*file, facts, 0), ReadWholeFile(path));
+  EXPECT_EQ(RelaunchCopyBytes(*file, facts, 0), whole);
   // A region said to be larger than what lies in front of the settings.
   EXPECT_THROW(RelaunchCopyBytes(*file, facts, 1), EStreamError);
 
