@@ -8,11 +8,13 @@
 #include "app/Relaunch.h"
 #include "app/RunMode.h"
 #include "app/SelfRemoval.h"
+#include "app/SingleFileRelease.h"
 #include "app/UnattendedRun.h"
 #include "common/PathParts.h"
 #include "engine/Install.h"
 #include "forms/Application.h"
 #include "pack/PackFormat.h"
+#include "pack/ProductRegion.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
 #include "settings/MessageTable.h"
@@ -96,12 +98,31 @@ void TProgramRun::DetectRunMode() {
         passedOn = "-handoff " + std::to_string(Platform().ProcessId()) + (passedOn.empty() ? "" : " " + passedOn);
       }
     }
-    const bool started =
-        !RelaunchFromTempCopy(facts.path, *ownImage_->Stream(), passedOn, s.Switches.silent ? &wait : nullptr).empty();
+    const bool started = RelaunchCopy(facts, passedOn, s.Switches.silent ? &wait : nullptr);
     s.ExitCode = !started ? exitcode::kFailed : wait.exitCode.value_or(s.Switches.silent ? exitcode::kFailed : exitcode::kDone);
   }
   s.HandoffProcess = d.handoffProcess;
   if (d.runMode == RunMode::Uninstaller && args.size() > 2) s.StartedFile = UnquoteArgument(args[2]);
+}
+
+bool TProgramRun::RelaunchCopy(const OwnFileFacts& facts, const std::string& passedOn, TRelaunchWait* wait) {
+  std::uint64_t regionSize = 0;
+  if (facts.magic == packformat::kMagicInstaller) {
+    // A single-file release leaves its product behind: the copy reads it from this file.
+    TFilePack settings(ownImage_->Stream(), facts.packStart, facts.size - packformat::kTrailerSize);
+    bool damaged = false;
+    if (const std::optional<TProductCatalog> catalog = ReadProductCatalog(settings, damaged)) {
+      regionSize = catalog->regionSize;
+    } else if (damaged) {
+      return false;
+    }
+  }
+  try {
+    return !RelaunchFromTempCopy(facts.path, RelaunchCopyBytes(*ownImage_->Stream(), facts, regionSize), passedOn, wait)
+                .empty();
+  } catch (const EStreamError&) {
+    return false;
+  }
 }
 
 void TProgramRun::StartUpDuties() {
@@ -158,6 +179,12 @@ bool TProgramRun::LoadSettings() {
   if (s.Mode == RunMode::Installer || s.Mode == RunMode::Uninstaller) {
     services.OwnPack = std::make_unique<TFilePack>(services.OwnImage, s.PackStart, ownFileSize_ - packformat::kTrailerSize);
   }
+  if (s.Mode == RunMode::Installer && !OpenProduct()) {
+    StartUpNotice(std::string(kFileNotFoundNotice) + "\"" + s.InstallerPath + "\"");
+    s.ExitCode = exitcode::kFailed;
+    Context.EndProgram();
+    return false;
+  }
   services.MessageTable = std::make_unique<TMessageTable>();
   std::unique_ptr<TMemoryStream> data = Context.LoadDataFile(kMessageDataName);
   if (!data) {
@@ -176,6 +203,17 @@ bool TProgramRun::LoadSettings() {
     Context.SetCaption(Context.Setting(key::UnInstFormCaption));
   }
   return true;
+}
+
+bool TProgramRun::OpenProduct() {
+  WizardServices& services = Context.Services;
+  bool damaged = false;
+  std::optional<TProductCatalog> catalog = ReadProductCatalog(*services.OwnPack, damaged);
+  if (!catalog) return !damaged;  // a medium release: the product is read from beside the started file
+  const std::int64_t packEnd = ownFileSize_ - packformat::kTrailerSize;
+  services.Product = OpenStartedRelease(State().InstallerPath, *services.OwnImage, State().PackStart, packEnd,
+                                        std::move(*catalog));
+  return services.Product != nullptr;
 }
 
 bool TProgramRun::OpenRunLog() {

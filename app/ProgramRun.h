@@ -14,6 +14,8 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "app/Relaunch.h"
+#include "app/RunMode.h"
 #include "wizard/PageContext.h"
 
 class TOwnImage;
@@ -52,6 +54,13 @@ class TProgramRun {
   // A notice of the start-up: its dialog, or in a silent run a line of the log.
   void StartUpNotice(const std::string& text);
   bool LoadSettings();
+  // Writes and starts the temporary copy (app/Relaunch.h); a single-file release's copy leaves the
+  // product behind (app/SingleFileRelease.h). False when it was not started.
+  bool RelaunchCopy(const OwnFileFacts& facts, const std::string& passedOn, TRelaunchWait* wait);
+  // The installer copy of a single-file release holds the started file's product region from here
+  // to the end of the run; false when the release carries one that cannot be opened, or the
+  // started file no longer carries this copy's settings.
+  bool OpenProduct();
 
   bool logRefused_ = false;       // the /LOG= was refused (see OpenRunLog)
   std::int64_t ownFileSize_ = 0;  // where the running executable's trailer ends, read once at start-up

@@ -56,6 +56,15 @@ std::string HandoffSignalName(std::uint32_t processId) { return "InstallerKit.Ha
 std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn,
                                  TRelaunchWait* wait) {
   try {
+    return RelaunchFromTempCopy(startedFile, WholeStream(image), passedOn, wait);
+  } catch (const EStreamError&) {
+    return {};
+  }
+}
+
+std::string RelaunchFromTempCopy(const std::string& startedFile, const std::vector<std::uint8_t>& bytes,
+                                 const std::string& passedOn, TRelaunchWait* wait) {
+  try {
     const std::string folder = Platform().CreatePrivateFolder(Platform().TempFolder(), "ist");
     if (folder.empty()) return {};
     // Held from here until the copy has started: while nothing inside it is open yet, the same user
@@ -67,7 +76,6 @@ std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image,
     if (!held) return {};
     const std::string copy = folder + NamePart(WithoutTrailingBackslash(folder)) + ".exe";
 
-    const std::vector<std::uint8_t> bytes = WholeStream(image);
     {
       auto out = Platform().OpenFile(copy, FileMode::CreateNew, FileShare::Exclusive);
       if (!bytes.empty()) out->Write(bytes.data(), bytes.size());

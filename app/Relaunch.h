@@ -30,6 +30,10 @@ struct TRelaunchWait {
 };
 std::string RelaunchFromTempCopy(const std::string& startedFile, TStream& image, const std::string& passedOn = std::string(),
                                  TRelaunchWait* wait = nullptr);
+// The same with the copy's bytes given (a single-file release leaves its product behind:
+// app/SingleFileRelease.h).
+std::string RelaunchFromTempCopy(const std::string& startedFile, const std::vector<std::uint8_t>& bytes,
+                                 const std::string& passedOn = std::string(), TRelaunchWait* wait = nullptr);
 
 // The uninstaller copy removes from the folder its started file stands in, and takes that folder
 // from its "-remote" argument only once the file there is found to hold the copy's own bytes (the

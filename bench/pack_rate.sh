@@ -5,6 +5,9 @@
 #
 #   pack: N MB/s; gzip -6: M MB/s; zstd -3 -T0: Z MB/s; pack / gzip -6 = R (goal >= 2)
 #
+# and the same corpus packed as the product of a single-file release (rate, size, and the output
+# compared with a build on one core).
+#
 # MB/s are 10^6 input bytes per second of wall time: the packed files' bytes for packtool (its
 # whole build: settings check, reading, compressing, scrambling, writing), the tar's bytes for
 # gzip and zstd. Each tool runs BENCH_RUNS times (default 3) and its fastest run counts, so that a
@@ -120,3 +123,39 @@ awk -v b="$bytes" -v t="$tar_bytes" -v p="$pack_ns" -v g="$gzip_ns" -v z="$zstd_
   'BEGIN { pr = b / p * 1e3; gr = t / g * 1e3; zr = t / z * 1e3
            printf "pack: %.1f MB/s; gzip -6: %.1f MB/s; zstd -3 -T0: %.1f MB/s; pack / gzip -6 = %.2f (goal >= 2)\n",
            pr, gr, zr, pr / gr }'
+
+# --- The product of a single-file release -----------------------------------------------------------
+# The same corpus as the product of a single-file release: the sample's settings, one more line in
+# the first install type for the corpus folder, the corpus on the medium (hard links, no copy).
+# Its rate beside gzip -6 (goal >= 2), its output against a build on one core (byte-identical), its
+# size beside gzip -6 and zstd -3 of the corpus's tar (printed, no goal).
+single="$work/single"
+rm -rf "$single"
+mkdir -p "$single/media/SampleApp"
+cp -r examples/Data "$single/Data"
+LC_ALL=C awk '{ print } /^package0=/ { p = 1 } p && /^\{/ { printf "  0,Corpus\\,0\r\n"; p = 0 }' \
+  examples/Data/Share/MessageData.dat >"$single/Data/Share/MessageData.dat"
+cp -r examples/Product/SampleApp/. "$single/media/SampleApp/"
+cp -rl "$work/Data/Corpus" "$single/media/SampleApp/Corpus"
+(cd "$single/media/SampleApp" && tar -cf "$single/product.tar" Corpus)
+single_build() {
+  "$packtool" build --program "$work/bare.exe" --data "$single" --single-file --media "$single/media" -o "$single/${1:-Single}.exe"
+}
+single_build >/dev/null
+"$packtool" verify "$single/Single.exe" >/dev/null || { echo "pack_rate: the single-file release does not verify" >&2; exit 1; }
+taskset -c 0 "$packtool" build --program "$work/bare.exe" --data "$single" --single-file --media "$single/media" \
+  -o "$single/OneCore.exe" >/dev/null
+if cmp -s "$single/Single.exe" "$single/OneCore.exe"; then same="byte-identical"; else same="DIFFERENT"; fi
+single_ns=$(fastest single_build)
+gzip -6 -c "$single/product.tar" >"$single/product.tar.gz"
+zstd -q -3 -T0 -c "$single/product.tar" >"$single/product.tar.zst"
+corpus_bytes=$(find "$single/media/SampleApp/Corpus" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d\n", s }')
+awk -v b="$corpus_bytes" -v p="$single_ns" -v g="$gzip_ns" -v t="$tar_bytes" -v same="$same" \
+  -v size="$(stat -c %s "$single/Single.exe")" -v pt="$(stat -c %s "$single/product.tar")" \
+  -v gz="$(stat -c %s "$single/product.tar.gz")" -v zs="$(stat -c %s "$single/product.tar.zst")" \
+  'BEGIN { pr = b / p * 1e3; gr = t / g * 1e3
+           printf "single file: product packed at %.1f MB/s; gzip -6: %.1f MB/s; ratio %.2f (goal >= 2): %s; on one core: %s\n",
+                  pr, gr, pr / gr, (pr / gr >= 2 ? "ok" : "under"), same
+           printf "single file: Installer.exe %.1f MB (%.1f%% of the product), gzip -6 %.1f%%, zstd -3 %.1f%% of its tar\n",
+                  size / 1e6, 100 * size / b, 100 * gz / pt, 100 * zs / pt }'
+[ "$same" = "byte-identical" ] || { echo "pack_rate: the single-file release differs from a one-core build" >&2; exit 1; }

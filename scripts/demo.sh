@@ -7,7 +7,8 @@
 # UnInstall.exe are checked, the uninstaller removes it through its own pages, and a large install
 # is cancelled and rolled back, and the pace of the pages is measured against xcopy and rmdir
 # (tests/wine/wizard_under_wine.sh). The wizard's first pages are then shown at 144 and 96 DPI
-# (tests/wine/scale_under_wine.sh). The built Installer.exe lands in build/demo/, screenshots of
+# (tests/wine/scale_under_wine.sh). The sample is also built as a single file, copied alone into an
+# empty folder and installed from there (tests/wine/single_file_under_wine.sh). The built Installer.exe lands in build/demo/, screenshots of
 # every page in build/demo/screenshots/; packtool then shows, lists and verifies the pack inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,9 @@ echo "screenshots: $(ls "$out"/screenshots/installer/*.png | grep -v pixel-probe
 stage_run "the whole road: install the sample through every page, check it, remove it, cancel a large install" \
   bash tests/wine/wizard_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" "$out/Installer.exe" || exit 1
 echo "screenshots: $(ls "$out"/screenshots/wizard/*.png | tr '\n' ' ')"
+
+stage_run "a single-file release of the sample: built by packtool, copied alone, installed through the pages and with /S, removed" \
+  bash tests/wine/single_file_under_wine.sh build/win64 build/host/tools/packtool/packtool "$out/screenshots" || exit 1
 
 stage_run "the pace on trees of 2,000 and 20,000 small files: pages and /S against xcopy and rmdir, time per file" \
   env PACE_PARTS=small bash bench/install_pace.sh build/win64 build/host/tools/packtool/packtool || exit 1

@@ -6,6 +6,7 @@
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
 #include "engine/Install.h"
+#include "engine/ProductSource.h"
 #include "engine/uShortcut.h"
 #include "platform/Platform.h"
 #include "settings/DataFiles.h"
@@ -59,7 +60,9 @@ bool TInstallSession::Start(ISessionEvents& events) {
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
-  const std::string source = state_.InstallerFolder + Setting(key::SrcDirectory);
+  // The product lies in the started file (a single-file release) or beside it (the medium).
+  const std::string source =
+      services_.Product ? state_.InstallerPath : state_.InstallerFolder + Setting(key::SrcDirectory);
   log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
             state_.TargetDir + Setting(key::DestDirectory));
   loggedRecordLines_ = 0;
@@ -80,7 +83,12 @@ bool TInstallSession::Start(ISessionEvents& events) {
     events_->UndoDone();
   };
   engine.OnDiskRequest = [this](const std::string& request) { return AskForDisk(request); };
-  engine.StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
+  if (services_.Product) {
+    engine.StartInstall(MakePackSource(services_.Product, state_.InstallerPath), state_.TargetDir, *list,
+                        Setting(key::DestDirectory));
+  } else {
+    engine.StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
+  }
   state_.Progress = ProgressState::Running;
   return true;
 }

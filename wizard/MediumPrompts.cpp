@@ -32,6 +32,8 @@ std::string OrBuiltIn(const std::string& text, const char* builtIn) { return tex
 }  // namespace
 
 bool IsMediumPresent(PageContext& ctx) {
+  // A single-file release holds every disk, and the run holds the started file open.
+  if (ctx.Services.Product) return true;
   TCriticalErrorsOff quiet;  // an empty drive answers "missing" instead of raising a system box
   const std::string checkFile = ctx.Setting(key::CDCheckFile);
   if (!checkFile.empty()) return Platform().FileExists(FolderPart(ctx.State.InstallerPath) + checkFile);

@@ -10,7 +10,8 @@
 class TMessageTable;
 
 // Whether the install medium is there: CDCheckFile beside the started file when the settings name
-// one, else the started file itself. No system box for an empty drive.
+// one, else the started file itself. No system box for an empty drive. Always there for a
+// single-file release, whose started file the run holds.
 bool IsMediumPresent(PageContext& ctx);
 // Returns once the medium is present (true), or false when the user chose to quit: the program
 // is then ending and the caller must stop.

@@ -26,6 +26,7 @@ void WizardServices::FreeInOrder() {
   MessageTable.reset();
   Bmpmanager.reset();
   Engine.reset();
+  Product.reset();
   OwnPack.reset();
   OwnImage.reset();
   RunLock.reset();

@@ -30,6 +30,7 @@ class TForm;
 class TInstall;
 class TMessageTable;
 class TPageControl;
+class TProductRegion;
 class TTimer;
 
 // The objects the run owns and its front end uses, freed by the run in this order: settings,
@@ -39,6 +40,9 @@ struct WizardServices {
   // uninstaller's image are read only through it.
   std::shared_ptr<TStream> OwnImage;
   std::unique_ptr<TFilePack> OwnPack;  // the pack of the running file, in the packed run modes
+  // The product of a single-file release, read from the started file (held by the region); none
+  // for a medium, whose product lies beside the started file.
+  std::shared_ptr<TProductRegion> Product;
   std::unique_ptr<TMessageTable> MessageTable;
   std::unique_ptr<TBmpmanager> Bmpmanager;
   std::unique_ptr<TInstall> Engine;

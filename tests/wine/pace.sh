@@ -9,6 +9,9 @@
 #              large file, and prints each time beside `xcopy` / `rmdir /s /q` of the same bytes
 #              and their ratio beside its goal.
 #
+#   pace_single_run  the same tree and large file from a single-file release copied alone into an
+#              empty folder, through the pages and with /S, beside `xcopy` of the unpacked files.
+#
 #   pace_small_run  for each count in PACE_SMALL_SIZES (default 2000 20000): a tree of that many
 #              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages
 #              and again over that installation's record, removes it through the uninstaller's
@@ -169,6 +172,56 @@ pace_run() {
   cmp -s "$medium/SampleApp/big.bin" "$WINEPREFIX/drive_c/PaceXcopy/big.bin" || fail "pace: xcopy did not copy big.bin"
   _pace_ratio "install of one file of $PACE_BIG_MIB MiB" "$_pace_taken" 1250 "$theirs" "xcopy"
   rm -rf "$WINEPREFIX/drive_c/PaceXcopy" "$pace"
+}
+
+# --- A single-file release ----------------------------------------------------------------------
+
+# pace_single_run: the tree and the large file of pace_run, packed into one Installer.exe
+# (`packtool build --single-file --media`) that is copied alone into an empty folder; each
+# installed through the pages and with /S, and timed beside `xcopy` of the same files unpacked on
+# the medium.
+pace_single_run() {
+  local pace="$WINE_WORK/pace-single" medium tree treeBytes target theirs alone="$WINE_WORK/pace-single-alone"
+  medium="$pace/medium"
+  tree="$medium/SampleApp/Tree"
+  target="$WINEPREFIX/drive_c/SamplePace"
+  mkdir -p "$pace/Data" "$medium/SampleApp" "$alone"
+  cp -r "$examples/Data/." "$pace/Data/"
+  treeBytes=$(_pace_make_tree "$tree")
+  head -c $((PACE_BIG_MIB * 1048576)) /dev/urandom >"$medium/SampleApp/big.bin"
+  _pace_settings "$examples/Data/Share/MessageData.dat" "$pace/Data/Share/MessageData.dat" \
+    多数,大容量 "$treeBytes,$((PACE_BIG_MIB * 1048576))" 多数のファイル,大きなファイル \
+    $'package0=\r\n{\r\n  0,Tree\\,0\r\n}\r\npackage1=\r\n{\r\n  0,big.bin,0\r\n}\r\n'
+  local started=$(_pace_now_ms)
+  "$packtool" build --program "$program" --data "$pace" --single-file --media "$medium" -o "$alone/Installer.exe" \
+    >"$WINE_WORK/pace-single-build.log" 2>&1 || fail "pace: single-file build: $(tail -n 5 "$WINE_WORK/pace-single-build.log")"
+  echo "pace: single-file release of $PACE_FILES files and one of $PACE_BIG_MIB MiB built in $(($(_pace_now_ms) - started)) ms," \
+    "$(($(stat -c %s "$alone/Installer.exe") / 1048576)) MiB"
+
+  _pace_install "$alone" 0
+  diff -r "$tree" "$target/Tree" >/dev/null || fail "pace: the single file did not install the tree byte for byte"
+  local pagesTree=$_pace_taken
+  theirs=$(_pace_system_ms xcopy /E /I /Q /Y "$(winpath "$tree")" 'C:\PaceXcopy\Tree')
+  _pace_ratio "single file: install of the tree" "$pagesTree" 1250 "$theirs" "xcopy /E"
+  local xcopyTree=$theirs
+  _pace_silent "$WINE_WORK/pace-single-remove.out" 'C:\SamplePace\UnInstall.exe' /S
+  _pace_silent "$WINE_WORK/pace-single-tree.out" "$(winpath "$alone/Installer.exe")" /S '/D=C:\SamplePace' /TYPE=0
+  diff -r "$tree" "$target/Tree" >/dev/null || fail "pace: /S from the single file did not install the tree byte for byte"
+  _pace_ratio "single file: install of the tree with /S" "$_pace_taken" - "$xcopyTree" "xcopy /E"
+  _pace_silent "$WINE_WORK/pace-single-remove2.out" 'C:\SamplePace\UnInstall.exe' /S
+
+  _pace_install "$alone" 1
+  cmp -s "$medium/SampleApp/big.bin" "$target/big.bin" || fail "pace: the single file did not install big.bin byte for byte"
+  mkdir -p "$WINEPREFIX/drive_c/PaceXcopy"
+  theirs=$(_pace_system_ms xcopy /Q /Y "$(winpath "$medium/SampleApp/big.bin")" 'C:\PaceXcopy\')
+  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB" "$_pace_taken" 1250 "$theirs" "xcopy"
+  local xcopyBig=$theirs
+  _pace_silent "$WINE_WORK/pace-single-remove3.out" 'C:\SamplePace\UnInstall.exe' /S
+  _pace_silent "$WINE_WORK/pace-single-big.out" "$(winpath "$alone/Installer.exe")" /S '/D=C:\SamplePace' /TYPE=1
+  cmp -s "$medium/SampleApp/big.bin" "$target/big.bin" || fail "pace: /S from the single file did not install big.bin"
+  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB with /S" "$_pace_taken" - "$xcopyBig" "xcopy"
+  _pace_silent "$WINE_WORK/pace-single-remove4.out" 'C:\SamplePace\UnInstall.exe' /S
+  rm -rf "$WINEPREFIX/drive_c/PaceXcopy" "$pace" "$alone"
 }
 
 # --- Trees of small files -----------------------------------------------------------------------
