@@ -15,7 +15,8 @@
 #
 # Builds nothing: it needs the win64 build (installer.exe, uidriver.exe, hello_window.exe) and a
 # packtool (the host one by default; PACKTOOL=...).
-# usage: bench/startup_time.sh [WIN64_BUILD_DIR]    environment: ROUNDS (default 5), PACKTOOL
+# usage: bench/startup_time.sh [WIN64_BUILD_DIR]    environment: ROUNDS (default 5), PACKTOOL,
+#        STARTUP_SINGLE_MIB (a single-file release with that much product against a small one)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(readlink -m "${1:-$root/build/win64}")
@@ -107,3 +108,39 @@ m=$(printf '%s\n' "${hello_ms[@]}" | median)
 ratio=$(awk -v n="$n" -v m="$m" 'BEGIN { printf "%.2f", n / m }')
 verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.3) ? "ok" : "not met" }')
 echo "start to welcome page: $n ms; two starts of a minimal program: $m ms; ratio $ratio (goal <= 1.3): $verdict"
+
+# Single-file releases (STARTUP_SINGLE_MIB, default 0: none): the sample packed as one file, and
+# the same with a file of that many MiB of random bytes added to its first install type; each
+# started ROUNDS times to its welcome page. The copy that runs the wizard carries the program and
+# its settings only, so the large one should start as fast as the small one.
+single_mib=${STARTUP_SINGLE_MIB:-0}
+if [ "$single_mib" -gt 0 ]; then
+  for kind in small large; do
+    data="$WINE_WORK/single-$kind"
+    rm -rf "$data"
+    mkdir -p "$data/media" "$data/out"
+    cp -r "$examples/Data" "$data/Data"
+    cp -r "$examples/Product/SampleApp" "$data/media/SampleApp"
+    if [ "$kind" = large ]; then
+      head -c $((single_mib * 1048576)) /dev/urandom >"$data/media/SampleApp/large.bin"
+      LC_ALL=C awk '{ print } /^package0=/ { p = 1 } p && /^\{/ { printf "  0,large.bin,0\r\n"; p = 0 }' \
+        "$examples/Data/Share/MessageData.dat" >"$data/Data/Share/MessageData.dat"
+    fi
+    "$packtool" build --program "$program" --data "$data" --single-file --media "$data/media" -o "$data/out/Installer.exe" \
+      >"$WINE_WORK/single-$kind.log" 2>&1 || fail "single-file build ($kind): $(tail -n 3 "$WINE_WORK/single-$kind.log")"
+    rm -rf "$data/media"
+    timed_start "$CAPTION" "$data/out/Installer.exe"  # warm
+    close_installer "$HWND"
+    times=()
+    for round in $(seq 1 "$rounds"); do
+      timed_start "$CAPTION" "$data/out/Installer.exe"
+      close_installer "$HWND"
+      times+=("$MS")
+    done
+    eval "single_$kind=$(printf '%s\n' "${times[@]}" | median)"
+    echo "single file, $kind ($(($(stat -c %s "$data/out/Installer.exe") / 1048576)) MiB): start to welcome page ${times[*]} ms" >&2
+  done
+  awk -v s="$single_small" -v l="$single_large" -v mib="$single_mib" 'BEGIN {
+    r = l / s; printf "single file: start to welcome page %d ms with %d MiB of product, %d ms without: ratio %.2f (goal <= 1.3): %s\n",
+      l, mib, s, r, (r <= 1.3 ? "ok" : "not met") }'
+fi

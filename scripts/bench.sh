@@ -3,7 +3,8 @@
 #   1. the shipped programs' sizes (bench/program_sizes.sh)
 #   2. packing against gzip -6 and zstd -3 -T0 on a corpus of this machine's files (bench/pack_rate.sh)
 #   3. the start of Installer.exe to its welcome page under Wine, against two starts of a minimal
-#      window program (bench/startup_time.sh)
+#      window program, and of a single-file release with 1 GiB of product against a small one
+#      (bench/startup_time.sh)
 #   4. installing and removing through the pages under Wine, against xcopy and rmdir
 #      (bench/install_pace.sh)
 #   5. the Google Benchmark tables: pack_bench (the compressor's routines against the literal
@@ -36,7 +37,7 @@ bash bench/program_sizes.sh build/win32 --win64 build/win64
 echo "== 2. packing on every core"
 bash bench/pack_rate.sh
 echo "== 3. start time under Wine"
-bash bench/startup_time.sh build/win64
+STARTUP_SINGLE_MIB=${STARTUP_SINGLE_MIB:-1024} bash bench/startup_time.sh build/win64
 echo "== 4. install and removal through the pages under Wine"
 bash bench/install_pace.sh build/win64 build/host/tools/packtool/packtool
 echo "== 5. benchmarks"
