@@ -21,8 +21,9 @@ class SingleFileStartTest : public SandboxTest {
   std::int64_t MakeRelease(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& product) {
     platform_.CreateFolders(FolderPart(path));
     std::vector<TProductInput> inputs;
-    for (const auto& [name, bytes] : product) {
-      inputs.push_back({name, 0, [bytes] { return std::unique_ptr<TStream>(std::make_unique<TMemoryStream>(bytes)); }});
+    for (const auto& file : product) {
+      const Bytes bytes = file.second;
+      inputs.push_back({file.first, 0, [bytes] { return std::unique_ptr<TStream>(std::make_unique<TMemoryStream>(bytes)); }});
     }
     std::shared_ptr<TStream> out = Platform().OpenFile(path, FileMode::Create, FileShare::Exclusive);
     out->Write(kImage.data(), kImage.size());
