@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "tests/wizard/WizardFixture.h"
@@ -44,6 +45,10 @@ class InstallSessionTest : public WizardTest {
   }
   bool Seen(const char* what) const {
     return std::find(events.seen.begin(), events.seen.end(), what) != events.seen.end();
+  }
+  std::string ReadText(const std::string& path) const {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
   }
   std::unique_ptr<TInstallSession> session;
 };
@@ -124,6 +129,61 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndEndsTheRun) {
     EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
     EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));
   }
+}
+
+// Before the copy: the applications that hold files this installation replaces are named and, as
+// answered, closed (and started again at the end when they registered for it), checked again, or
+// the installation is cancelled before anything is done. Unattended, only /CLOSEAPPLICATIONS
+// closes them.
+TEST_F(InstallSessionTest, ApplicationsHoldingFilesToReplaceAreClosedOnlyAsAnswered) {
+  const struct Case {
+    const char* name;
+    bool silent;
+    bool closeSwitch;
+    std::vector<bool> answers;
+    bool started;
+    std::size_t questions;
+    bool closed;
+  } cases[] = {
+      {"closed and started again", false, false, {true}, true, 1, true},
+      {"checked again, then closed", false, false, {false, true, true}, true, 3, true},
+      {"cancelled", false, false, {false, false}, false, 2, false},
+      {"unattended: left open", true, false, {}, true, 0, false},
+      {"unattended with /CLOSEAPPLICATIONS", true, true, {}, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("C/Apps/Tool/Bin/a.txt", std::string("old"));  // the earlier release's file
+    platform_.Switches().fileHolders = {{"C:\\Apps\\Tool\\Bin\\a.txt", {"Tool Viewer", 77, true}}};
+    prompts.questions.clear();
+    events.seen.clear();
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    ctx.State.Switches.silent = c.silent;
+    ctx.State.Switches.closeApplications = c.closeSwitch;
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    const std::size_t closedBefore = platform_.ClosedApplications().size();
+    const std::size_t restartedBefore = platform_.RestartedApplications().size();
+    EXPECT_EQ(session->Start(events), c.started);
+    EXPECT_EQ(prompts.questions.size(), c.questions);
+    if (!prompts.questions.empty()) EXPECT_NE(prompts.questions[0].find("Tool Viewer"), std::string::npos);
+    EXPECT_EQ(platform_.ClosedApplications().size() - closedBefore, c.closed ? 1u : 0u);
+    if (!c.started) {
+      EXPECT_EQ(ctx.State.ExitCode, exitcode::kCancelled);
+      EXPECT_EQ(ReadText("C:\\Apps\\Tool\\Bin\\a.txt"), "old");
+      continue;
+    }
+    RunWhile([&] { return !Seen("installed"); });
+    EXPECT_TRUE(session->Finish(nullptr));
+    EXPECT_EQ(platform_.RestartedApplications().size() - restartedBefore, c.closed ? 1u : 0u);
+    EXPECT_EQ(ReadText("C:\\Apps\\Tool\\Bin\\a.txt"), "aaaa");
+  }
+  // A first installation replaces nothing: nobody is asked.
+  std::filesystem::remove_all(HostPath("C:\\Apps"));
+  prompts.questions.clear();
+  ctx.State.Switches = TSwitches{};
+  session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  EXPECT_TRUE(session->Start(events));
+  EXPECT_TRUE(prompts.questions.empty());
 }
 
 TEST_F(InstallSessionTest, ATypeWithoutAListDoesNotStart) {
