@@ -1,5 +1,5 @@
-// Before the copy starts: which of the files this installation will replace are held open by
-// applications, and what is done about them. Where the system can tell (a Restart Manager session,
+// Before the copy starts (or a removal): which of the files the run will replace (or remove) are
+// held open by applications, and what is done about them. Where the system can tell (a Restart Manager session,
 // Vista and later), the user is asked to let the installer close them and go on; not closing them,
 // the user may check again or cancel. Unattended, they are closed only with /CLOSEAPPLICATIONS.
 // Whatever stays open is no failure: the engine writes such a file's replacement beside it for the
@@ -21,6 +21,10 @@ class TMessageTable;
 // The files in productFolder (ending with "\") that the list's lines name and that are there now.
 std::vector<std::string> FilesToReplace(IProductSource& source, const std::vector<std::string>& list,
                                         const std::string& productFolder);
+
+// The files in folder (ending with "\") that a removal of record takes away and that are there now
+// (files kept at removal, and folders, left out).
+std::vector<std::string> FilesToRemove(const std::vector<std::string>& record, const std::string& folder);
 
 class TFilesInUseCheck {
  public:

@@ -231,6 +231,31 @@ TEST_F(RemovalSessionTest, RemovesWhatTheRecordNamesAndEndsDone) {
   EXPECT_FALSE(Exists("C:\\App\\f3.txt"));
 }
 
+// The removal asks the same question for the files it takes away (not for a file kept).
+TEST_F(RemovalSessionTest, ApplicationsHoldingFilesToRemoveAreNamedFirst) {
+  WriteFile("C/App/tool.exe", std::string("x"));
+  WriteFile("C/App/keep.ini", std::string("k"));
+  WriteFile("C/Setup/UnInstallData.dat", std::string("file,tool.exe,0\r\nfile,keep.ini,1\r\n"));
+  platform_.Switches().fileHolders = {{"C:\\App\\keep.ini", {"Editor", 5, false}},
+                                      {"C:\\App\\tool.exe", {"Tool", 6, false}}};
+  prompts.answers = {false, false};  // not closed, not checked again: cancelled
+  EXPECT_FALSE(session->Start(events));
+  ASSERT_EQ(prompts.questions.size(), 2u);
+  EXPECT_NE(prompts.questions[0].find("Tool"), std::string::npos);
+  EXPECT_EQ(prompts.questions[0].find("Editor"), std::string::npos);
+  EXPECT_EQ(ctx.State.ExitCode, exitcode::kCancelled);
+  EXPECT_TRUE(Exists("C:\\App\\tool.exe"));
+
+  prompts.questions.clear();
+  prompts.answers = {true};
+  session = std::make_unique<TRemovalSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  ASSERT_TRUE(session->Start(events));
+  EXPECT_EQ(platform_.ClosedApplications(), std::vector<std::string>{"Tool"});
+  for (int i = 0; i < 20 && session->Running(); ++i) session->RunBatch(0);
+  EXPECT_FALSE(Exists("C:\\App\\tool.exe"));
+  EXPECT_TRUE(Exists("C:\\App\\keep.ini"));
+}
+
 TEST_F(RemovalSessionTest, WithoutARecordNothingStartsAndTheRunFails) {
   EXPECT_FALSE(session->Start(events));
   EXPECT_EQ(prompts.notices, std::vector<std::string>{"No record"});
