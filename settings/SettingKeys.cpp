@@ -151,6 +151,13 @@ constexpr TKeyList MakeKeys() {
   k.push_back(Key(key::InstallSetShortcut, K::Text, "empty", kProgress));
   k.push_back(Key(key::InstallSetUnInstall, K::Text, "empty", kProgress));
   Question(k, key::CancelDialogText, key::CancelDialogYes, key::CancelDialogNo, kProgress);
+  // Absent, these two questions take built-in texts: an empty one would close applications unasked.
+  k.push_back(Key(key::FilesInUseText, K::DialogText, "a built-in question naming the applications (%%%apps)", kProgress));
+  k.push_back(Key(key::FilesInUseYes, K::ButtonCaption, "\"Yes\"", kProgress));
+  k.push_back(Key(key::FilesInUseNo, K::ButtonCaption, "\"No\"", kProgress));
+  k.push_back(Key(key::FilesInUseRetryText, K::DialogText, "a built-in question", kProgress));
+  k.push_back(Key(key::FilesInUseRetryYes, K::ButtonCaption, "\"Yes\"", kProgress));
+  k.push_back(Key(key::FilesInUseRetryNo, K::ButtonCaption, "\"No\"", kProgress));
   k.push_back(Notice(key::ErrorFileList, kProgress));
   k.push_back(Notice(key::ErrorAdmini, kProgress));
   k.push_back(Notice(key::ErrorRegistry, kProgress));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/PathParts.h"
 #include "engine/RegistryEntries.h"
 #include "engine/UninstallerPlacement.h"
 #include "engine/Install.h"
@@ -13,6 +14,7 @@
 #include "settings/MessageTable.h"
 #include "settings/SettingKeys.h"
 #include "wizard/FailureNotice.h"
+#include "wizard/FilesInUseCheck.h"
 #include "wizard/MediumPrompts.h"
 
 std::int32_t ReachedPercent(std::int64_t bytesWritten, std::int64_t neededBytes) {
@@ -83,12 +85,16 @@ bool TInstallSession::Start(ISessionEvents& events) {
     events_->UndoDone();
   };
   engine.OnDiskRequest = [this](const std::string& request) { return AskForDisk(request); };
-  if (services_.Product) {
-    engine.StartInstall(MakePackSource(services_.Product, state_.InstallerPath), state_.TargetDir, *list,
-                        Setting(key::DestDirectory));
-  } else {
-    engine.StartInstall(source, state_.TargetDir, *list, Setting(key::DestDirectory));
+  std::shared_ptr<IProductSource> product = services_.Product ? MakePackSource(services_.Product, state_.InstallerPath)
+                                                              : MakeMediumSource(source);
+  // Applications that hold files this installation replaces: closed, or their files replaced at the
+  // next start; or the installation is cancelled before anything is done.
+  if (!filesInUse_.Settle(FilesToReplace(*product, *list, WithTrailingBackslash(state_.TargetDir) + Setting(key::DestDirectory)), prompts_, services_.MessageTable.get(),
+                          state_.Switches.silent, state_.Switches.closeApplications, log_)) {
+    state_.ExitCode = exitcode::kCancelled;
+    return false;
   }
+  engine.StartInstall(std::move(product), state_.TargetDir, *list, Setting(key::DestDirectory));
   state_.Progress = ProgressState::Running;
   return true;
 }
@@ -204,6 +210,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   }
   // A registry value or shortcut that is missing fails the run, though the product stays removable.
   state_.ExitCode = registryMade && shortcutsMade ? exitcode::kDone : exitcode::kFailed;
+  filesInUse_.RestartClosed(log_);
   if (state_.ExitCode == exitcode::kDone && engine.InstallAwaitsRestart()) {
     // Files in use take their new bytes at the next start: the installation is finished then.
     log_.Line("installed; files in use are replaced at the next start");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "wizard/FilesInUseCheck.h"
 #include "wizard/PageContext.h"
 #include "wizard/Prompts.h"
 #include "wizard/RunLog.h"
@@ -71,6 +72,7 @@ class TInstallSession {
   WizardServices& services_;
   IPrompts& prompts_;
   TRunLog& log_;
+  TFilesInUseCheck filesInUse_;  // the applications closed before the copy, started again after it
   ISessionEvents* events_ = nullptr;
   TNoSessionEvents noEvents_;
   std::int32_t rollbackBase_ = 0;

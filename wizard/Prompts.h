@@ -55,6 +55,12 @@ constexpr TQuestion kNoRegistryRemoveAnyway{key::NoRegistryDialogText,
                                             key::NoRegistryDialogYes, key::NoRegistryDialogNo, true};
 // Remove the product now.
 constexpr TQuestion kConfirmRemoval{key::UnInstallDialogText, key::UnInstallDialogYes, key::UnInstallDialogNo, true};
+// Applications hold files the installation replaces: close them and go on (text worded with
+// their names; an unattended run follows /CLOSEAPPLICATIONS instead).
+constexpr TQuestion kCloseApplications{key::FilesInUseText, key::FilesInUseYes, key::FilesInUseNo, false};
+// Not closing them: check again (no: the installation is cancelled).
+constexpr TQuestion kCheckFilesInUseAgain{key::FilesInUseRetryText, key::FilesInUseRetryYes, key::FilesInUseRetryNo,
+                                          false};
 // Cancel the running installation (the one question asked under an empty caption).
 constexpr TQuestion kCancelInstall{key::CancelDialogText, key::CancelDialogYes, key::CancelDialogNo, false, ""};
 }  // namespace question

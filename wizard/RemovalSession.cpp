@@ -7,6 +7,8 @@
 #include "settings/DataFiles.h"
 #include "settings/MessageTable.h"
 #include "wizard/FailureNotice.h"
+#include "wizard/FilesInUseCheck.h"
+#include "common/PathParts.h"
 
 std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
   const std::int64_t n = recordLines <= 1 ? 1 : static_cast<std::int64_t>(recordLines);
@@ -50,6 +52,14 @@ bool TRemovalSession::Start(ISessionEvents& events) {
     log_.Line(e.RemovalAwaitsRestart() ? "removed; some files go at the next start" : "removed");
     events_->UndoDone();
   };
+  // Applications that hold files the removal takes: closed, or their files removed at the next
+  // start; or the removal is cancelled before anything is done.
+  TFilesInUseCheck filesInUse;
+  if (!filesInUse.Settle(FilesToRemove(record_, WithTrailingBackslash(state_.TargetDir)), prompts_,
+                         services_.MessageTable.get(), state_.Switches.silent, state_.Switches.closeApplications, log_)) {
+    state_.ExitCode = exitcode::kCancelled;
+    return false;
+  }
   if (state_.HandoffProcess != 0 && !state_.StartedFile.empty()) engine.LeaveInPlace(state_.StartedFile);
   log_.Line("remove: " + state_.TargetDir);
   engine.StartUninstall(state_.TargetDir, record_, Setting(key::KeyName));

@@ -57,7 +57,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // A word of a value that is a switch of its own: what a quote in the wrong place swallowed.
 bool IsSwitchWord(const std::string& word) {
   return IsNoCase(word, "/S") || IsNoCase(word, "/SILENT") || IsNoCase(word, "/NORESTART") ||
-         IsNoCase(word, "/ALLOWDOWNGRADE") ||
+         IsNoCase(word, "/ALLOWDOWNGRADE") || IsNoCase(word, "/CLOSEAPPLICATIONS") ||
          StartsWithNoCase(word, "/D=") || StartsWithNoCase(word, "/TYPE=") || StartsWithNoCase(word, "/SHORTCUTS=") ||
          StartsWithNoCase(word, "/LOG=");
 }
@@ -156,6 +156,8 @@ TSwitches ParseSwitches(const std::vector<std::string>& args, std::size_t first)
       s.noRestart = true;
     } else if (IsNoCase(arg, "/ALLOWDOWNGRADE")) {
       s.allowDowngrade = true;
+    } else if (IsNoCase(arg, "/CLOSEAPPLICATIONS")) {
+      s.closeApplications = true;
     } else if (StartsWithNoCase(arg, "/D=")) {
       // The system split an unquoted folder at its blanks: the pieces up to the next switch are
       // the rest of it.

@@ -10,6 +10,8 @@
 //   /NORESTART            never restart the system
 //   /ALLOWDOWNGRADE       install over a newer release of the product (without it an unattended
 //                         run ends with exitcode::kNewerInstalled and changes nothing)
+//   /CLOSEAPPLICATIONS    close the applications that hold files the installation replaces
+//                         (without it they stay open, and their files are replaced at the next start)
 //
 // Names ignore case. Anything else is refused (the run then ends with exitcode::kBadSwitch), and
 // so is a value that holds a switch word (" /S", " /LOG=...": switches swallowed by a quote) and
@@ -35,6 +37,7 @@ struct TSwitches {
   std::optional<std::string> logPath;           // /LOG=
   bool noRestart = false;
   bool allowDowngrade = false;                  // /ALLOWDOWNGRADE
+  bool closeApplications = false;               // /CLOSEAPPLICATIONS
   // Empty when every argument was understood; else the first one that was not, as given.
   std::string refused;
 };

@@ -14,8 +14,8 @@
 #  7. a quoted folder ending in a backslash, as typed in a script that cmd runs
 #     (/D="C:\Program Files\Quoted Tool\" /S /LOG=...), with and without a blank: no window, and
 #     exit code 0 only with the product installed there and the log where /LOG= named it.
-#  8. versions: 2.0.0 installed, then 1.0.0 unattended ends with 1638 and changes nothing, and with
-#     /ALLOWDOWNGRADE installs into the folder 2.0.0 lives in, no /D= given;
+#  8. versions: 1.0.0 into C:\Versions, then 2.0.0 without /D= lands there (DisplayVersion 2.0.0);
+#     1.0.0 again ends with 1638 and changes nothing; with /ALLOWDOWNGRADE it installs;
 #  9. an upgrade over a file that a running program holds open ends with 3010, the old file left
 #     as it is; after the prefix restarts (`wineboot -r`) the new one is in place, and the removal
 #     takes everything.
@@ -173,22 +173,27 @@ done
 
 # --- 8. Versions: an upgrade goes where the product is; a newer release is never replaced unasked --
 medium "$WINE_WORK/v2" 's/^ProductVersion=.*/ProductVersion=2.0.0\r/'
+printf 'release 2\r\n' >>"$WINE_WORK/v2/SampleApp/SampleApp.exe"
 display_version() {
   wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' /v DisplayVersion 2>/dev/null |
     tr -d '\r' | awk '$1 == "DisplayVersion" { print $3 }'
 }
-run_silent v2 "$WINE_WORK/v2" /S '/D=C:\Versions' '/LOG=C:\logs\v2.log' /TYPE=1
+run_silent v1 "$WINE_WORK/medium" /S '/D=C:\Versions' '/LOG=C:\logs\v1.log' /TYPE=1
+[ "$RUN_CODE" -eq 0 ] || fail "release 1.0.0 into C:\\Versions ended with $RUN_CODE: $(cat "$drive_c/logs/v1.log" 2>/dev/null)"
+run_silent v2 "$WINE_WORK/v2" /S '/LOG=C:\logs\v2.log' /TYPE=1
 [ "$RUN_CODE" -eq 0 ] || fail "release 2.0.0 ended with $RUN_CODE: $(cat "$drive_c/logs/v2.log" 2>/dev/null)"
 [ "$(display_version)" = "2.0.0" ] || fail "DisplayVersion after 2.0.0: $(display_version)"
-run_silent v1 "$WINE_WORK/medium" /S '/LOG=C:\logs\v1.log' /TYPE=1
-[ "$RUN_CODE" -eq $((1638 % 256)) ] || fail "1.0.0 over 2.0.0 ended with $RUN_CODE, not 1638: $(cat "$drive_c/logs/v1.log" 2>/dev/null)"
+cmp -s "$drive_c/Versions/SampleApp.exe" "$WINE_WORK/v2/SampleApp/SampleApp.exe" && [ ! -e "$drive_c/SampleApp" ] ||
+  fail "2.0.0 without /D= did not go into the folder 1.0.0 lives in: $(cat "$drive_c/logs/v2.log")"
+run_silent v1again "$WINE_WORK/medium" /S '/LOG=C:\logs\v1again.log' /TYPE=1
+[ "$RUN_CODE" -eq $((1638 % 256)) ] || fail "1.0.0 over 2.0.0 ended with $RUN_CODE, not 1638: $(cat "$drive_c/logs/v1again.log" 2>/dev/null)"
 [ "$(display_version)" = "2.0.0" ] || fail "the refused downgrade changed DisplayVersion to $(display_version)"
+cmp -s "$drive_c/Versions/SampleApp.exe" "$WINE_WORK/v2/SampleApp/SampleApp.exe" || fail "the refused downgrade changed a file"
 [ ! -e "$drive_c/SampleApp" ] || fail "the refused downgrade installed into the default folder"
 run_silent v1allowed "$WINE_WORK/medium" /S '/LOG=C:\logs\v1allowed.log' /TYPE=1 /ALLOWDOWNGRADE
 [ "$RUN_CODE" -eq 0 ] || fail "/ALLOWDOWNGRADE ended with $RUN_CODE: $(cat "$drive_c/logs/v1allowed.log" 2>/dev/null)"
 [ "$(display_version)" = "1.0.0" ] || fail "DisplayVersion after the allowed downgrade: $(display_version)"
-[ -f "$drive_c/Versions/UnInstall.exe" ] && [ ! -e "$drive_c/SampleApp" ] ||
-  fail "the downgrade did not go into the installed release's folder C:\\Versions"
+cmp -s "$drive_c/Versions/SampleApp.exe" "$examples/Product/SampleApp/SampleApp.exe" || fail "the allowed downgrade did not replace the file"
 wine_start "$WINE_WORK/versions-remove.out" cmd /c start /wait "" 'C:\Versions\UnInstall.exe' /S
 wine_expect_exit "$WINE_PID" 120 0 "the removal from C:\\Versions"
 

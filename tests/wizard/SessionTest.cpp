@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "tests/wizard/WizardFixture.h"
@@ -44,6 +45,10 @@ class InstallSessionTest : public WizardTest {
   }
   bool Seen(const char* what) const {
     return std::find(events.seen.begin(), events.seen.end(), what) != events.seen.end();
+  }
+  std::string ReadText(const std::string& path) const {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
   }
   std::unique_ptr<TInstallSession> session;
 };
@@ -126,6 +131,61 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndEndsTheRun) {
   }
 }
 
+// Before the copy: the applications that hold files this installation replaces are named and, as
+// answered, closed (and started again at the end when they registered for it), checked again, or
+// the installation is cancelled before anything is done. Unattended, only /CLOSEAPPLICATIONS
+// closes them.
+TEST_F(InstallSessionTest, ApplicationsHoldingFilesToReplaceAreClosedOnlyAsAnswered) {
+  const struct Case {
+    const char* name;
+    bool silent;
+    bool closeSwitch;
+    std::vector<bool> answers;
+    bool started;
+    std::size_t questions;
+    bool closed;
+  } cases[] = {
+      {"closed and started again", false, false, {true}, true, 1, true},
+      {"checked again, then closed", false, false, {false, true, true}, true, 3, true},
+      {"cancelled", false, false, {false, false}, false, 2, false},
+      {"unattended: left open", true, false, {}, true, 0, false},
+      {"unattended with /CLOSEAPPLICATIONS", true, true, {}, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("C/Apps/Tool/Bin/a.txt", std::string("old"));  // the earlier release's file
+    platform_.Switches().fileHolders = {{"C:\\Apps\\Tool\\Bin\\a.txt", {"Tool Viewer", 77, true}}};
+    prompts.questions.clear();
+    events.seen.clear();
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    ctx.State.Switches.silent = c.silent;
+    ctx.State.Switches.closeApplications = c.closeSwitch;
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    const std::size_t closedBefore = platform_.ClosedApplications().size();
+    const std::size_t restartedBefore = platform_.RestartedApplications().size();
+    EXPECT_EQ(session->Start(events), c.started);
+    EXPECT_EQ(prompts.questions.size(), c.questions);
+    if (!prompts.questions.empty()) EXPECT_NE(prompts.questions[0].find("Tool Viewer"), std::string::npos);
+    EXPECT_EQ(platform_.ClosedApplications().size() - closedBefore, c.closed ? 1u : 0u);
+    if (!c.started) {
+      EXPECT_EQ(ctx.State.ExitCode, exitcode::kCancelled);
+      EXPECT_EQ(ReadText("C:\\Apps\\Tool\\Bin\\a.txt"), "old");
+      continue;
+    }
+    RunWhile([&] { return !Seen("installed"); });
+    EXPECT_TRUE(session->Finish(nullptr));
+    EXPECT_EQ(platform_.RestartedApplications().size() - restartedBefore, c.closed ? 1u : 0u);
+    EXPECT_EQ(ReadText("C:\\Apps\\Tool\\Bin\\a.txt"), "aaaa");
+  }
+  // A first installation replaces nothing: nobody is asked.
+  std::filesystem::remove_all(HostPath("C:\\Apps"));
+  prompts.questions.clear();
+  ctx.State.Switches = TSwitches{};
+  session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  EXPECT_TRUE(session->Start(events));
+  EXPECT_TRUE(prompts.questions.empty());
+}
+
 TEST_F(InstallSessionTest, ATypeWithoutAListDoesNotStart) {
   ctx.State.InstallTypeIndex = 5;
   EXPECT_FALSE(session->Start(events));
@@ -169,6 +229,31 @@ TEST_F(RemovalSessionTest, RemovesWhatTheRecordNamesAndEndsDone) {
   EXPECT_EQ(ctx.State.ExitCode, 0);
   EXPECT_FALSE(Exists("C:\\App\\f0.txt"));
   EXPECT_FALSE(Exists("C:\\App\\f3.txt"));
+}
+
+// The removal asks the same question for the files it takes away (not for a file kept).
+TEST_F(RemovalSessionTest, ApplicationsHoldingFilesToRemoveAreNamedFirst) {
+  WriteFile("C/App/tool.exe", std::string("x"));
+  WriteFile("C/App/keep.ini", std::string("k"));
+  WriteFile("C/Setup/UnInstallData.dat", std::string("file,tool.exe,0\r\nfile,keep.ini,1\r\n"));
+  platform_.Switches().fileHolders = {{"C:\\App\\keep.ini", {"Editor", 5, false}},
+                                      {"C:\\App\\tool.exe", {"Tool", 6, false}}};
+  prompts.answers = {false, false};  // not closed, not checked again: cancelled
+  EXPECT_FALSE(session->Start(events));
+  ASSERT_EQ(prompts.questions.size(), 2u);
+  EXPECT_NE(prompts.questions[0].find("Tool"), std::string::npos);
+  EXPECT_EQ(prompts.questions[0].find("Editor"), std::string::npos);
+  EXPECT_EQ(ctx.State.ExitCode, exitcode::kCancelled);
+  EXPECT_TRUE(Exists("C:\\App\\tool.exe"));
+
+  prompts.questions.clear();
+  prompts.answers = {true};
+  session = std::make_unique<TRemovalSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  ASSERT_TRUE(session->Start(events));
+  EXPECT_EQ(platform_.ClosedApplications(), std::vector<std::string>{"Tool"});
+  for (int i = 0; i < 20 && session->Running(); ++i) session->RunBatch(0);
+  EXPECT_FALSE(Exists("C:\\App\\tool.exe"));
+  EXPECT_TRUE(Exists("C:\\App\\keep.ini"));
 }
 
 TEST_F(RemovalSessionTest, WithoutARecordNothingStartsAndTheRunFails) {

@@ -13,7 +13,7 @@ std::vector<std::string> Args(std::initializer_list<const char*> rest) {
 TEST(SwitchesTest, ReadsEverySwitchIgnoringCase) {
   const TSwitches s =
       ParseSwitches(Args({"/silent", "/d=C:\\Apps", "/Type=2", "/shortcuts=Desktop,ALLUSERS", "/log=C:\\t\\i.log", "/NoRestart",
-                          "/AllowDowngrade"}),
+                          "/AllowDowngrade", "/closeApplications"}),
                     1);
   EXPECT_EQ(s.refused, "");
   EXPECT_TRUE(s.silent);
@@ -27,6 +27,7 @@ TEST(SwitchesTest, ReadsEverySwitchIgnoringCase) {
   EXPECT_EQ(s.logPath.value_or("?"), "C:\\t\\i.log");
   EXPECT_TRUE(s.noRestart);
   EXPECT_TRUE(s.allowDowngrade);
+  EXPECT_TRUE(s.closeApplications);
 }
 
 TEST(SwitchesTest, NothingGivenLeavesTheSettingsInCharge) {
