@@ -72,6 +72,7 @@ const Release& TheRelease() {
     for (std::size_t i = 0; i < contents.size(); ++i) {
       TProductInput input;
       input.name = "Program\\File" + std::to_string(kSizes[i] / kMiB) + "MiB.bin";
+      input.size = contents[i].size();
       const Bytes* content = &contents[i];
       input.open = [content] { return std::make_unique<TMemoryStream>(*content); };
       inputs.push_back(std::move(input));

@@ -127,8 +127,8 @@ awk -v b="$bytes" -v t="$tar_bytes" -v p="$pack_ns" -v g="$gzip_ns" -v z="$zstd_
 # --- The product of a single-file release -----------------------------------------------------------
 # The same corpus as the product of a single-file release: the sample's settings, one more line in
 # the first install type for the corpus folder, the corpus on the medium (hard links, no copy).
-# Its rate beside gzip -6 (goal >= 2), its output against a build on one core (byte-identical), its
-# size beside gzip -6 and zstd -3 of the corpus's tar (printed, no goal).
+# Its rate beside gzip -6 (goal >= 2), its output against a build on one core (byte-identical, both
+# reproducible), its size beside gzip -6 and zstd -3 of the corpus's tar (printed, no goal).
 single="$work/single"
 rm -rf "$single"
 mkdir -p "$single/media/SampleApp"
@@ -143,9 +143,12 @@ single_build() {
 }
 single_build >/dev/null
 "$packtool" verify "$single/Single.exe" >/dev/null || { echo "pack_rate: the single-file release does not verify" >&2; exit 1; }
-taskset -c 0 "$packtool" build --program "$work/bare.exe" --data "$single" --single-file --media "$single/media" \
-  -o "$single/OneCore.exe" >/dev/null
-if cmp -s "$single/Single.exe" "$single/OneCore.exe"; then same="byte-identical"; else same="DIFFERENT"; fi
+# A build without SOURCE_DATE_EPOCH draws its salts at random, so the comparison with one core is
+# made between reproducible builds: all cores against one.
+SOURCE_DATE_EPOCH=1700000000 single_build AllCores >/dev/null
+SOURCE_DATE_EPOCH=1700000000 taskset -c 0 "$packtool" build --program "$work/bare.exe" --data "$single" --single-file \
+  --media "$single/media" -o "$single/OneCore.exe" >/dev/null
+if cmp -s "$single/AllCores.exe" "$single/OneCore.exe"; then same="byte-identical"; else same="DIFFERENT"; fi
 single_ns=$(fastest single_build)
 gzip -6 -c "$single/product.tar" >"$single/product.tar.gz"
 zstd -q -3 -T0 -c "$single/product.tar" >"$single/product.tar.zst"

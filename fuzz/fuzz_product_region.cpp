@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TProductInput input;
     input.name = kNames[in.U8() % (sizeof kNames / sizeof kNames[0])] + std::string(i, '_');
     contents.push_back(in.Bytes(in.U16()));
+    input.size = contents.back().size();
     inputs.push_back(std::move(input));
   }
   for (std::size_t i = 0; i < count; ++i) {

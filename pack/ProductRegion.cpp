@@ -223,11 +223,9 @@ TProductCatalog WriteProductRegion(TStream& out, const std::vector<TProductInput
   // Every file's size, and so its pieces, are known before anything is written.
   std::uint64_t pieces = 0;
   for (const TProductInput& input : files) {
-    const std::unique_ptr<TStream> stream = input.open();
-    if (!stream) throw EStreamError("The product file \"" + input.name + "\" could not be opened");
     TProductFile file;
     file.name = input.name;
-    file.size = static_cast<std::uint64_t>(stream->Size());
+    file.size = input.size;
     file.lastWrite = input.lastWrite;
     file.firstEntry = static_cast<std::uint32_t>(std::min<std::uint64_t>(pieces, 0xFFFFFFFFu));
     const std::uint64_t count = PieceCount(file.size, options.pieceSize);

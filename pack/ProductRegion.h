@@ -18,6 +18,7 @@ class TFilePack;
 // One product file to pack: its name as the catalogue keeps it, and how to read it.
 struct TProductInput {
   std::string name;
+  std::uint64_t size = 0;  // as listed: a file that reads at another size is refused
   std::uint64_t lastWrite = 0;
   // Opens the file for reading from its start; its Size() is the file's size.
   std::function<std::unique_ptr<TStream>()> open;

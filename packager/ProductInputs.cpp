@@ -18,7 +18,7 @@ std::vector<TProductInput> ProductInputs(const TProductListing& listing, std::ui
     auto open = [path] { return Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite); };
     const std::unique_ptr<TStream> file = open();  // one that cannot be read ends the build here
     sizes.push_back(static_cast<std::uint64_t>(file->Size()));
-    inputs.push_back({name, file->LastWriteTime(), open});
+    inputs.push_back({name, sizes.back(), file->LastWriteTime(), open});
   }
   if (const std::string problem = ProductLimitProblem(sizes, pieceSize); !problem.empty()) throw EStreamError(problem);
   return inputs;

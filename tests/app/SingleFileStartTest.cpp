@@ -23,7 +23,7 @@ class SingleFileStartTest : public SandboxTest {
     std::vector<TProductInput> inputs;
     for (const auto& file : product) {
       const Bytes bytes = file.second;
-      inputs.push_back({file.first, 0, [bytes] { return std::unique_ptr<TStream>(std::make_unique<TMemoryStream>(bytes)); }});
+      inputs.push_back({file.first, bytes.size(), 0, [bytes] { return std::unique_ptr<TStream>(std::make_unique<TMemoryStream>(bytes)); }});
     }
     std::shared_ptr<TStream> out = Platform().OpenFile(path, FileMode::Create, FileShare::Exclusive);
     out->Write(kImage.data(), kImage.size());

@@ -24,8 +24,8 @@ TPackedRelease PackMedium(const std::string& mediumRoot, const std::string& star
   std::vector<TProductInput> inputs;
   for (const std::string& name : MediumFiles(mediumRoot)) {
     const std::string full = mediumRoot + name;
-    const std::uint64_t time = Platform().OpenFile(full, FileMode::OpenRead, FileShare::DenyWrite)->LastWriteTime();
-    inputs.push_back({name, time, [full] { return Platform().OpenFile(full, FileMode::OpenRead, FileShare::DenyWrite); }});
+    const std::unique_ptr<TStream> file = Platform().OpenFile(full, FileMode::OpenRead, FileShare::DenyWrite);
+    inputs.push_back({name, static_cast<std::uint64_t>(file->Size()), file->LastWriteTime(), [full] { return Platform().OpenFile(full, FileMode::OpenRead, FileShare::DenyWrite); }});
   }
   TPackedRelease release;
   release.file = startedFile;

@@ -51,6 +51,7 @@ std::vector<TProductInput> AsInputs(const std::vector<InputFile>& files, std::ve
   for (std::size_t i = 0; i < files.size(); ++i) {
     TProductInput input;
     input.name = files[i].name;
+    input.size = files[i].content.size();
     input.lastWrite = 0x01DA000000000000ull + i;
     const Bytes* content = &files[i].content;
     input.open = [content, opens] {
@@ -243,12 +244,11 @@ TEST_F(ProductRegionTest, RefusalsComeBeforeAnythingIsWritten) {
 
 TEST_F(ProductRegionTest, AFileThatFailsOrChangesLeavesNothingBehind) {
   const auto files = Inputs();
-  // A file that grows between the count of pieces and its packing.
+  // A file that grew between its listing (which counted its pieces) and its packing.
   auto inputs = AsInputs(files);
-  int opened = 0;
   inputs[3].open = [&] {
     Bytes content = files[3].content;
-    if (opened++ > 0) content.push_back(0);
+    content.push_back(0);
     return std::make_unique<TMemoryStream>(content);
   };
   TMemoryStream out(kProgramImage);
