@@ -56,3 +56,14 @@ void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, co
     }
   });
 }
+
+bool LooksIncompressible(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSample = 8u << 10;
+  if (size < 2 * kSample) return false;  // a small entry is compressed and kept only if it shrank
+  std::vector<std::uint8_t> out;
+  out.reserve(4 * kSample);
+  TBlockCompressor compressor;
+  compressor.CompressBlocks(data, kSample, out);
+  compressor.CompressBlocks(data + (size / 2 & ~std::size_t{7}), kSample, out);
+  return out.size() >= 2 * kSample - 2 * kSample / 32;
+}

@@ -30,3 +30,8 @@ std::size_t CutIntoPieces(const std::uint8_t* data, std::size_t size, bool strea
 // its first jobs (a writer reads its next sources and writes its last outputs meanwhile).
 void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, const JobRunner& run,
                     const std::vector<std::function<void()>>& alongside = {});
+
+// Whether compressing data[0, size) is unlikely to make it smaller: samples of it (its start and,
+// for a large one, its middle) compressed together do not shrink by a thirty-second. Compressed
+// pictures, archives and media give no gain and cost the compressor as much as anything else.
+bool LooksIncompressible(const std::uint8_t* data, std::size_t size);

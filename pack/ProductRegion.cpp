@@ -257,6 +257,7 @@ TProductCatalog WriteProductRegion(TStream& out, const std::vector<TProductInput
     TFilePack pack(host, start);
     if (options.salt) pack.SetSalt(options.salt);
     pack.SetJobRunner(options.runner);
+    pack.SetStoreIncompressible(true);
 
     // Sources are opened in entry order, one at a time: a file is opened at its first piece and
     // held for the rest of them.

@@ -1,5 +1,6 @@
 // The product region of a single-file release: a pack (pack/uFilePack.h) of its own whose entries
-// are the pieces of the product files (pack/ProductCatalog.h), compressed and not scrambled, named
+// are the pieces of the product files (pack/ProductCatalog.h), not scrambled, compressed unless
+// compression would not make them smaller (pictures, archives: stored as they are), named
 // by the file's case-folded name and, from the second piece on, "|" and the piece number.
 #pragma once
 

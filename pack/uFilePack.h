@@ -76,6 +76,11 @@ class TFilePack {
   // How much input a writer holds at once (the sources of waiting small entries, or a window of a
   // large one; at least 64 KiB) and how much one job compresses. The output does not depend on them.
   void SetWorkSizes(std::size_t window, std::size_t job);
+  // Compressed entries that compression would not make smaller are stored as they are: one whose
+  // compressed bytes are no fewer than its own, and one whose samples do not shrink
+  // (LooksIncompressible) is not compressed at all. Off by default, which keeps the bytes that
+  // earlier writers gave.
+  void SetStoreIncompressible(bool on) { storeIncompressible_ = on; }
   // A writer's 256-byte salt, for output that a later build can reproduce byte for byte; only
   // before the first entry (std::logic_error after).
   void SetSalt(const std::uint8_t* salt);
@@ -156,6 +161,7 @@ class TFilePack {
   std::int64_t regionStart_ = 0;
   std::int64_t regionEnd_ = 0;
   bool writing_ = false;
+  bool storeIncompressible_ = false;
   bool indexLoaded_ = false;
   std::uint32_t headerKey_ = 0;
   std::uint8_t salt_[256] = {};

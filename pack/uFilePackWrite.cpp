@@ -23,6 +23,7 @@ struct Batch {
   struct Entry {
     std::size_t tag = 0;
     bool scramble = false;
+    bool compress = true;  // false: stored as it is, no pieces
     std::vector<std::uint8_t> bytes;
     std::size_t firstPiece = 0, pieces = 0;
     TFilePackEntry record;  // once written
@@ -35,11 +36,19 @@ struct Batch {
   void Cut(std::size_t pieceSize) {
     for (Entry& entry : entries) {
       entry.firstPiece = pieces.size();
-      CutIntoPieces(entry.bytes.data(), entry.bytes.size(), true, pieceSize, pieces);
+      if (entry.compress) CutIntoPieces(entry.bytes.data(), entry.bytes.size(), true, pieceSize, pieces);
       entry.pieces = pieces.size() - entry.firstPiece;
     }
   }
 };
+
+// Whether a large source's first bytes look incompressible; the source is left at its start.
+bool StartLooksIncompressible(TStream& in) {
+  std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::int64_t>(in.Size(), 16 << 10)));
+  in.ReadExact(start.data(), start.size());
+  in.Seek(0);
+  return LooksIncompressible(start.data(), start.size());
+}
 
 }  // namespace
 
@@ -90,7 +99,7 @@ void TFilePack::WriteEntries(const std::vector<std::string>& names, const std::f
       if (!compressIt || static_cast<std::size_t>(size) > window_) {
         held = &in;
         heldSize = static_cast<std::uint32_t>(size);
-        heldCompressed = compressIt;
+        heldCompressed = compressIt && !(storeIncompressible_ && StartLooksIncompressible(in));
         return;
       }
       Batch::Entry entry;
@@ -98,6 +107,7 @@ void TFilePack::WriteEntries(const std::vector<std::string>& names, const std::f
       entry.scramble = scramble;
       entry.bytes.resize(static_cast<std::size_t>(size));
       if (size) in.ReadExact(entry.bytes.data(), entry.bytes.size());
+      entry.compress = !(storeIncompressible_ && LooksIncompressible(entry.bytes.data(), entry.bytes.size()));
       batch.bytes += entry.bytes.size();
       batch.entries.push_back(std::move(entry));
     }
@@ -113,14 +123,21 @@ void TFilePack::WriteEntries(const std::vector<std::string>& names, const std::f
       const auto first = batch.pieces.begin() + static_cast<std::ptrdiff_t>(entry.firstPiece);
       const auto last = first + static_cast<std::ptrdiff_t>(entry.pieces);
       const std::size_t start = stored.size();
-      AppendStreamHeader(static_cast<std::uint32_t>(entry.bytes.size()), stored);
-      for (auto piece = first; piece != last; ++piece) stored.insert(stored.end(), piece->out.begin(), piece->out.end());
+      if (entry.compress) {
+        AppendStreamHeader(static_cast<std::uint32_t>(entry.bytes.size()), stored);
+        for (auto piece = first; piece != last; ++piece) stored.insert(stored.end(), piece->out.begin(), piece->out.end());
+        if (storeIncompressible_ && stored.size() - start >= entry.bytes.size()) {
+          stored.resize(start);
+          entry.compress = false;
+        }
+      }
+      if (!entry.compress) stored.insert(stored.end(), entry.bytes.begin(), entry.bytes.end());
       const std::uint32_t size = static_cast<std::uint32_t>(stored.size() - start);
       if (entry.scramble) ScrambleBlock(stored.data() + start, size, false, headerKey_);
       entry.record.dataOffset = position_ + static_cast<std::int64_t>(start);
       entry.record.storedSize = size;
       entry.record.payloadSize = static_cast<std::uint32_t>(entry.bytes.size());
-      entry.record.compressed = 1;
+      entry.record.compressed = entry.compress ? 1 : 0;
       entry.record.scrambled = entry.scramble ? 1 : 0;
       entry.record.checksum = BlockChecksum(stored.data() + start, size);
     }

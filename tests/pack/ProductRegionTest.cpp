@@ -142,9 +142,15 @@ TEST_F(ProductRegionTest, FilesReadBackByteForByteThroughTheCatalogue) {
   EXPECT_EQ(pack.Name(0), "setup\\readme.txt");
   EXPECT_EQ(pack.Name(2), "setup\\readme.txt|2");
   for (int i = 0; i < pack.EntryCount(); ++i) {
-    EXPECT_NE(pack.Entry(i).compressed, 0u);
-    EXPECT_EQ(pack.Entry(i).scrambled, 0u);
+    // A piece is compressed when that makes it smaller; noise, an empty file and a byte are not.
+    const TFilePackEntry& record = pack.Entry(i);
+    if (record.compressed) EXPECT_LT(record.storedSize, record.payloadSize) << pack.Name(i);
+    else EXPECT_EQ(record.storedSize, record.payloadSize) << pack.Name(i);
+    EXPECT_EQ(record.scrambled, 0u);
   }
+  EXPECT_NE(pack.Entry(pack.IndexOf("setup\\readme.txt|1")).compressed, 0u);
+  EXPECT_EQ(pack.Entry(pack.IndexOf("data\\noise.bin")).compressed, 0u);
+  EXPECT_EQ(pack.Entry(pack.IndexOf("data\\noise.bin|1")).compressed, 0u);
 
   TProductRegion region(host, regionEnd_, decoded);
   ASSERT_FALSE(region.OpenFailed());
@@ -155,6 +161,28 @@ TEST_F(ProductRegionTest, FilesReadBackByteForByteThroughTheCatalogue) {
       EXPECT_EQ(stream->Size(), static_cast<std::int64_t>(files[i].content.size()));
       EXPECT_EQ(ReadAll(*stream, chunk), files[i].content);
     }
+  }
+}
+
+// A piece larger than the writer's window is written as it is read; one whose first bytes do not
+// compress is stored, and its digest still covers every byte once (its start is read twice).
+TEST_F(ProductRegionTest, ALargeIncompressiblePieceIsStoredAndReadsBack) {
+  const std::vector<InputFile> files = {
+      {"Media\Movie.bin", testdata::Noise(5u << 20, 256, 7)},
+      {"Docs\Long.txt", testdata::Text(5u << 20, 8)},
+  };
+  TProductWriteOptions options = Options();
+  options.pieceSize = 6u << 20;
+  const auto host = Host(files, options);
+  TFilePack pack(host, kProgramImage.size(), regionEnd_);
+  ASSERT_EQ(pack.EntryCount(), 2);
+  EXPECT_EQ(pack.Entry(0).compressed, 0u);
+  EXPECT_NE(pack.Entry(1).compressed, 0u);
+  TProductRegion region(host, regionEnd_, catalog_);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].name);
+    EXPECT_EQ(catalog_.files[i].digest, TSha256::Of(files[i].content.data(), files[i].content.size()));
+    EXPECT_EQ(ReadAll(*region.Open(i), 1u << 20), files[i].content);
   }
 }
 
@@ -261,21 +289,26 @@ TEST_F(ProductRegionTest, AFileThatFailsOrChangesLeavesNothingBehind) {
 TEST_F(ProductRegionTest, DamageThrowsNamingTheFile) {
   const auto files = Inputs();
   constexpr std::size_t kDamaged = 4;  // Program\Big.bin, seven pieces
+  constexpr std::size_t kStored = 5;   // Data\Noise.bin, stored as it is
   const auto host = Host(files, Options());
   const Bytes original = host->Bytes();
   const TProductCatalog catalog = catalog_;
-  std::int64_t pieceAt = 0, pieceSize = 0;
+  std::int64_t pieceAt = 0, pieceSize = 0, storedAt = 0;
   {
     TFilePack pack(host, kProgramImage.size(), regionEnd_);
     const TFilePackEntry& third = pack.Entry(static_cast<int>(catalog.files[kDamaged].firstEntry + 2));
     pieceAt = pack.RegionStart() + third.dataOffset;
     pieceSize = third.storedSize;
+    const TFilePackEntry& stored = pack.Entry(static_cast<int>(catalog.files[kStored].firstEntry + 1));
+    ASSERT_EQ(stored.compressed, 0u);
+    storedAt = pack.RegionStart() + stored.dataOffset;
   }
   struct Case {
     const char* what;
     std::function<void(Bytes&)> bytes;
     std::function<void(TProductCatalog&)> edit;
     bool otherFilesRead;
+    std::size_t file = kDamaged;
   };
   const std::vector<Case> cases = {
       {"a flipped byte in a piece", [&](Bytes& b) { b[static_cast<std::size_t>(pieceAt + pieceSize / 2)] ^= 0x08; }, nullptr, true},
@@ -286,6 +319,8 @@ TEST_F(ProductRegionTest, DamageThrowsNamingTheFile) {
       {"the pieces of another file", nullptr, [](TProductCatalog& c) { c.files[kDamaged].firstEntry = 0; }, true},
       {"a digest that differs", nullptr, [](TProductCatalog& c) { c.files[kDamaged].digest[31] ^= 1; }, true},
       {"a size that differs", nullptr, [](TProductCatalog& c) { c.files[kDamaged].size -= 1; }, true},
+      {"a flipped byte in a stored piece", [&](Bytes& b) { b[static_cast<std::size_t>(storedAt + 100)] ^= 0x20; }, nullptr,
+       true, kStored},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -295,11 +330,11 @@ TEST_F(ProductRegionTest, DamageThrowsNamingTheFile) {
     if (test.edit) test.edit(edited);
     TProductRegion region(damaged, regionEnd_, edited);
     try {
-      auto stream = region.Open(kDamaged);
+      auto stream = region.Open(test.file);
       ReadAll(*stream, 5000);
       ADD_FAILURE() << "no damage found";
     } catch (const EProductDamaged& e) {
-      EXPECT_NE(std::string(e.what()).find("Program\\Big.bin"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(files[test.file].name), std::string::npos) << e.what();
     }
     if (test.otherFilesRead) {
       ASSERT_FALSE(region.OpenFailed());
