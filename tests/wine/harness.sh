@@ -30,6 +30,9 @@
 #   wait_last_line FILE LINE [SECONDS]  waits until LINE is FILE's last line
 #                                     (both ignore the CR that a program's text-mode output
 #                                     puts before each line feed)
+#   left_after_removal FOLDER         once FOLDER's UnInstall.exe is gone (the uninstaller's copy
+#                                     deletes it after the started process has ended; 10 s at
+#                                     most), what is left in FOLDER: "./a ./b " sorted, or nothing
 #   wine_shot NAME                    $SHOTS_DIR/NAME.png of the whole screen
 #   client_origin WINDOW              "X Y", where WINDOW's client area lies on the screen
 #   ink_rows PNG X Y WIDTH HEIGHT     for each row of that part of a screenshot, 1 when it holds
@@ -334,6 +337,14 @@ wait_last_line() {
   echo "last line of $file is not \"$line\" after ${seconds}s; it holds:" >&2
   cat "$file" >&2 2>/dev/null
   return 1
+}
+
+left_after_removal() {
+  for _ in $(seq 1 50); do
+    [ ! -e "$1/UnInstall.exe" ] && break
+    sleep 0.2
+  done
+  (cd "$1" 2>/dev/null && find . -mindepth 1 | sort | tr '\n' ' ') || true
 }
 
 wine_shot() {

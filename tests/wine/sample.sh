@@ -9,6 +9,8 @@
 #                                     the next button's caption and the texts that show each page
 #   build_installer DATA_PARENT OUT   the native packtool builds OUT from installer.exe and the
 #                                     Data\ tree in DATA_PARENT
+#   same_as_medium TARGET FILES...    each of FILES (paths under the sample's SampleApp folder)
+#                                     is in TARGET byte for byte with the medium's last-write time
 #   make_medium FOLDER [DATA_PARENT] [INSTALLER]
 #                                     FOLDER/Installer.exe (INSTALLER copied, or built from
 #                                     DATA_PARENT's tree, the sample's by default) and the sample
@@ -35,6 +37,16 @@ INSTALLED_TEXT="既にインストールされています。"
 build_installer() {
   "$packtool" build --program "$program" --data "$1" -o "$2" >"$WINE_WORK/packtool-build.log" 2>&1 ||
     fail "packtool build of $2: $(tail -n 5 "$WINE_WORK/packtool-build.log")"
+}
+
+same_as_medium() {
+  local target=$1 product="$examples/Product/SampleApp" f
+  shift
+  for f in "$@"; do
+    cmp -s "$product/$f" "$target/$f" || fail "$f is not installed byte for byte in $target"
+    [ "$(stat -c %Y "$product/$f")" = "$(stat -c %Y "$target/$f")" ] ||
+      fail "$f: last-write time $(stat -c %y "$target/$f"), the medium's $(stat -c %y "$product/$f")"
+  done
 }
 
 make_medium() {

@@ -5,7 +5,11 @@
 #  2. engine_probe, packed and signed the same way, installs a small product and writes
 #     UnInstall.exe from its signed file: that file names no certificate table, begins with the
 #     probe's own bytes (the header checksum aside), and a copy of it starts as the uninstaller and
-#     undoes the installation.
+#     undoes the installation;
+#  3. the sample as a single-file release (product inside Installer.exe), signed and copied alone
+#     into an empty folder, installs with /S: the trailer is found before the certificate table,
+#     the temporary copy reads the product from the signed file, every file lands byte for byte
+#     with its last-write time, the signed file is left as it was; `UnInstall.exe /S` removes it.
 # usage: signed_under_wine.sh WIN64_BUILD_DIR HOST_PACKTOOL [SHOTS_DIR]
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -90,4 +94,39 @@ timeout 120 wine "$work/uncopy.exe" undo 'C:\Program Files\KitSignedProbe' >"$wo
   fail "the uninstaller ended with status $?: $(cat "$work/undo.raw")"
 grep -qE '^undone=12\|' "$work/undo.raw" || fail "the uninstaller did not undo the record: $(cat "$work/undo.raw")"
 [ ! -e "$(hostpath 'C:\Program Files\KitSignedProbe')" ] || fail "the installed folder is still there"
+
+# --- 3. A signed single-file release, alone in its folder, installs unattended --------------------
+"$packtool" build --program "$program" --data "$examples" --single-file --media "$examples/Product" \
+  -o "$work/Single.exe" >"$work/single-build.log" 2>&1 || fail "single-file build: $(tail -n 5 "$work/single-build.log")"
+"$packtool" info "$work/Single.exe" >"$work/single-info.txt" || fail "packtool info of the single-file release"
+alone="$work/alone"
+mkdir -p "$alone"
+sign "$work/Single.exe" "$alone/Installer.exe"
+cp "$alone/Installer.exe" "$work/single.orig"
+[ "$(ls -A "$alone")" = "Installer.exe" ] || fail "the release folder holds more than Installer.exe: $(ls -A "$alone")"
+"$packtool" info "$alone/Installer.exe" >"$work/signed-info.txt" || fail "packtool info of the signed release: $(cat "$work/signed-info.txt")"
+grep -q '^signed: yes, certificate table at ' "$work/signed-info.txt" || fail "not signed: $(cat "$work/signed-info.txt")"
+grep -q '^trailer at: .*, before the certificate table$' "$work/signed-info.txt" ||
+  fail "the trailer is not found before the certificate table: $(cat "$work/signed-info.txt")"
+want=$(grep '^product: ' "$work/single-info.txt") || fail "the unsigned release names no product: $(cat "$work/single-info.txt")"
+grep -qxF "$want" "$work/signed-info.txt" || fail "the signed release does not list the product ($want): $(cat "$work/signed-info.txt")"
+"$packtool" verify "$alone/Installer.exe" >"$work/single-verify.log" 2>&1 ||
+  fail "the signed release does not verify: $(cat "$work/single-verify.log")"
+started=$(date +%s%N)
+wine_start "$work/single.out" cmd /c start /wait "" "$(winpath "$alone/Installer.exe")" /S '/D=C:\SignedSingle' \
+  '/LOG=C:\logs\signed-single.log' /TYPE=2
+wine_expect_exit "$WINE_PID" 300 0 "the signed single-file release"
+echo "signed single-file release of the sample: /S install in $((($(date +%s%N) - started) / 1000000)) ms" \
+  "from the start to the exit code"
+target=$(hostpath 'C:\SignedSingle')
+same_as_medium "$target" SampleApp.exe Settings.ini readme.txt Docs/manual.txt
+[ ! -e "$target/Docs/manual._pack" ] || fail "a pack part of the medium was installed"
+cmp -s "$alone/Installer.exe" "$work/single.orig" || fail "the run changed the signed release"
+[ "$(ls -A "$alone")" = "Installer.exe" ] || fail "the run left files beside the release: $(ls -A "$alone")"
+wine_start "$work/single-remove.out" cmd /c start /wait "" 'C:\SignedSingle\UnInstall.exe' /S '/LOG=C:\logs\signed-remove.log'
+wine_expect_exit "$WINE_PID" 120 0 "the silent removal of C:\\SignedSingle"
+left=$(left_after_removal "$target")
+[ "$left" = "./Settings.ini " ] || fail "the removal left more than the file marked to keep: $left"
+! wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp' >/dev/null 2>&1 ||
+  fail "the uninstall key is still there"
 echo "signed under Wine: OK"

@@ -17,24 +17,12 @@ use_packtool "$2"
 wine_setup
 
 drive_c="$WINEPREFIX/drive_c"
-product="$examples/Product/SampleApp"
 alone="$WINE_WORK/alone"
 mkdir -p "$alone"
 "$packtool" build --program "$program" --data "$examples" --single-file --media "$examples/Product" \
   -o "$alone/Installer.exe" >"$WINE_WORK/build.log" 2>&1 || fail "single-file build: $(tail -n 5 "$WINE_WORK/build.log")"
 [ "$(ls -A "$alone")" = "Installer.exe" ] || fail "the release folder holds more than Installer.exe: $(ls -A "$alone")"
 "$packtool" verify "$alone/Installer.exe" >"$WINE_WORK/verify.log" 2>&1 || fail "the release does not verify: $(cat "$WINE_WORK/verify.log")"
-
-# same_as_medium TARGET FILES...: each file installed byte for byte with the medium's last-write time.
-same_as_medium() {
-  local target=$1 f
-  shift
-  for f in "$@"; do
-    cmp -s "$product/$f" "$target/$f" || fail "$f is not installed byte for byte in $target"
-    [ "$(stat -c %Y "$product/$f")" = "$(stat -c %Y "$target/$f")" ] ||
-      fail "$f: last-write time $(stat -c %y "$target/$f"), the medium's $(stat -c %y "$product/$f")"
-  done
-}
 
 # no_product FILE WHAT: FILE carries none of the product's files.
 no_product() {
@@ -64,11 +52,7 @@ no_product "$target/UnInstall.exe" UnInstall.exe
 # --- 2. Removed -------------------------------------------------------------------------------
 wine_start "$WINE_WORK/remove.out" cmd /c start /wait "" 'C:\SampleApp\UnInstall.exe' /S '/LOG=C:\logs\remove.log'
 wine_expect_exit "$WINE_PID" 120 0 "the silent removal"
-for _ in $(seq 1 50); do
-  [ ! -e "$target/UnInstall.exe" ] && break
-  sleep 0.2
-done
-left=$(cd "$target" 2>/dev/null && find . -mindepth 1 | sort | tr '\n' ' ')
+left=$(left_after_removal "$target")
 [ "$left" = "./Settings.ini " ] || fail "the removal left more than the file marked to keep: $left"
 rm -rf "$target"
 
