@@ -127,6 +127,18 @@ std::size_t TPackEntryStream::Advance(std::uint8_t* out, std::size_t count) {
   const std::int64_t size = Size();
   try {
     while (done < count && position_ < size) {
+      if (blockPos_ == blockSize_ && !entry_.compressed && out) {
+        // A stored entry goes straight into the caller's buffer, with no window in between, in
+        // whole groups of the checksum and the scrambler but at its end.
+        const std::size_t left = static_cast<std::size_t>(size - position_);
+        const std::size_t n = count - done >= left ? left : (count - done) / 8 * 8;
+        if (n > 0) {
+          ReadWindow(out + done, n);
+          done += n;
+          position_ += static_cast<std::int64_t>(n);
+          continue;
+        }
+      }
       if (blockPos_ == blockSize_) NextBlock();
       const std::size_t n = std::min({count - done, blockSize_ - blockPos_, static_cast<std::size_t>(size - position_)});
       if (out) std::memcpy(out + done, block_ + blockPos_, n);

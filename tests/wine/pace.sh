@@ -245,16 +245,16 @@ print(total)
 PY
 }
 
-# _pace_silent LOG PROGRAM ARGS...: runs a Windows program through `start /wait`, fails unless it
-# ends with 0; _pace_taken is its wall time in ms, the start of the program included (as in the
-# times of xcopy and rmdir).
+# _pace_silent LOG PROGRAM ARGS...: runs a Windows program as `wine` starts it (which waits for it
+# and ends with its exit code), fails unless it ends with 0; _pace_taken is its wall time in ms, the
+# start of the program included, as in the times of xcopy and rmdir, which start the same way.
+# (`start /wait`, as a script on Windows waits, would add a cmd.exe and a start.exe to ours alone.)
 _pace_silent() {
   local log=$1 started rc=0
   shift
   sync
   started=$(_pace_now_ms)
-  wine_start "$log" cmd /c start /wait "" "$@"
-  wine_wait_exit "$WINE_PID" 900 || rc=$?
+  timeout 900 wine "$@" </dev/null >"$log" 2>&1 || rc=$?
   [ "$rc" -eq 0 ] || fail "pace: $* ended with $rc"
   _pace_taken=$(($(_pace_now_ms) - started))
 }
