@@ -57,13 +57,21 @@ void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, co
   });
 }
 
+bool SampleLooksIncompressible(const std::uint8_t* sample, std::size_t size) {
+  std::vector<std::uint8_t> out;
+  out.reserve(size + size / 8 + 512);
+  TBlockCompressor().CompressBlocks(sample, size, out);
+  return out.size() >= size - size / 32;
+}
+
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kSample = 8u << 10;
-  if (size < 2 * kSample) return false;  // a small entry is compressed and kept only if it shrank
-  std::vector<std::uint8_t> out;
-  out.reserve(4 * kSample);
-  TBlockCompressor compressor;
-  compressor.CompressBlocks(data, kSample, out);
-  compressor.CompressBlocks(data + (size / 2 & ~std::size_t{7}), kSample, out);
-  return out.size() >= 2 * kSample - 2 * kSample / 32;
+  // Below this the samples would cost a good part of compressing the entry itself: a smaller entry
+  // is compressed, and kept so only if it shrank.
+  constexpr std::size_t kSmallest = 128u << 10;
+  if (size < kSmallest) return false;
+  std::vector<std::uint8_t> sample(data, data + kSample);
+  const std::uint8_t* middle = data + (size / 2 & ~std::size_t{7});
+  sample.insert(sample.end(), middle, middle + kSample);
+  return SampleLooksIncompressible(sample.data(), sample.size());
 }

@@ -31,7 +31,10 @@ std::size_t CutIntoPieces(const std::uint8_t* data, std::size_t size, bool strea
 void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, const JobRunner& run,
                     const std::vector<std::function<void()>>& alongside = {});
 
-// Whether compressing data[0, size) is unlikely to make it smaller: samples of it (its start and,
-// for a large one, its middle) compressed together do not shrink by a thirty-second. Compressed
-// pictures, archives and media give no gain and cost the compressor as much as anything else.
+// Whether a sample of some data (a few KiB) does not shrink by a thirty-second when compressed.
+bool SampleLooksIncompressible(const std::uint8_t* sample, std::size_t size);
+// Whether compressing data[0, size) is unlikely to make it smaller: two samples of it (its start
+// and its middle) compressed together do not shrink by a thirty-second. Compressed pictures,
+// archives and media give no gain and cost the compressor as much as anything else. False for
+// data under 128 KiB, which is cheaper to compress whole than to sample.
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size);

@@ -136,6 +136,36 @@ TEST(PieceCompress, PiecesJoinedAreTheWholeStream) {
   }
 }
 
+// What the product's writer stores without compressing: noise of every byte value, sampled at its
+// start and middle; never anything small enough to compress whole, nor bytes that shrink.
+TEST(PieceCompress, OnlyLargeNoiseLooksIncompressible) {
+  const auto noise = testdata::Noise(1u << 20, 256, 21);
+  const auto text = testdata::Text(1u << 20, 22);
+  const auto program = testdata::Binary(1u << 20, 23);
+  auto noiseThenText = testdata::Noise(512u << 10, 256, 24);
+  const auto tail = testdata::Text(512u << 10, 25);
+  noiseThenText.insert(noiseThenText.end(), tail.begin(), tail.end());  // the middle sample is text
+  const struct {
+    const char* what;
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t size;
+    bool incompressible;
+  } cases[] = {
+      {"noise", noise, noise.size(), true},
+      {"noise just at the smallest size sampled", noise, 128u << 10, true},
+      {"noise below it", noise, (128u << 10) - 8, false},
+      {"text", text, text.size(), false},
+      {"program bytes", program, program.size(), false},
+      {"noise then text", noiseThenText, noiseThenText.size(), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(LooksIncompressible(test.bytes.data(), test.size), test.incompressible);
+  }
+  EXPECT_TRUE(SampleLooksIncompressible(noise.data(), 16u << 10));
+  EXPECT_FALSE(SampleLooksIncompressible(text.data(), 16u << 10));
+}
+
 TEST(Workers, EveryJobRunsOnceAndTheFirstFailureComesBack) {
   EXPECT_GE(ProcessorCount(), 1);
   for (const int workers : {0, 1, 3, 64}) {
