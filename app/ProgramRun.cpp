@@ -80,7 +80,7 @@ void TProgramRun::DetectRunMode() {
   s.InstallerPath = d.installerPath;
   s.InstallerFolder = d.installerFolder;
   s.RemoveCopyOnExit = d.removeCopyOnExit;
-  if (s.Mode == RunMode::Uninstaller) s.TargetDir = d.targetDir;
+  if (s.Mode == RunMode::Uninstaller) Context.ChooseDestination(d.targetDir);
   if (s.Mode == RunMode::Relaunch && s.Switches.refused.empty()) {
     // The copy gets the switches; a silent run waits for it and ends with its exit code, which is
     // what a deployment tool reads. A silent removal's copy hands the code over before it removes

@@ -37,10 +37,10 @@ int TUnattendedRun::Install() {
       log.Line("no install type " + std::to_string(*switches.type));
       return exitcode::kBadSwitch;
     }
-    s.InstallTypeIndex = *switches.type;
+    ctx_.ChooseType(*switches.type);
   }
-  if (switches.shortcuts) s.Shortcuts = *switches.shortcuts;
-  if (switches.folder) s.TargetDir = *switches.folder;
+  if (switches.shortcuts) ctx_.ChooseShortcuts(*switches.shortcuts);
+  if (switches.folder) ctx_.ChooseDestination(*switches.folder);
   // A silent run is the deployment's own acceptance of the licence, as for any silent installer.
   const std::string license = ctx_.Setting(key::LicenseFile);
   if (!license.empty()) log.Line("licence accepted: Data\\Share\\" + license);
@@ -116,5 +116,5 @@ void TUnattendedRun::HandOff(int code) {
     const record::Line parsed = record::ParseRecordLine(line);
     if (parsed.kind == record::Kind::Sub && parsed.fields.size() >= 2) engine.RemoveSubFolders(parsed.fields[1]);
   }
-  Platform().RemoveFolder(WithoutTrailingBackslash(s.TargetDir));
+  Platform().RemoveFolder(WithoutTrailingBackslash(ctx_.Choices().TargetDir));
 }

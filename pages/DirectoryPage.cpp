@@ -27,7 +27,7 @@ std::string DefaultDestination(PageContext& ctx) {
   return ctx.Expand(ctx.Setting(key::DirectorySettingDefDir), ExpandKind::Folders) + ctx.Setting(key::AutoAddDirectory);
 }
 
-void InitTargetDir(PageContext& ctx) { ctx.State.TargetDir = DefaultDestination(ctx); }
+void InitTargetDir(PageContext& ctx) { ctx.ChooseDestination(DefaultDestination(ctx)); }
 
 TDirectoryPage::TDirectoryPage(PageContext& ctx, TTabSheet& sheet)
     : sheet(sheet),
@@ -62,14 +62,14 @@ void TDirectoryPage::PageShow(TControl&) {
   resetButton.SetCaption(ctx_.Setting(key::ResetButton));
   frame.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySetting), ExpandKind::Common));
   explanation.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingText), ExpandKind::Common));
-  if (ctx_.State.TargetDir.empty()) ctx_.State.TargetDir = DefaultDestination(ctx_);
-  pathEdit.SetText(ctx_.State.TargetDir);
+  if (ctx_.Choices().TargetDir.empty()) ctx_.ChooseDestination(DefaultDestination(ctx_));
+  pathEdit.SetText(ctx_.Choices().TargetDir);
   PathEditChange(pathEdit);  // an unchanged text raises no change
   ctx_.ShowPictures(pictures::DirectorySetting, pictureBox);
 }
 
 void TDirectoryPage::PathEditChange(TControl&) {
-  ctx_.State.TargetDir = pathEdit.Text();
+  ctx_.ChooseDestination(pathEdit.Text());
   spaceText.SetCaption(ctx_.Expand(ctx_.Setting(key::DirectorySettingSpaceText), ExpandKind::FreeSpace));
 }
 
@@ -78,7 +78,7 @@ void TDirectoryPage::ChangeClick(TControl&) {
                                     ctx_.Setting(key::DirectoryDialogCancel), ctx_.Setting(key::DirectoryDialogSelectError)};
   const std::optional<std::string> chosen =
       ShowDirectoryDialog(&ctx_.Window(), texts, DialogStartFolder(pathEdit.Text(), ctx_.Setting(key::AutoAddDirectory)));
-  // Cancelling leaves the edit line and TargetDir as they are.
+  // Cancelling leaves the edit line and the chosen destination as they are.
   if (chosen) pathEdit.SetText(CollapseDoubleBackslash(*chosen + "\\" + ctx_.Setting(key::AutoAddDirectory)));
 }
 

@@ -36,5 +36,5 @@ class TDirectoryPage {
 // The configured destination: DirectorySettingDefDir with the folder placeholders expanded,
 // followed directly by AutoAddDirectory.
 std::string DefaultDestination(PageContext& ctx);
-// Start-up duty of the installer modes: TargetDir is the default destination.
+// Start-up duty of the installer modes: the default destination is chosen.
 void InitTargetDir(PageContext& ctx);

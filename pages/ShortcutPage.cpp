@@ -14,8 +14,8 @@ constexpr int kBoxStep = 24;
 }  // namespace
 
 void InitShortcutChoices(PageContext& ctx) {
-  ctx.State.Shortcuts = {ctx.SwitchSetting(key::ShortcutProgramsChecked), ctx.SwitchSetting(key::ShortcutDeskTopChecked),
-                         ctx.SwitchSetting(key::ShortcutStartupChecked), ctx.SwitchSetting(key::ShortcutAllUsersChecked)};
+  ctx.ChooseShortcuts({ctx.SwitchSetting(key::ShortcutProgramsChecked), ctx.SwitchSetting(key::ShortcutDeskTopChecked),
+                       ctx.SwitchSetting(key::ShortcutStartupChecked), ctx.SwitchSetting(key::ShortcutAllUsersChecked)});
 }
 
 TShortcutPage::TShortcutPage(PageContext& ctx, TTabSheet& sheet)
@@ -56,7 +56,7 @@ void TShortcutPage::PageShow(TControl&) {
   allUsersBox.SetCaption(ctx_.Setting(key::ShortcutAllUsersText));
   allUsersBox.SetVisible(ctx_.SwitchSetting(key::ShortcutAllUsersEnable));
 
-  const TShortcutChoices& chosen = ctx_.State.Shortcuts;
+  const TShortcutChoices& chosen = ctx_.Choices().Shortcuts;
   programsBox.SetChecked(chosen.programs);
   desktopBox.SetChecked(chosen.desktop);
   startupBox.SetChecked(chosen.startup);
@@ -66,7 +66,7 @@ void TShortcutPage::PageShow(TControl&) {
 bool TShortcutPage::LeavePage() {
   if (!WaitForMedium(ctx_)) return false;
   // Hidden boxes too: a choice the settings make but do not offer is still carried out.
-  ctx_.State.Shortcuts = {programsBox.Checked(), desktopBox.Checked(), startupBox.Checked(), allUsersBox.Checked()};
+  ctx_.ChooseShortcuts({programsBox.Checked(), desktopBox.Checked(), startupBox.Checked(), allUsersBox.Checked()});
   if (!IsMediumPresent(ctx_)) {
     ctx_.Prompts().Notice(ctx_.Setting(key::CDError));
     return false;

@@ -26,7 +26,7 @@ void LoadInstallTypeFigures(PageContext& ctx) {
 }
 
 void InitInstallType(PageContext& ctx) {
-  ctx.State.InstallTypeIndex = ctx.IntegerSetting(key::InstallTypeDefListIndex, 0);
+  ctx.ChooseType(ctx.IntegerSetting(key::InstallTypeDefListIndex, 0));
   // A skipped type page never shows: the later pages and an unattended run need the figures all
   // the same.
   LoadInstallTypeFigures(ctx);
@@ -62,26 +62,25 @@ void TTypePage::PageShow(TControl&) {
   for (const std::string& entry : SettingList(ctx_, key::InstallTypeList)) {
     typeList.AddItem(ctx_.Expand(entry, ExpandKind::Common));
   }
-  WizardState& s = ctx_.State;
   LoadInstallTypeFigures(ctx_);
 
   ctx_.ShowPictures(pictures::InstallType, pictureBox);
-  typeList.SetItemIndex(s.InstallTypeIndex);  // an index outside the entries selects nothing
+  typeList.SetItemIndex(ctx_.Choices().TypeIndex);  // an index outside the entries selects nothing
   TypeListChange(typeList);
 }
 
 void TTypePage::TypeListChange(TControl&) {
   if (typeList.ItemIndex() < 0) typeList.SetItemIndex(0);
-  WizardState& s = ctx_.State;
+  const WizardState& s = ctx_.State;
   // With no entries at all nothing can be chosen: the first type is meant.
-  s.InstallTypeIndex = std::max(typeList.ItemIndex(), 0);
-  const std::size_t i = static_cast<std::size_t>(s.InstallTypeIndex);
+  ctx_.ChooseType(std::max(typeList.ItemIndex(), 0));
+  const std::size_t i = static_cast<std::size_t>(ctx_.Choices().TypeIndex);
   description.SetCaption(i < s.InstallTypeHints.size() ? ctx_.Expand(s.InstallTypeHints[i], ExpandKind::NeededSpace) : "");
 }
 
 void TTypePage::NextClick(TControl&) {
   const int chosen = typeList.ItemIndex();
-  ctx_.State.InstallTypeIndex = chosen < 0 || chosen >= static_cast<int>(typeList.Items().size()) ? 0 : chosen;
+  ctx_.ChooseType(chosen < 0 || chosen >= static_cast<int>(typeList.Items().size()) ? 0 : chosen);
   if (!WaitForMedium(ctx_)) return;
   ctx_.Move(TMove::Next);
 }

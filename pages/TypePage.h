@@ -1,5 +1,6 @@
 // The install type page: a drop-down list of the product's configurations and the chosen one's
-// description, in which the space it needs can appear. The choice is InstallTypeIndex.
+// description, in which the space it needs can appear. The choice is the install type of the
+// run's choices (PageContext::ChooseType).
 #pragma once
 
 #include "forms/ListCtrls.h"

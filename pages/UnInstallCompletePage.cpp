@@ -34,6 +34,6 @@ TUnInstallCompletePage::TUnInstallCompletePage(PageContext& ctx, TTabSheet& shee
 }
 
 void TUnInstallCompletePage::ExitClick(TControl&) {
-  OpenNearestFolder(ctx_.State.TargetDir);
+  OpenNearestFolder(ctx_.Choices().TargetDir);
   ctx_.CloseQuietly();
 }

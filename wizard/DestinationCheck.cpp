@@ -20,21 +20,21 @@ std::int64_t PlusSpare(std::int64_t need, std::int64_t spare) {
 }  // namespace
 
 std::optional<int> CheckDestination(PageContext& ctx, IPrompts& prompts) {
-  std::string& target = ctx.State.TargetDir;
-  target = WithTrailingBackslash(target);
-  if (!IsDriveRootedPath(target)) {
+  ctx.ChooseDestination(WithTrailingBackslash(ctx.Choices().TargetDir));
+  if (!IsDriveRootedPath(ctx.Choices().TargetDir)) {
     // Never resolved against the current folder: a relaunched copy's is its private temporary one.
     prompts.Notice(ctx.Setting(key::ErrorDirector));
     return exitcode::kBadSwitch;
   }
-  target = Platform().FullPath(target);
+  ctx.ChooseDestination(Platform().FullPath(ctx.Choices().TargetDir));
+  const std::string& target = ctx.Choices().TargetDir;
 
   if (!ValidateTargetDir(target)) {
     prompts.Notice(ctx.Setting(key::ErrorDirector));
     return exitcode::kFailed;
   }
   const std::int64_t free = ctx.TargetFreeSpace();
-  const std::int64_t need = NeededBytes(ctx.State);
+  const std::int64_t need = NeededBytes(ctx.State, ctx.Choices());
   if (free < PlusSpare(need, kMinimumSpare)) {
     prompts.Notice(ctx.Setting(key::ErrorDiskSpace));
     return exitcode::kDiskFull;

@@ -35,8 +35,9 @@ std::int32_t UndoPercent(std::int32_t undoIndex, std::size_t recordLines, std::i
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(q * base / 100 + 1, 0, 100));
 }
 
-TInstallSession::TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log)
-    : state_(state), services_(services), prompts_(prompts), log_(log), events_(&noEvents_) {}
+TInstallSession::TInstallSession(WizardState& state, const TInstallChoices& choices, WizardServices& services, IPrompts& prompts,
+                                 TRunLog& log)
+    : state_(state), choices_(choices), services_(services), prompts_(prompts), log_(log), events_(&noEvents_) {}
 
 TInstallSession::~TInstallSession() {
   // The engine outlives its sessions only in tests; it must not call into a session that is gone.
@@ -56,7 +57,7 @@ std::string TInstallSession::Setting(const char* name) const {
 bool TInstallSession::Start(ISessionEvents& events) {
   events_ = &events;
   const auto list =
-      services_.MessageTable ? services_.MessageTable->ReadPackageBlock(state_.InstallTypeIndex) : std::nullopt;
+      services_.MessageTable ? services_.MessageTable->ReadPackageBlock(choices_.TypeIndex) : std::nullopt;
   if (!list) {
     prompts_.Notice(Setting(key::ErrorFileList), Setting(key::ErrorOK));
     state_.ExitCode = exitcode::kFailed;
@@ -65,8 +66,8 @@ bool TInstallSession::Start(ISessionEvents& events) {
   // The product lies in the started file (a single-file release) or beside it (the medium).
   const std::string source =
       services_.Product ? state_.InstallerPath : state_.InstallerFolder + Setting(key::SrcDirectory);
-  log_.Line("install: type " + std::to_string(state_.InstallTypeIndex) + " from " + source + " to " +
-            state_.TargetDir + Setting(key::DestDirectory));
+  log_.Line("install: type " + std::to_string(choices_.TypeIndex) + " from " + source + " to " +
+            choices_.TargetDir + Setting(key::DestDirectory));
   loggedRecordLines_ = 0;
   rollbackBase_ = 0;
   TInstall& engine = *services_.Engine;
@@ -89,12 +90,12 @@ bool TInstallSession::Start(ISessionEvents& events) {
                                                               : MakeMediumSource(source);
   // Applications that hold files this installation replaces: closed, or their files replaced at the
   // next start; or the installation is cancelled before anything is done.
-  if (!filesInUse_.Settle(FilesToReplace(*product, *list, WithTrailingBackslash(state_.TargetDir) + Setting(key::DestDirectory)), prompts_, services_.MessageTable.get(),
+  if (!filesInUse_.Settle(FilesToReplace(*product, *list, WithTrailingBackslash(choices_.TargetDir) + Setting(key::DestDirectory)), prompts_, services_.MessageTable.get(),
                           state_.Switches.silent, state_.Switches.closeApplications, log_)) {
     state_.ExitCode = exitcode::kCancelled;
     return false;
   }
-  engine.StartInstall(std::move(product), state_.TargetDir, *list, Setting(key::DestDirectory));
+  engine.StartInstall(std::move(product), choices_.TargetDir, *list, Setting(key::DestDirectory));
   state_.Progress = ProgressState::Running;
   return true;
 }
@@ -136,7 +137,7 @@ void TInstallSession::LogProgress() {
 void TInstallSession::NoteRollback() {
   const TInstall& engine = *services_.Engine;
   if (engine.State() != TInstall::Undoing || state_.Progress != ProgressState::Running) return;
-  rollbackBase_ = ReachedPercent(engine.BytesWritten(), NeededBytes(state_));
+  rollbackBase_ = ReachedPercent(engine.BytesWritten(), NeededBytes(state_, choices_));
   log_.Line("rollback: " + std::to_string(engine.RecordLines().size()) + " record lines to undo");
   state_.Progress = ProgressState::Cancelled;
   events_->RollbackBegun();
@@ -163,7 +164,7 @@ void TInstallSession::Cancel() {
   NoteRollback();
 }
 
-std::string TInstallSession::ProductFolder() const { return state_.TargetDir + Setting(key::DestDirectory); }
+std::string TInstallSession::ProductFolder() const { return choices_.TargetDir + Setting(key::DestDirectory); }
 
 bool TInstallSession::Undoing() const { return services_.Engine && services_.Engine->State() == TInstall::Undoing; }
 
@@ -172,7 +173,7 @@ const std::string& TInstallSession::CurrentName() const { return services_.Engin
 std::int32_t TInstallSession::Percent() const {
   const TInstall& engine = *services_.Engine;
   if (engine.State() == TInstall::Undoing) return UndoPercent(engine.UndoIndex(), engine.RecordLines().size(), rollbackBase_);
-  return InstallPercent(engine.BytesWritten(), NeededBytes(state_));
+  return InstallPercent(engine.BytesWritten(), NeededBytes(state_, choices_));
 }
 
 bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
@@ -194,7 +195,7 @@ bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   begin(key::InstallSetRegistry);
   const bool registryMade = WriteRegistryEntries(finish, record);
   begin(key::InstallSetShortcut);
-  const bool shortcutsMade = CreateShortcuts(finish, state_.Shortcuts, record);
+  const bool shortcutsMade = CreateShortcuts(finish, choices_.Shortcuts, record);
   for (std::size_t i = before; i < record.size(); ++i) log_.Line("recorded: " + record[i]);
   begin(key::InstallSetUnInstall);
   const TDataFiles dataFiles(services_.OwnPack.get(), state_.InstallerFolder);

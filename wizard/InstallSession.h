@@ -23,7 +23,7 @@
 
 class TInstallSession {
  public:
-  TInstallSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log);
+  TInstallSession(WizardState& state, const TInstallChoices& choices, WizardServices& services, IPrompts& prompts, TRunLog& log);
   ~TInstallSession();
   TInstallSession(const TInstallSession&) = delete;
   TInstallSession& operator=(const TInstallSession&) = delete;
@@ -69,6 +69,7 @@ class TInstallSession {
   std::int32_t AskForDisk(const std::string& request);
 
   WizardState& state_;
+  const TInstallChoices& choices_;  // owned by the run's context
   WizardServices& services_;
   IPrompts& prompts_;
   TRunLog& log_;

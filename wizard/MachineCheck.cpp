@@ -31,7 +31,7 @@ TMachineVerdict RegisteredAlready(PageContext& ctx) {
                         ctx.Setting(key::ProductVersion) + "\": " + OrderWords(s.InstalledOrder));
   // An upgrade or repair goes where the product lives, unless the command line named a folder.
   if (!installed.targetDir.empty() && !s.Switches.folder) {
-    s.TargetDir = installed.targetDir;
+    ctx.ChooseDestination(installed.targetDir);
     ctx.Services.Log.Line("destination: the installed release's folder " + installed.targetDir);
   }
   return s.InstalledOrder == TVersionOrder::Newer ? TMachineVerdict::NewerInstalled : TMachineVerdict::AlreadyInstalled;

@@ -68,18 +68,18 @@ std::unique_ptr<TMemoryStream> PageContext::LoadDataFile(const std::string& name
 std::string PageContext::Expand(const std::string& text, ExpandKind kind) {
   PlaceholderValues values;
   values.freeBytes = [this] { return TargetFreeSpace(); };
-  values.neededBytes = NeededBytes(State);
+  values.neededBytes = NeededBytes(State, choices_);
   values.applicationTitle = Application().Title();
   values.formCaption = Caption();
   values.destDirectory = Setting(key::DestDirectory);
-  values.targetDir = State.TargetDir;
+  values.targetDir = choices_.TargetDir;
   values.isVistaOrLater = State.IsVistaOrLater;
   values.productVersion = Setting(key::ProductVersion);
   values.installedVersion = State.InstalledVersion;
   return ExpandPlaceholders(text, kind, values);
 }
 
-std::int64_t PageContext::TargetFreeSpace() { return GetTargetFreeSpace(State.TargetDir, State.FreeSpaceCache); }
+std::int64_t PageContext::TargetFreeSpace() { return GetTargetFreeSpace(choices_.TargetDir, State.FreeSpaceCache); }
 
 void PageContext::ShowPictures(const TPictureRow& pictures, TPaintBox& box) {
   if (!Services.Bmpmanager) return;
@@ -140,12 +140,12 @@ IPrompts& PageContext::Prompts() {
 }
 
 TInstallSession& PageContext::Session() {
-  if (!Services.Session) Services.Session = std::make_unique<TInstallSession>(State, Services, Prompts(), Services.Log);
+  if (!Services.Session) Services.Session = std::make_unique<TInstallSession>(State, choices_, Services, Prompts(), Services.Log);
   return *Services.Session;
 }
 
 TRemovalSession& PageContext::Removal() {
-  if (!Services.Removal) Services.Removal = std::make_unique<TRemovalSession>(State, Services, Prompts(), Services.Log);
+  if (!Services.Removal) Services.Removal = std::make_unique<TRemovalSession>(State, choices_, Services, Prompts(), Services.Log);
   return *Services.Removal;
 }
 

@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/Stream.h"
 #include "settings/SettingKeys.h"
+#include "wizard/InstallChoices.h"
 #include "wizard/PageFlow.h"
 #include "wizard/RunLog.h"
 #include "wizard/WizardState.h"
@@ -87,6 +89,14 @@ class PageContext {
   WizardState State;
   WizardServices Services;
 
+  // --- The install choices -----------------------------------------------------------------------
+  // Read by everyone; changed only through these calls (the pages, the start-up, the machine check
+  // and the unattended run), so that one owner knows every change.
+  const TInstallChoices& Choices() const { return choices_; }
+  void ChooseType(std::int32_t index) { choices_.TypeIndex = index; }
+  void ChooseDestination(std::string folder) { choices_.TargetDir = std::move(folder); }
+  void ChooseShortcuts(const TShortcutChoices& shortcuts) { choices_.Shortcuts = shortcuts; }
+
   // --- Settings and data ---------------------------------------------------------------------
   // The value of a setting (empty before the settings are loaded). Callers name their keys by
   // the constants of settings/SettingKeys.h (key::ExitButton).
@@ -100,7 +110,7 @@ class PageContext {
 
   // A settings text with the placeholder groups of kind replaced by this machine's values.
   std::string Expand(const std::string& text, ExpandKind kind);
-  // The free bytes on the drive of TargetDir, asked once per drive.
+  // The free bytes on the drive of the chosen destination, asked once per drive.
   std::int64_t TargetFreeSpace();
 
   // --- Pictures ------------------------------------------------------------------------------------
@@ -153,4 +163,5 @@ class PageContext {
   TPageControl* pages_ = nullptr;
   TTimer* timer_ = nullptr;
   std::optional<std::string> caption_;  // set by the start-up from the settings
+  TInstallChoices choices_;
 };

@@ -16,8 +16,9 @@ std::int32_t RemovalPercent(std::int32_t undoIndex, std::size_t recordLines) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(a + 1, 0, 100));
 }
 
-TRemovalSession::TRemovalSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log)
-    : state_(state), services_(services), prompts_(prompts), log_(log), events_(&noEvents_) {}
+TRemovalSession::TRemovalSession(WizardState& state, const TInstallChoices& choices, WizardServices& services, IPrompts& prompts,
+                                 TRunLog& log)
+    : state_(state), choices_(choices), services_(services), prompts_(prompts), log_(log), events_(&noEvents_) {}
 
 TRemovalSession::~TRemovalSession() {
   if (TInstall* engine = services_.Engine.get()) {
@@ -55,14 +56,14 @@ bool TRemovalSession::Start(ISessionEvents& events) {
   // Applications that hold files the removal takes: closed, or their files removed at the next
   // start; or the removal is cancelled before anything is done.
   TFilesInUseCheck filesInUse;
-  if (!filesInUse.Settle(FilesToRemove(record_, WithTrailingBackslash(state_.TargetDir)), prompts_,
+  if (!filesInUse.Settle(FilesToRemove(record_, WithTrailingBackslash(choices_.TargetDir)), prompts_,
                          services_.MessageTable.get(), state_.Switches.silent, state_.Switches.closeApplications, log_)) {
     state_.ExitCode = exitcode::kCancelled;
     return false;
   }
   if (state_.HandoffProcess != 0 && !state_.StartedFile.empty()) engine.LeaveInPlace(state_.StartedFile);
-  log_.Line("remove: " + state_.TargetDir);
-  engine.StartUninstall(state_.TargetDir, record_, Setting(key::KeyName));
+  log_.Line("remove: " + choices_.TargetDir);
+  engine.StartUninstall(choices_.TargetDir, record_, Setting(key::KeyName));
   if (engine.State() == TInstall::Failed) {
     // Refused before anything went: the folder, or one above it, leads elsewhere.
     log_.Line("failed: " + FailureLogText(engine.Failure()));

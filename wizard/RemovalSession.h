@@ -18,13 +18,13 @@
 
 class TRemovalSession {
  public:
-  TRemovalSession(WizardState& state, WizardServices& services, IPrompts& prompts, TRunLog& log);
+  TRemovalSession(WizardState& state, const TInstallChoices& choices, WizardServices& services, IPrompts& prompts, TRunLog& log);
   ~TRemovalSession();
   TRemovalSession(const TRemovalSession&) = delete;
   TRemovalSession& operator=(const TRemovalSession&) = delete;
 
   // Reads the record, connects the engine to this session and events, and starts the removal of
-  // the product folder (State.TargetDir). False after the notice, with nothing removed and the
+  // the product folder (the chosen TargetDir). False after the notice, with nothing removed and the
   // exit code failed, when there is no record or the folder leads elsewhere (a link on the way).
   // The started UnInstall.exe of a silent removal's handoff is left in place for its own end.
   bool Start(ISessionEvents& events);
@@ -42,6 +42,7 @@ class TRemovalSession {
   std::string Setting(const char* name) const;
 
   WizardState& state_;
+  const TInstallChoices& choices_;  // owned by the run's context
   WizardServices& services_;
   IPrompts& prompts_;
   TRunLog& log_;

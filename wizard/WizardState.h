@@ -1,6 +1,8 @@
 // The state the run's front ends share (the wizard's pages, or the unattended run), and the numbers
 // they compare. The run owns one WizardState for its whole life (app/ProgramRun.h); each field says
-// which part of the program writes it. Everything starts zeroed.
+// which part of the program writes it. Everything starts zeroed. The install choices (type,
+// destination, shortcuts) are not here: the run's context owns them (wizard/InstallChoices.h,
+// wizard/PageContext.h) and only its Choose calls change them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "common/Version.h"
 #include "settings/Placeholders.h"
 #include "wizard/ExitCodes.h"
+#include "wizard/InstallChoices.h"
 #include "wizard/PageList.h"
 #include "wizard/Switches.h"
 
@@ -54,17 +57,12 @@ struct WizardState {
   std::string InstalledVersion;  // its DisplayVersion; empty when none is registered or it has none
   TVersionOrder InstalledOrder = TVersionOrder::Unknown;  // how it stands to this release
 
-  // --- Install type page (start-up sets the first index) -------------------------------------------
-  std::int32_t InstallTypeIndex = 0;
+  // --- Install type page: what it shows of each type ----------------------------------------------
   std::vector<std::int64_t> InstallTypeSizes;  // rebuilt at every show of the type page
   std::vector<std::string> InstallTypeHints;   // unexpanded, rebuilt with the sizes
 
-  // --- Destination page (start-up sets the default; the uninstaller's start-up its folder) ------
-  std::string TargetDir;
+  // --- Destination page ----------------------------------------------------------------------------
   ::FreeSpaceCache FreeSpaceCache;  // the destination drive's free space, asked once per drive
-
-  // --- Shortcut page (start-up sets them from the settings, or from /SHORTCUTS=) ---------------
-  TShortcutChoices Shortcuts;
 
   // --- Install and uninstall pages ----------------------------------------------------------------
   // Written by the installation and removal sessions only (wizard/InstallSession.h,
@@ -94,7 +92,7 @@ struct WizardState {
 };
 
 // The needed bytes of the chosen install type; 0 when the settings give no size for it.
-inline std::int64_t NeededBytes(const WizardState& s) {
-  if (s.InstallTypeIndex < 0 || static_cast<std::size_t>(s.InstallTypeIndex) >= s.InstallTypeSizes.size()) return 0;
-  return s.InstallTypeSizes[static_cast<std::size_t>(s.InstallTypeIndex)];
+inline std::int64_t NeededBytes(const WizardState& s, const TInstallChoices& c) {
+  if (c.TypeIndex < 0 || static_cast<std::size_t>(c.TypeIndex) >= s.InstallTypeSizes.size()) return 0;
+  return s.InstallTypeSizes[static_cast<std::size_t>(c.TypeIndex)];
 }

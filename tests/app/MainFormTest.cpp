@@ -178,7 +178,7 @@ TEST_F(MainFormTest, UninstallerCopyTakesItsTitlesAndTheInstalledFolder) {
   platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe", "-noselfkill"});
   TProgramRun& f = Start();
   EXPECT_EQ(f.State().Mode, RunMode::Uninstaller);
-  EXPECT_EQ(f.State().TargetDir, "C:\\App\\");
+  EXPECT_EQ(f.Context.Choices().TargetDir, "C:\\App\\");
   EXPECT_EQ(Application().Title(), "Sample Remover");
   EXPECT_EQ(f.Form()->Caption(), "Remove Sample");
   EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TUnInstallTopPage>().sheet);
@@ -253,7 +253,7 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
   WriteFile("C/Setup/Product/b.txt", std::string("b"));
   platform_.QueueAnswers({false});
   TProgramRun& f = Start();
-  f.State().TargetDir = "C:\\Apps\\";
+  f.Context.ChooseDestination("C:\\Apps\\");
   f.Context.ShowPage(kInstallTab);
 
   Answer({"no"});
@@ -280,7 +280,7 @@ TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestio
   for (int i = 0; i < 6; ++i) WriteFile("C/Setup/Product/f" + std::to_string(i) + ".txt", std::string("x"));
   platform_.QueueAnswers({false});
   TProgramRun& f = Start();
-  f.State().TargetDir = "C:\\Apps\\";
+  f.Context.ChooseDestination("C:\\Apps\\");
   f.Context.ShowPage(kInstallTab);
   const TInstall& engine = *f.Context.Services.Engine;
 

@@ -22,7 +22,7 @@ class CompletePageTest : public PageFixture {
     ctx->State.IsVistaOrLater = vistaOrLater;
     LoadSettings(settings);
     // The product folder C:\Apps\Tool\, as the destination page and DestDirectory give it.
-    ctx->State.TargetDir = "C:\\Apps\\";
+    ctx->ChooseDestination("C:\\Apps\\");
     TCompletePage& page = Build<TCompletePage>();
     Show(kCompleteTab);
     return page;

@@ -94,7 +94,7 @@ TEST_F(DirectoryPageTest, NextRunsTheChecksAndConfirmationsInOrder) {
     platform_.Switches().freeSpace['C'] = c.free;
     EXPECT_EQ(Next(c.text, c.answers), c.shown);
     EXPECT_EQ(Active(), c.page);
-    EXPECT_EQ(ctx->State.TargetDir, c.target);
+    EXPECT_EQ(ctx->Choices().TargetDir, c.target);
   }
   // The edit line keeps what was typed; only TargetDir is normalised.
   Next("C:\\a\\..\\b", {"no"});
@@ -106,7 +106,7 @@ TEST_F(DirectoryPageTest, MissingTextKeysSkipTheirQuestionsAndTheWizardMovesOn) 
   platform_.Switches().freeSpace['C'] = kNeed + 6 * kMiB;
   EXPECT_TRUE(Next("C:\\New\\Place", {}).empty());
   EXPECT_EQ(Active(), kShortcutTab);
-  EXPECT_EQ(ctx->State.TargetDir, "C:\\New\\Place\\");
+  EXPECT_EQ(ctx->Choices().TargetDir, "C:\\New\\Place\\");
 }
 
 TEST_F(DirectoryPageTest, TheSpaceTextFollowsTheTypedDriveAndMeasuresEachDriveOnce) {
@@ -121,7 +121,7 @@ TEST_F(DirectoryPageTest, TheSpaceTextFollowsTheTypedDriveAndMeasuresEachDriveOn
   driver.Edit("Edit1", "C:\\Two");
   EXPECT_EQ(page->spaceText.Caption(), "free " + FormatSpace(100 * kMiB, kMiB) + " need " + need);
   driver.Edit("Edit1", "E:\\Two");
-  EXPECT_EQ(ctx->State.TargetDir, "E:\\Two");
+  EXPECT_EQ(ctx->Choices().TargetDir, "E:\\Two");
   EXPECT_EQ(page->spaceText.Caption(), "free " + FormatSpace(200 * kMiB, kMiB) + " need " + need);
 }
 
@@ -130,11 +130,11 @@ TEST_F(DirectoryPageTest, ResetAsksAndRestoresTheDefaultAndBackLeadsToTheTypePag
   driver.Edit("Edit1", "C:\\Elsewhere");
   Answer({"no"});
   driver.Click("Button10");
-  EXPECT_EQ(ctx->State.TargetDir, "C:\\Elsewhere");
+  EXPECT_EQ(ctx->Choices().TargetDir, "C:\\Elsewhere");
   Answer({"yes"});
   driver.Click("Button10");
   EXPECT_EQ(page->pathEdit.Text(), "C:\\Apps\\Tool");
-  EXPECT_EQ(ctx->State.TargetDir, "C:\\Apps\\Tool");
+  EXPECT_EQ(ctx->Choices().TargetDir, "C:\\Apps\\Tool");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Reset?", "Reset?"}));
   driver.Click("Button3");
   EXPECT_EQ(Active(), kTypeTab);

@@ -71,8 +71,10 @@ class InstallPageTest : public PageFixture {
   void Start(const std::string& settings) {
     LoadSettings(settings);
     ctx->State.InstallTypeSizes = {10};
-    ctx->State.TargetDir = "C:\\Apps\\";
-    ctx->State.Shortcuts.programs = true;
+    ctx->ChooseDestination("C:\\Apps\\");
+    TShortcutChoices shortcuts;
+    shortcuts.programs = true;
+    ctx->ChooseShortcuts(shortcuts);
     page = &Build<TInstallPage>();
     AddEngine();
     Show(kShortcutTab);

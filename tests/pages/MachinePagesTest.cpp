@@ -92,13 +92,13 @@ TEST_F(MachinePagesTest, TheDuplicatePageSaysWhichReleaseIsInstalledAndNeverOffe
     ASSERT_TRUE(registry->OpenKey(key, true));
     registry->WriteString("DisplayVersion", c.installed);
     registry->WriteString("UninstallString", "\"C:\\Old\\Tool\\UnInstall.exe\"");
-    ctx->State.TargetDir = "C:\\Apps\\Sample";
+    ctx->ChooseDestination("C:\\Apps\\Sample");
     Show(kTopTab);
     driver.Click("Button1");
     ASSERT_EQ(Active(), kDuplicationTab);
     EXPECT_EQ(ctx->State.InstalledOrder, c.order);
     EXPECT_EQ(ctx->State.InstalledVersion, c.installed);
-    EXPECT_EQ(ctx->State.TargetDir, "C:\\Old");
+    EXPECT_EQ(ctx->Choices().TargetDir, "C:\\Old");
     EXPECT_EQ(page.text.Caption().substr(0, std::string(c.text).size()), c.text);
     EXPECT_EQ(page.nextButton.Visible(), c.order != TVersionOrder::Newer);
     // Hidden for a newer release; a click that reaches it all the same changes nothing.

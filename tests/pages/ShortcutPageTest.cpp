@@ -24,7 +24,7 @@ class ShortcutPageTest : public PageFixture {
     return {p.programsBox.Checked(), p.desktopBox.Checked(), p.startupBox.Checked(), p.allUsersBox.Checked()};
   }
   std::vector<bool> Flags() const {
-    const TShortcutChoices& s = ctx->State.Shortcuts;
+    const TShortcutChoices& s = ctx->Choices().Shortcuts;
     return {s.programs, s.desktop, s.startup, s.allUsers};
   }
 };
@@ -90,7 +90,7 @@ TEST_F(ShortcutPageTest, WithoutTheMediumThePromptsComeFirstAndThePageStaysUntil
   driver.Click("Button16");
   EXPECT_EQ(Active(), kInstallTab);
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Insert the disc", "Quit?", "Insert the disc"}));
-  EXPECT_FALSE(ctx->State.Shortcuts.desktop);
+  EXPECT_FALSE(ctx->Choices().Shortcuts.desktop);
   EXPECT_FALSE(Application().Terminated());
 }
 

@@ -49,7 +49,7 @@ TEST_F(TypePageTest, TheStartIndexPreselectsItsTypeOrTheFirstWhenOutsideTheList)
     TTypePage& page = Open(std::string(kThreeTypes) + "InstallTypeDefListIndex=" + c.defIndex + "\r\n");
     EXPECT_EQ(page.typeList.Items(), (std::vector<std::string>{"Small", "Medium", "Large"}));
     EXPECT_EQ(page.typeList.ItemIndex(), c.selected);
-    EXPECT_EQ(ctx->State.InstallTypeIndex, c.selected);
+    EXPECT_EQ(ctx->Choices().TypeIndex, c.selected);
     EXPECT_EQ(page.description.Caption(), c.description);
   }
 }
@@ -58,11 +58,11 @@ TEST_F(TypePageTest, SizesThatAreNoNumbersNeedNothingAndTheDescriptionFollowsThe
   TTypePage& page = Open(kThreeTypes);
   EXPECT_EQ(ctx->State.InstallTypeSizes, (std::vector<std::int64_t>{2 * kMiB, 0, 7 * kMiB}));
   driver.Choose("ComboBox1", 2);
-  EXPECT_EQ(ctx->State.InstallTypeIndex, 2);
-  EXPECT_EQ(NeededBytes(ctx->State), 7 * kMiB);
+  EXPECT_EQ(ctx->Choices().TypeIndex, 2);
+  EXPECT_EQ(NeededBytes(ctx->State, ctx->Choices()), 7 * kMiB);
   EXPECT_EQ(page.description.Caption(), Needs("Large", 7 * kMiB));
   driver.Choose("ComboBox1", 1);
-  EXPECT_EQ(NeededBytes(ctx->State), 0);
+  EXPECT_EQ(NeededBytes(ctx->State, ctx->Choices()), 0);
   EXPECT_EQ(page.description.Caption(), Needs("Medium", 0));
 
   // Leaving and coming back keeps the choice.
@@ -79,21 +79,21 @@ TEST_F(TypePageTest, FewerSizesAndHintsThanTypesLeaveTheLaterTypesWithoutSizeOrD
       "InstallTypeHint=Small one\r\n");
   EXPECT_EQ(page.description.Caption(), "Small one");
   driver.Choose("ComboBox1", 2);
-  EXPECT_EQ(ctx->State.InstallTypeIndex, 2);
-  EXPECT_EQ(NeededBytes(ctx->State), 0);
+  EXPECT_EQ(ctx->Choices().TypeIndex, 2);
+  EXPECT_EQ(NeededBytes(ctx->State, ctx->Choices()), 0);
   EXPECT_EQ(page.description.Caption(), "");
   driver.Click("Button6");
   EXPECT_EQ(Active(), kDirectoryTab);
-  EXPECT_EQ(ctx->State.InstallTypeIndex, 2);
+  EXPECT_EQ(ctx->Choices().TypeIndex, 2);
 }
 
 TEST_F(TypePageTest, WithoutAnyTypeTheFirstIsMeantAndNextStillMovesOn) {
   TTypePage& page = Open("InstallTypeDefListIndex=2\r\n");
   EXPECT_TRUE(page.typeList.Items().empty());
-  EXPECT_EQ(ctx->State.InstallTypeIndex, 0);
+  EXPECT_EQ(ctx->Choices().TypeIndex, 0);
   EXPECT_EQ(page.description.Caption(), "");
   driver.Click("Button6");
-  EXPECT_EQ(ctx->State.InstallTypeIndex, 0);
+  EXPECT_EQ(ctx->Choices().TypeIndex, 0);
   EXPECT_EQ(Active(), kDirectoryTab);
 }
 

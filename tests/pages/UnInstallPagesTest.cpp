@@ -30,7 +30,7 @@ class UnInstallPagesTest : public PageFixture {
     PageFixture::SetUp();
     ctx->State.Mode = RunMode::Uninstaller;
     LoadSettings(kSettings);
-    ctx->State.TargetDir = "C:\\App\\";
+    ctx->ChooseDestination("C:\\App\\");
   }
   // A record of n file lines beside the program, each of a file in C:\App.
   void WriteRecord(int n) {

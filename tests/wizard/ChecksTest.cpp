@@ -81,7 +81,7 @@ TEST_F(DestinationCheckTest, RefusesOrAsksInTheWizardsOrderWithTheExitCodeOfEach
                  "MakeDirectoryDialogText=Make it?\r\nInstallTypeSize=1048576\r\n");
     ctx.State.InstallTypeSizes = {kMiB};
     ctx.State.FreeSpaceCache = {};
-    ctx.State.TargetDir = c.target;
+    ctx.ChooseDestination(c.target);
     platform_.Switches().freeSpace['C'] = c.free;
     prompts = TScriptedPrompts{};
     prompts.answers = c.answers;

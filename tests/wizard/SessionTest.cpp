@@ -31,8 +31,8 @@ class InstallSessionTest : public WizardTest {
     LoadSettings(kSettings);
     WriteFile("C/Setup/Product/Bin/a.txt", std::string("aaaa"));
     WriteFile("C/Setup/Product/Bin/b.txt", std::string("bbbbbb"));
-    ctx.State.TargetDir = "C:\\Apps\\";
-    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    ctx.ChooseDestination("C:\\Apps\\");
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
   }
   // Batches of one step while the session runs, until stop says so; the percentages after each.
   std::vector<int> RunWhile(const std::function<bool()>& more) {
@@ -61,7 +61,9 @@ TEST_F(InstallSessionTest, RunsToItsEndTellsItAndFinishesRemovable) {
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
   EXPECT_GE(shown.front(), 1);
 
-  ctx.State.Shortcuts.programs = true;  // the choice as one type, from the page or the switches
+  TShortcutChoices shortcuts;
+  shortcuts.programs = true;
+  ctx.ChooseShortcuts(shortcuts);  // the choice as one type, from the page or the switches
   std::vector<std::string> phases;
   EXPECT_TRUE(session->Finish([&](const char* key) { phases.push_back(key); }));
   EXPECT_EQ(phases, (std::vector<std::string>{"InstallSetRegistry", "InstallSetShortcut", "InstallSetUnInstall"}));
@@ -109,14 +111,14 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
     events.seen.clear();
     prompts.notices.clear();
     prompts.questions.clear();
     ctx.State = WizardState{};
     ctx.State.InstallerFolder = "C:\\Setup\\";
-    ctx.State.TargetDir = "C:\\Apps\\";
-    ctx.State.InstallTypeIndex = c.type;
+    ctx.ChooseDestination("C:\\Apps\\");
+    ctx.ChooseType(c.type);
     ctx.State.Switches.silent = c.silent;
     c.arrange();
     ASSERT_TRUE(session->Start(events));
@@ -160,7 +162,7 @@ TEST_F(InstallSessionTest, ApplicationsHoldingFilesToReplaceAreClosedOnlyAsAnswe
     prompts.answers.assign(c.answers.begin(), c.answers.end());
     ctx.State.Switches.silent = c.silent;
     ctx.State.Switches.closeApplications = c.closeSwitch;
-    session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    session = std::make_unique<TInstallSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
     const std::size_t closedBefore = platform_.ClosedApplications().size();
     const std::size_t restartedBefore = platform_.RestartedApplications().size();
     EXPECT_EQ(session->Start(events), c.started);
@@ -181,13 +183,13 @@ TEST_F(InstallSessionTest, ApplicationsHoldingFilesToReplaceAreClosedOnlyAsAnswe
   std::filesystem::remove_all(HostPath("C:\\Apps"));
   prompts.questions.clear();
   ctx.State.Switches = TSwitches{};
-  session = std::make_unique<TInstallSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  session = std::make_unique<TInstallSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
   EXPECT_TRUE(session->Start(events));
   EXPECT_TRUE(prompts.questions.empty());
 }
 
 TEST_F(InstallSessionTest, ATypeWithoutAListDoesNotStart) {
-  ctx.State.InstallTypeIndex = 5;
+  ctx.ChooseType(5);
   EXPECT_FALSE(session->Start(events));
   EXPECT_EQ(prompts.notices, std::vector<std::string>{"No list"});
   EXPECT_EQ(ctx.State.ExitCode, 1603);
@@ -200,8 +202,8 @@ class RemovalSessionTest : public WizardTest {
     WizardTest::SetUp();
     LoadSettings(kSettings);
     ctx.State.Mode = RunMode::Uninstaller;
-    ctx.State.TargetDir = "C:\\App\\";
-    session = std::make_unique<TRemovalSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+    ctx.ChooseDestination("C:\\App\\");
+    session = std::make_unique<TRemovalSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
   }
   std::unique_ptr<TRemovalSession> session;
 };
@@ -248,7 +250,7 @@ TEST_F(RemovalSessionTest, ApplicationsHoldingFilesToRemoveAreNamedFirst) {
 
   prompts.questions.clear();
   prompts.answers = {true};
-  session = std::make_unique<TRemovalSession>(ctx.State, ctx.Services, prompts, ctx.Services.Log);
+  session = std::make_unique<TRemovalSession>(ctx.State, ctx.Choices(), ctx.Services, prompts, ctx.Services.Log);
   ASSERT_TRUE(session->Start(events));
   EXPECT_EQ(platform_.ClosedApplications(), std::vector<std::string>{"Tool"});
   for (int i = 0; i < 20 && session->Running(); ++i) session->RunBatch(0);
