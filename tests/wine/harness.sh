@@ -24,6 +24,8 @@
 #   control WINDOW CLASS TEXT         the hwnd of WINDOW's visible control of CLASS showing TEXT
 #   text_with WINDOW CLASS PART       the text of its visible control of CLASS whose text holds PART
 #   click WINDOW CAPTION              clicks WINDOW's visible button CAPTION; fails without one
+#   tick WINDOW CAPTION               the tick of WINDOW's visible check box CAPTION: "checked" or
+#                                     "unchecked" (nothing without such a box)
 #   wait_text WINDOW CLASS PART       waits until a visible control of CLASS shows PART; fails after 30 s
 #   has_control FIELD=VALUE...        whether a control of a `ui list` on stdin matches the fields
 #   wait_line FILE LINE [SECONDS]     waits until FILE holds exactly LINE as a whole line
@@ -285,6 +287,10 @@ click() {
   h=$(control "$1" Button "$2")
   [ -n "$h" ] || fail "no button $2: $(ui list "$1")"
   ui click "$h"
+}
+
+tick() {
+  ui list "$1" | T=$2 awk -F'\t' '$2 == "Button" && $4 ~ /^visible/ && $6 == ENVIRON["T"] { n = split($4, s, ","); print s[n]; exit }'
 }
 
 wait_text() {

@@ -15,6 +15,8 @@
 #                                     FOLDER/Installer.exe (INSTALLER copied, or built from
 #                                     DATA_PARENT's tree, the sample's by default) and the sample
 #                                     product beside it in FOLDER/SampleApp
+#   medium FOLDER [SETTINGS_SED]      make_medium from a copy of the sample's Data\ tree whose
+#                                     settings (Shift-JIS, CR LF) the sed expression edits in place
 #   question TITLE                    the hwnd of the program's dialog titled TITLE, once it shows
 #   answer TITLE BUTTON [SHOT]        waits for that dialog, takes the screenshot SHOT, presses
 #                                     BUTTON and waits until the dialog is gone
@@ -58,6 +60,14 @@ make_medium() {
     build_installer "$data" "$folder/Installer.exe"
   fi
   cp -r "$examples/Product/SampleApp" "$folder/SampleApp"
+}
+
+medium() {
+  local data="$WINE_WORK/data-$(basename "$1")"
+  mkdir -p "$data"
+  cp -r "$examples/Data" "$data/Data"
+  [ -n "${2:-}" ] && sed -i "$2" "$data/Data/Share/MessageData.dat"
+  make_medium "$1" "$data"
 }
 
 # The program's own dialogs are forms of the form library: a system message box with the same

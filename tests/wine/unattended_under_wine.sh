@@ -30,16 +30,6 @@ wine_setup
 
 drive_c="$WINEPREFIX/drive_c"
 
-# medium FOLDER [SETTINGS_SED]: a medium of the sample whose settings are edited by the sed
-# expression.
-medium() {
-  local data="$WINE_WORK/data-$(basename "$1")"
-  mkdir -p "$data"
-  cp -r "$examples/Data" "$data/Data"
-  [ -n "${2:-}" ] && sed -i "$2" "$data/Data/Share/MessageData.dat"
-  make_medium "$1" "$data"
-}
-
 # run_silent NAME MEDIUM SWITCHES...: starts the medium's Installer.exe through `start /wait` and,
 # while it runs, looks for any window of the installer; sets RUN_CODE (modulo 256) and RUN_MS.
 run_silent() {

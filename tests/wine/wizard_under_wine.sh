@@ -32,8 +32,6 @@ wine_setup
 KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\SampleApp'
 
 visible_of_class() { ui list "$1" | C=$2 awk -F'\t' '$2 == ENVIRON["C"] && $4 ~ /^visible/ { print $1 }'; }
-# tick STATE: the tick of a visible check box with this caption, "checked" or "unchecked".
-tick() { ui list "$main" | T=$1 awk -F'\t' '$2 == "Button" && $4 ~ /^visible/ && $6 == ENVIRON["T"] { n = split($4, s, ","); print s[n]; exit }'; }
 DESKTOP_BOX="デスクトップにショートカットを作る"
 
 # --- 1. The medium --------------------------------------------------------------------------
@@ -80,16 +78,16 @@ on_page() {
       done
       [ -z "$(control "$main" Button "スタートアップに登録する")" ] || fail "the start-up box is offered"
       wine_shot 07-shortcuts
-      [ "$(tick "$DESKTOP_BOX")" = checked ] || fail "the desktop box is not preset: $(ui list "$main")"
+      [ "$(tick "$main" "$DESKTOP_BOX")" = checked ] || fail "the desktop box is not preset: $(ui list "$main")"
       click "$main" "$DESKTOP_BOX"
-      [ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "the desktop box did not untick"
+      [ "$(tick "$main" "$DESKTOP_BOX")" = unchecked ] || fail "the desktop box did not untick"
       click "$main" "戻る(B)"
       wait_text "$main" Static "$DESTINATION_TEXT"
       click "$main" "$NEXT"
       answer "$APP" "はい(Y)"
       wait_text "$main" Static "$SHORTCUTS_TEXT"
       # Back and forth keeps the user's ticks.
-      [ "$(tick "$DESKTOP_BOX")" = unchecked ] || fail "going back and forth lost the desktop choice"
+      [ "$(tick "$main" "$DESKTOP_BOX")" = unchecked ] || fail "going back and forth lost the desktop choice"
       ;;
   esac
 }
