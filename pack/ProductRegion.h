@@ -56,7 +56,11 @@ class TProductRegion {
   // regionEnd: where the settings pack starts in host (the region is [regionEnd - regionSize,
   // regionEnd)). host is read through the shared stream only (positions are sought before each
   // read). A region that is not a pack, or lies outside host, sets OpenFailed.
-  TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog);
+  // hashing: where the digest of a large file is worked out while the reader goes on with the
+  // bytes (StartInBackground, platform/Workers.h); without it, on the reading thread as it reads.
+  // Either way the digest is compared before the read that reaches the end returns.
+  TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog,
+                 BackgroundStarter hashing = BackgroundStarter());
   ~TProductRegion();
   TProductRegion(const TProductRegion&) = delete;
   TProductRegion& operator=(const TProductRegion&) = delete;
@@ -75,5 +79,6 @@ class TProductRegion {
   std::shared_ptr<TStream> host_;
   TProductCatalog catalog_;
   std::unique_ptr<TFilePack> pack_;
+  BackgroundStarter hashing_;
   bool openFailed_ = false;
 };
