@@ -83,22 +83,6 @@ class TRegKey {
   HKEY key_ = nullptr;
 };
 
-// COM on this thread for as long as the object lives: a balanced CoInitializeEx (single-threaded
-// apartment). It costs nothing when the thread has COM already (the window backend's); a thread
-// that has it in the other model keeps it, and the calls made in it still work.
-class TComApartment {
- public:
-  TComApartment() : ours_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~TComApartment() {
-    if (ours_) CoUninitialize();
-  }
-  TComApartment(const TComApartment&) = delete;
-  TComApartment& operator=(const TComApartment&) = delete;
-
- private:
-  bool ours_;
-};
-
 // Owns one reference to a COM interface.
 template <typename T>
 class TComPtr {

@@ -16,9 +16,7 @@ namespace {
 constexpr int kLinkTextSize = 1024;
 
 // The shell's link object with the two interfaces every use needs; empty when it cannot be had.
-// It brings its own COM: an unattended run never starts the window backend, which would.
 struct TShellLink {
-  TComApartment com;  // first, so that it ends after the interfaces are released
   TComPtr<IShellLinkW> link;
   TComPtr<IPersistFile> file;
 
