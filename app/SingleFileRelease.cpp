@@ -7,7 +7,6 @@
 #include "pack/ProductRegion.h"
 #include "pack/uFilePack.h"
 #include "platform/Platform.h"
-#include "platform/Workers.h"
 
 namespace {
 
@@ -82,9 +81,7 @@ std::shared_ptr<TProductRegion> OpenStartedRelease(const std::string& startedFil
         !SameRange(*started, trailer.packStart, ownImage, ownPackStart, packSize)) {
       return nullptr;
     }
-    // The digest of a large file is worked out on another processor while its bytes are written.
-    auto region = std::make_shared<TProductRegion>(std::move(started), trailer.packStart, std::move(catalog),
-                                                   StartInBackground);
+    auto region = std::make_shared<TProductRegion>(std::move(started), trailer.packStart, std::move(catalog));
     if (region->OpenFailed()) return nullptr;
     return region;
   } catch (const EStreamError&) {

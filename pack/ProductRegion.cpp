@@ -86,15 +86,14 @@ class TProductFileStream final : public TStream {
  public:
   TProductFileStream(std::shared_ptr<TStream> host, std::int64_t regionStart, std::int64_t regionEnd,
                      std::uint32_t headerKey, const TProductFile& file, std::vector<TFilePackEntry> pieces,
-                     std::vector<std::string> pieceNames, const BackgroundStarter& hashing)
+                     std::vector<std::string> pieceNames)
       : host_(std::move(host)),
         regionStart_(regionStart),
         regionEnd_(regionEnd),
         headerKey_(headerKey),
         file_(file),
         pieces_(std::move(pieces)),
-        pieceNames_(std::move(pieceNames)),
-        hashing_(file.size > kHashBatch ? hashing : BackgroundStarter()) {}
+        pieceNames_(std::move(pieceNames)) {}
 
   std::int64_t Size() const override { return static_cast<std::int64_t>(file_.size); }
   std::int64_t Position() const override { return position_; }
@@ -142,8 +141,6 @@ class TProductFileStream final : public TStream {
   void Restart() {
     piece_.reset();
     next_ = 0;
-    hashed_.reset();
-    pending_.clear();
     sha_ = TSha256();
     position_ = 0;
     checked_ = false;
@@ -166,7 +163,7 @@ class TProductFileStream final : public TStream {
         if (!piece_ || piece_->Remaining() == 0) OpenNextPiece();
         const std::size_t n = piece_->Read(out + done, count - done);
         if (n == 0) throw EProductDamaged(DamageMessage(file_.name, "a piece is cut short"));
-        Hash(out + done, n);
+        sha_.Update(out + done, n);
         done += n;
         position_ += static_cast<std::int64_t>(n);
       }
@@ -175,7 +172,7 @@ class TProductFileStream final : public TStream {
         // here; a piece that has done so reads nothing more.
         if (!piece_) OpenNextPiece();
         piece_->Read(nullptr, 0);
-        if (Digest() != file_.digest) {
+        if (sha_.Final() != file_.digest) {
           throw EProductDamaged(DamageMessage(file_.name, "its bytes differ from the catalogue's digest"));
         }
         checked_ = true;
@@ -196,48 +193,12 @@ class TProductFileStream final : public TStream {
   TProductFile file_;
   std::vector<TFilePackEntry> pieces_;
   std::vector<std::string> pieceNames_;
-  // The digest of the bytes read. With a starter (a file larger than one batch only), the bytes
-  // are hashed a batch at a time on the starter's thread while the caller goes on with them: a
-  // copy waits in pending_ until a batch is full, and the batch before must have been hashed
-  // before the next starts. What is left is hashed by Digest, before the read that reaches the
-  // end returns.
-  void Hash(const std::uint8_t* bytes, std::size_t n) {
-    if (!hashing_) {
-      sha_.Update(bytes, n);
-      return;
-    }
-    while (n > 0) {
-      if (pending_.capacity() < kHashBatch) pending_.reserve(kHashBatch);
-      const std::size_t take = std::min<std::size_t>(n, kHashBatch - pending_.size());
-      pending_.insert(pending_.end(), bytes, bytes + take);
-      bytes += take, n -= take;
-      if (pending_.size() == kHashBatch) {
-        hashed_.reset();
-        batch_.swap(pending_);
-        pending_.clear();
-        hashed_ = hashing_([this] { sha_.Update(batch_.data(), batch_.size()); });
-      }
-    }
-  }
-  TSha256::Digest Digest() {
-    hashed_.reset();
-    sha_.Update(pending_.data(), pending_.size());
-    pending_.clear();
-    return sha_.Final();
-  }
-
-  // 4 MiB: a thread for every batch costs nothing beside hashing it.
-  static constexpr std::size_t kHashBatch = 4 << 20;
-
   std::unique_ptr<TPackEntryStream> piece_;
   std::size_t next_ = 0;
   TSha256 sha_;
   std::int64_t position_ = 0;
   bool checked_ = false;
   std::string broken_;
-  BackgroundStarter hashing_;
-  std::vector<std::uint8_t> pending_, batch_;
-  std::unique_ptr<TBackgroundWork> hashed_;  // last: its end waits for the hashing of batch_
 };
 
 }  // namespace
@@ -346,9 +307,8 @@ TProductCatalog WriteProductRegion(TStream& out, const std::vector<TProductInput
   return catalog;
 }
 
-TProductRegion::TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog,
-                               BackgroundStarter hashing)
-    : host_(std::move(host)), catalog_(std::move(catalog)), hashing_(std::move(hashing)) {
+TProductRegion::TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog)
+    : host_(std::move(host)), catalog_(std::move(catalog)) {
   // A region smaller than a pack's tail cannot be one (and a start equal to the end would make
   // the pack take the whole file).
   if (!host_ || regionEnd < 0 || regionEnd > host_->Size() || catalog_.regionSize < packformat::kPackTailSize ||
@@ -393,5 +353,5 @@ std::unique_ptr<TStream> TProductRegion::Open(std::size_t index) {
     names.push_back(pack_->Name(i));
   }
   return std::make_unique<TProductFileStream>(host_, pack_->RegionStart(), pack_->RegionEnd(), pack_->HeaderKey(), file,
-                                              std::move(pieces), std::move(names), hashing_);
+                                              std::move(pieces), std::move(names));
 }

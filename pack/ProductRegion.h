@@ -56,11 +56,7 @@ class TProductRegion {
   // regionEnd: where the settings pack starts in host (the region is [regionEnd - regionSize,
   // regionEnd)). host is read through the shared stream only (positions are sought before each
   // read). A region that is not a pack, or lies outside host, sets OpenFailed.
-  // hashing: where the digest of a large file is worked out while the reader goes on with the
-  // bytes (StartInBackground, platform/Workers.h); without it, on the reading thread as it reads.
-  // Either way the digest is compared before the read that reaches the end returns.
-  TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog,
-                 BackgroundStarter hashing = BackgroundStarter());
+  TProductRegion(std::shared_ptr<TStream> host, std::int64_t regionEnd, TProductCatalog catalog);
   ~TProductRegion();
   TProductRegion(const TProductRegion&) = delete;
   TProductRegion& operator=(const TProductRegion&) = delete;
@@ -79,6 +75,5 @@ class TProductRegion {
   std::shared_ptr<TStream> host_;
   TProductCatalog catalog_;
   std::unique_ptr<TFilePack> pack_;
-  BackgroundStarter hashing_;
   bool openFailed_ = false;
 };

@@ -3,9 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-
-#include "common/Jobs.h"
 
 // The number of processors the system reports, at least 1.
 int ProcessorCount();
@@ -21,8 +18,3 @@ void RunParallel(int count, const std::function<void(int)>& job, int workers = 0
 // The system part, one per platform: runs body on `extra` new threads and on the calling thread,
 // and returns when all have returned. body does not throw. Threads the system refuses are left out.
 void RunOnThreads(int extra, const std::function<void()>& body);
-
-// Starts work on a thread of its own and returns at once (a BackgroundStarter, common/Jobs.h);
-// the returned object's end waits for the work. When the system gives no thread, the work runs
-// here before the call returns.
-std::unique_ptr<TBackgroundWork> StartInBackground(std::function<void()> work);

@@ -15,29 +15,7 @@ DWORD WINAPI ThreadMain(LPVOID parameter) {
   return 0;
 }
 
-// One thread for one piece of work, waited for at the end.
-class TThreadWork final : public TBackgroundWork {
- public:
-  explicit TThreadWork(std::function<void()> work) : work_(std::move(work)) {
-    thread_ = THandle(CreateThread(nullptr, 0, ThreadMain, &work_, 0, nullptr));
-    if (!thread_.Valid()) work_();
-  }
-  ~TThreadWork() override {
-    if (thread_.Valid()) WaitForSingleObject(thread_.Get(), INFINITE);
-  }
-  TThreadWork(const TThreadWork&) = delete;
-  TThreadWork& operator=(const TThreadWork&) = delete;
-
- private:
-  std::function<void()> work_;
-  THandle thread_;
-};
-
 }  // namespace
-
-std::unique_ptr<TBackgroundWork> StartInBackground(std::function<void()> work) {
-  return std::make_unique<TThreadWork>(std::move(work));
-}
 
 int ProcessorCount() {
   SYSTEM_INFO info;

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "common/Jobs.h"
 #include "pack/PackFormat.h"
@@ -194,23 +191,6 @@ TEST(Workers, EveryJobRunsOnceAndTheFirstFailureComesBack) {
                EStreamError);
   for (const auto& n : runs) EXPECT_LE(n.load(), 1);
   RunParallel(0, [](int) { FAIL() << "no jobs, no calls"; });
-}
-
-// Background work runs while the caller goes on, and the end of its object waits for it: the work
-// below can only finish once the caller has said so after the start returned.
-TEST(Workers, BackgroundWorkRunsWhileTheCallerGoesOnAndItsEndWaits) {
-  std::atomic<bool> callerWentOn{false}, sawCaller{false}, ended{false};
-  {
-    std::unique_ptr<TBackgroundWork> work = StartInBackground([&] {
-      for (int i = 0; i < 10000 && !callerWentOn; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      sawCaller = callerWentOn.load();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ended = true;
-    });
-    callerWentOn = true;
-  }
-  EXPECT_TRUE(sawCaller) << "the work ran before the start returned";
-  EXPECT_TRUE(ended) << "the end of the work's object did not wait for it";
 }
 
 }  // namespace

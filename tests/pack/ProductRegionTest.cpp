@@ -168,8 +168,8 @@ TEST_F(ProductRegionTest, FilesReadBackByteForByteThroughTheCatalogue) {
 // compress is stored, and its digest still covers every byte once (its start is read twice).
 TEST_F(ProductRegionTest, ALargeIncompressiblePieceIsStoredAndReadsBack) {
   const std::vector<InputFile> files = {
-      {"Media\\Movie.bin", testdata::Noise(5u << 20, 256, 7)},
-      {"Docs\\Long.txt", testdata::Text(5u << 20, 8)},
+      {"Media\Movie.bin", testdata::Noise(5u << 20, 256, 7)},
+      {"Docs\Long.txt", testdata::Text(5u << 20, 8)},
   };
   TProductWriteOptions options = Options();
   options.pieceSize = 6u << 20;
@@ -183,48 +183,6 @@ TEST_F(ProductRegionTest, ALargeIncompressiblePieceIsStoredAndReadsBack) {
     SCOPED_TRACE(files[i].name);
     EXPECT_EQ(catalog_.files[i].digest, TSha256::Of(files[i].content.data(), files[i].content.size()));
     EXPECT_EQ(ReadAll(*region.Open(i), 1u << 20), files[i].content);
-  }
-}
-
-// A file larger than a batch of the digest is hashed alongside the reads when a starter is given:
-// it reads back the same through every starter, in reads that do not line up with the batches,
-// and a digest that differs is found by the read that reaches the end, not before. Seeking back
-// while a batch is being hashed starts the digest again.
-TEST_F(ProductRegionTest, ALargeFileIsHashedAlongsideTheReads) {
-  const Bytes content = testdata::Binary((9u << 20) + 777, 9);
-  const std::vector<InputFile> files = {{"Program\\Large.dll", content}};
-  TProductWriteOptions options = Options();
-  options.pieceSize = 3u << 20;
-  const auto host = Host(files, options);
-  const TProductCatalog good = catalog_;
-  TProductCatalog wrongDigest = good;
-  wrongDigest.files[0].digest[0] ^= 1;
-  const std::vector<std::pair<const char*, BackgroundStarter>> starters = {
-      {"on the reading thread", BackgroundStarter()},
-      {"at once", RunAtOnce},
-      {"in the background", StartInBackground},
-  };
-  for (const auto& [what, starter] : starters) {
-    SCOPED_TRACE(what);
-    TProductRegion region(host, regionEnd_, good, starter);
-    EXPECT_EQ(ReadAll(*region.Open(0), 262144), content);
-    auto stream = region.Open(0);
-    Bytes buffer(1000003);
-    ASSERT_EQ(stream->Read(buffer.data(), buffer.size()), buffer.size());
-    stream->Seek(5u << 20);  // on, past a batch
-    stream->Seek(0);         // back, with a batch perhaps still being hashed
-    EXPECT_EQ(ReadAll(*stream, 777777), content);
-
-    TProductRegion damaged(host, regionEnd_, wrongDigest, starter);
-    auto read = damaged.Open(0);
-    std::size_t before = 0;
-    try {
-      for (std::size_t n; (n = read->Read(buffer.data(), buffer.size())) != 0;) before += n;
-      ADD_FAILURE() << "the digest was not compared";
-    } catch (const EProductDamaged& e) {
-      EXPECT_NE(std::string(e.what()).find("Large.dll"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(before, content.size() - content.size() % buffer.size()) << "only the read that reaches the end throws";
   }
 }
 

@@ -1,7 +1,6 @@
 #include "tools/packtool/ProductView.h"
 
 #include "platform/Platform.h"
-#include "platform/Workers.h"
 
 namespace packtool {
 
@@ -33,8 +32,7 @@ ProductView OpenProduct(const std::string& path, TFilePack& pack) {
   }
   // The region is read through a stream of the file held for the view's life.
   std::shared_ptr<TStream> host = Platform().OpenFile(path, FileMode::OpenRead, FileShare::DenyWrite);
-  // verify and extract hash each large file on another processor while they read and write on.
-  auto region = std::make_unique<TProductRegion>(std::move(host), pack.RegionStart(), view.catalog, StartInBackground);
+  auto region = std::make_unique<TProductRegion>(std::move(host), pack.RegionStart(), view.catalog);
   if (region->OpenFailed()) {
     view.problem = "the product region (" + std::to_string(view.catalog.regionSize) + " bytes before the settings pack) "
                    "does not open as a pack";
