@@ -1,5 +1,5 @@
-// A release build as every front end makes it (`packtool build`, the packager page): the Data\
-// tree checked first as `packtool lint` checks it, then built only when the check allows it, and a
+// A release build as every front end makes it (`packtool build`, the packager page): the
+// Data\ tree checked first as `packtool lint` checks it, then built only when the check allows it, and a
 // build that fails part-way leaves no output behind. One gate for both:
 //   - an unsafe finding (the installer would reach outside its folders, lose track of a file, or
 //     names of the tree or media cannot be held) refuses the build, whatever is asked;

@@ -8,6 +8,7 @@
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/Timer.h"
+#include "forms/win32/CommonControls.h"
 #include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Peers.h"
@@ -36,9 +37,17 @@ HWND HandleOf(const TControl& c) {
 }  // namespace
 
 TWin32Backend::TWin32Backend(TPeerFactory makePeer) : makePeer_(makePeer) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
-                                           ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&icc);
+  previous_ = Application().SetBackend(this);
+}
+
+// The windowing is set up by the first thing that needs it, not at the start: a run that shows
+// no window (an unattended one, a relaunch that only starts its copy) then never connects to the
+// desktop, which under Wine starts the desktop process and costs about as much as the program's
+// own start.
+void TWin32Backend::Ready() {
+  if (ready_) return;
+  ready_ = true;
+  commoncontrols::Load();
   // The shell tree talks to the shell's folders through COM, on this thread.
   comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
@@ -51,7 +60,6 @@ TWin32Backend::TWin32Backend(TPeerFactory makePeer) : makePeer_(makePeer) {
   timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                                  nullptr);
   SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  previous_ = Application().SetBackend(this);
 }
 
 TWin32Backend::~TWin32Backend() {
@@ -61,7 +69,10 @@ TWin32Backend::~TWin32Backend() {
   if (comReady_) CoUninitialize();
 }
 
-std::unique_ptr<IControlPeer> TWin32Backend::CreatePeer(TControl& control) { return makePeer_(*this, control); }
+std::unique_ptr<IControlPeer> TWin32Backend::CreatePeer(TControl& control) {
+  Ready();
+  return makePeer_(*this, control);
+}
 
 LRESULT CALLBACK TWin32Backend::TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -77,6 +88,7 @@ LRESULT CALLBACK TWin32Backend::TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, 
 }
 
 void TWin32Backend::TimerChanged(TTimer& timer, bool running) {
+  Ready();
   for (auto it = timers_.begin(); it != timers_.end(); ++it) {
     if (it->second == &timer) {
       KillTimer(timerWindow_, it->first);
@@ -123,6 +135,7 @@ void TWin32Backend::Dispatch(MSG& msg) {
 }
 
 void TWin32Backend::RunModal(TForm& form) {
+  Ready();
   // Every other window of ours is disabled while the modal form runs, as the system's own
   // modal dialogs do with their owner.
   Others others{HandleOf(form), {}};
@@ -152,6 +165,7 @@ void TWin32Backend::RunModal(TForm& form) {
 }
 
 void TWin32Backend::RunMainLoop() {
+  Ready();
   MSG msg;
   while (!Application().Terminated()) {
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -178,6 +192,7 @@ void TWin32Backend::ProcessMessages() {
 }
 
 int TWin32Backend::ShowMessageBox(const std::string& title, const std::string& text, TMsgBoxKind kind) {
+  Ready();
   UINT flags = MB_OK | MB_ICONINFORMATION;
   if (kind == TMsgBoxKind::Error) flags = MB_OK | MB_ICONERROR;
   if (kind == TMsgBoxKind::YesNo) flags = MB_YESNO | MB_ICONQUESTION;

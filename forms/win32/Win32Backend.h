@@ -4,7 +4,8 @@
 // them).
 //
 // Use: construct once on the user-interface thread before the first form (it installs itself
-// as the application's backend and initialises COM for the shell tree), destroy after the last.
+// as the application's backend; the common controls, COM for the shell tree and the timers'
+// window are set up when first needed), destroy after the last.
 #pragma once
 
 #include <windows.h>
@@ -53,6 +54,8 @@ class TWin32Backend : public IFormBackend {
 
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Sets up the windowing once, before the first window, timer, loop or message box.
+  void Ready();
   // One message: the dialog keys (Tab, Enter, Escape) for the form it belongs to, characters
   // straight to the focused control so that its form's key handlers see them.
   void Dispatch(MSG& msg);
@@ -64,5 +67,6 @@ class TWin32Backend : public IFormBackend {
   // The running timers by their id; a form has a few, so a list searched from the front does.
   std::vector<std::pair<UINT_PTR, TTimer*>> timers_;
   UINT_PTR nextTimerId_ = 1;
+  bool ready_ = false;
   bool comReady_ = false;
 };

@@ -1,6 +1,7 @@
 #include "forms/win32/WinPeer.h"
 
 #include "forms/Form.h"
+#include "forms/win32/CommonControls.h"
 #include "forms/win32/Dpi.h"
 #include "forms/win32/Guarded.h"
 #include "forms/win32/Win32Backend.h"
@@ -13,7 +14,7 @@ constexpr UINT_PTR kSubclassId = 1;
 
 TWinPeer::~TWinPeer() {
   if (!hwnd_) return;
-  if (subclassed_) RemoveWindowSubclass(hwnd_, StandardProc, kSubclassId);
+  if (subclassed_) commoncontrols::RemoveWindowSubclass(hwnd_, StandardProc, kSubclassId);
   RemovePropW(hwnd_, kPeerProp);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   // A parent destroyed before may have taken this window with it.
@@ -51,7 +52,7 @@ void TWinPeer::CreateStandard(const wchar_t* className, DWORD style, DWORD exSty
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) return;
   SetPropW(hwnd_, kPeerProp, this);
-  subclassed_ = SetWindowSubclass(hwnd_, StandardProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  subclassed_ = commoncontrols::SetWindowSubclass(hwnd_, StandardProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TWinPeer::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parentOrOwner) {
@@ -196,7 +197,7 @@ LRESULT TWinPeer::SubclassProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TWinPeer::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
-  return subclassed_ ? DefSubclassProc(hwnd_, msg, wp, lp) : DefWindowProcW(hwnd_, msg, wp, lp);
+  return subclassed_ ? commoncontrols::DefSubclassProc(hwnd_, msg, wp, lp) : DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 LRESULT CALLBACK TWinPeer::OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -219,9 +220,9 @@ LRESULT CALLBACK TWinPeer::OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK TWinPeer::StandardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   auto* peer = reinterpret_cast<TWinPeer*>(ref);
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, StandardProc, kSubclassId);
+    commoncontrols::RemoveWindowSubclass(hwnd, StandardProc, kSubclassId);
     peer->subclassed_ = false;
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return commoncontrols::DefSubclassProc(hwnd, msg, wp, lp);
   }
   return peer->SubclassProc(msg, wp, lp);
 }
