@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +14,7 @@
 
 using namespace packformat;
 
-// Working storage of one compressor (about 180 KB, on the heap), reused by every block.
+// Working storage of one compressor (about 190 KB, on the heap), reused by every block.
 //
 // The pair hash never frees a slot (counts stay at 1 or more once used), so in noisy blocks it
 // can fill up entirely. A lookup that has probed all 8192 slots without finding its pair or a
@@ -23,6 +24,8 @@ using namespace packformat;
 class TBlockCompressor::Impl {
  public:
   Impl() { std::fill(std::begin(slotOfPair_), std::end(slotOfPair_), kUncounted); }
+  Impl(const Impl&) = delete;  // buffer_ and spare_ point into the object
+  Impl& operator=(const Impl&) = delete;
 
   // The blocks of input[0, size), at least one (an empty input gives one empty block).
   void CompressBlocks(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
@@ -159,64 +162,40 @@ class TBlockCompressor::Impl {
   }
 
   // Replaces every non-overlapping l r by code, left to right, keeping the counts of the
-  // neighbouring pairs up to date. One pass looks for the pair 32 positions at a time and moves
-  // the kept bytes down in the same step: a replacement pass runs over the whole block for every
-  // new code, so this loop and the count updates are most of the compressor's time.
+  // neighbouring pairs up to date. One pass looks for the pair 32 positions at a time and copies
+  // the kept bytes to the other buffer in the same step: a replacement pass runs over the whole
+  // block for every new code, so this loop and the count updates are most of the compressor's
+  // time. Writing to a separate buffer lets every step store its 32 bytes whole, whatever the
+  // distance between the read and write positions: the bytes past a replaced pair are written
+  // again by the next step.
   void Replace(std::uint8_t l, std::uint8_t r, std::uint8_t code) {
-    std::uint8_t* buf = buffer_;
+    const std::uint8_t* from = buffer_;
+    std::uint8_t* to = spare_;
     const int last = size_ - 1;  // pairs start before last
     int w = 0, rd = 0;
     while (rd + 32 <= last) {
       V16 x0, x1;
-      std::memcpy(&x0, buf + rd, 16);
-      std::memcpy(&x1, buf + rd + 16, 16);
-      const std::uint32_t starts = PairStarts(buf + rd, l, r) | PairStarts(buf + rd + 16, l, r) << 16;
+      std::memcpy(&x0, from + rd, 16);
+      std::memcpy(&x1, from + rd + 16, 16);
+      std::memcpy(to + w, &x0, 16);
+      std::memcpy(to + w + 16, &x1, 16);
+      const std::uint32_t starts = PairStarts(from + rd, l, r) | PairStarts(from + rd + 16, l, r) << 16;
       if (starts == 0) {
-        // Every later read lies at rd + 32 or beyond, so the stores cannot hide unread bytes.
-        std::memcpy(buf + w, &x0, 16);
-        std::memcpy(buf + w + 16, &x1, 16);
         w += 32;
         rd += 32;
         continue;
       }
       const int k = __builtin_ctz(starts);
-      if (rd - w >= 32) {
-        std::memcpy(buf + w, &x0, 16);  // the bytes past k are written again later
-        std::memcpy(buf + w + 16, &x1, 16);
-      } else if (w != rd) {
-        MoveDown(buf, w, rd, k);
-      }
       w += k;
       rd += k;
-      ReplaceAt(buf, w, rd, last, l, r, code);
+      ReplaceAt(from, to, w, rd, last, l, r, code);
     }
     while (rd < last) {
-      if (buf[rd] == l && buf[rd + 1] == r) ReplaceAt(buf, w, rd, last, l, r, code);
-      else buf[w++] = buf[rd++];
+      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code);
+      else to[w++] = from[rd++];
     }
-    if (rd == last) buf[w] = buf[rd];
-  }
-
-  // Moves n (< 32) bytes from `from` down to `to`, fewer than 32 positions lower. The copies
-  // are as wide as the distance allows: they may write up to 15 bytes past n, all below `from`
-  // (which are written again later), and read up to 15 bytes past from + n.
-  static void MoveDown(std::uint8_t* buf, int to, int from, int n) {
-    const int gap = from - to;
-    if (gap >= 16) {
-      for (int j = 0; j < n; j += 16) {
-        V16 v;
-        std::memcpy(&v, buf + from + j, 16);
-        std::memcpy(buf + to + j, &v, 16);
-      }
-    } else if (gap >= 8) {
-      for (int j = 0; j < n; j += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, buf + from + j, 8);
-        std::memcpy(buf + to + j, &v, 8);
-      }
-    } else {
-      for (int j = 0; j < n; ++j) buf[to + j] = buf[from + j];
-    }
+    if (rd == last) to[w] = from[rd];
+    std::swap(buffer_, spare_);
   }
 
   // Moves 16 bytes at a time (plain word moves where the target has no vector registers).
@@ -254,17 +233,18 @@ class TBlockCompressor::Impl {
 #endif
   }
 
-  // The pair at rd becomes code at w.
-  void ReplaceAt(std::uint8_t* buf, int& w, int& rd, int last, std::uint8_t l, std::uint8_t r, std::uint8_t code) {
+  // The pair at from[rd] becomes code at to[w].
+  void ReplaceAt(const std::uint8_t* from, std::uint8_t* to, int& w, int& rd, int last, std::uint8_t l,
+                 std::uint8_t r, std::uint8_t code) {
     if (rd > 0) {
-      Decrease(buf[w - 1], l);
-      Increase(buf[w - 1], code);
+      Decrease(to[w - 1], l);
+      Increase(to[w - 1], code);
     }
     if (rd < last - 1) {
-      Decrease(r, buf[rd + 2]);
-      Increase(code, buf[rd + 2]);
+      Decrease(r, from[rd + 2]);
+      Increase(code, from[rd + 2]);
     }
-    buf[w++] = code;
+    to[w++] = code;
     rd += 2;
     --size_;
   }
@@ -304,7 +284,11 @@ class TBlockCompressor::Impl {
     out.insert(out.end(), buffer_, buffer_ + size_);
   }
 
-  std::uint8_t buffer_[kBlockSize + 16];  // MoveDown may read 15 bytes past the block
+  // The block's bytes, and the buffer that the next replacement pass writes to; the two swap
+  // after every pass.
+  std::uint8_t blocks_[2][kBlockSize];
+  std::uint8_t* buffer_ = blocks_[0];
+  std::uint8_t* spare_ = blocks_[1];
   std::uint8_t leftCode_[256];
   std::uint8_t rightCode_[256];
   std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
