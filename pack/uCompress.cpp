@@ -90,7 +90,7 @@ class TBlockCompressor::Impl {
     }
     ++slotsWithCount_[old + 1];
     count_[i] = static_cast<std::uint8_t>(old + 1);
-    if (old + 1 > top_) top_ = old + 1;
+    top_ = std::max(top_, old + 1);
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
@@ -98,11 +98,13 @@ class TBlockCompressor::Impl {
       full_ = true;
       return;
     }
+    // Counts stay at 1 or more (0 in a free slot). Without a branch: whether a neighbour's count
+    // can drop follows no pattern the processor could learn.
     const int old = count_[i];
-    if (old <= 1) return;
+    const int now = old - (old > 1);
     --slotsWithCount_[old];
-    ++slotsWithCount_[old - 1];
-    count_[i] = static_cast<std::uint8_t>(old - 1);
+    ++slotsWithCount_[now];
+    count_[i] = static_cast<std::uint8_t>(now);
   }
 
   // Reads the block that starts at next (its bounds as BlockEnd gives them) and returns its end.
