@@ -65,12 +65,6 @@ class TBlockCompressor::Impl {
     }
     return word * 64 + __builtin_ctzll(bits);
   }
-  // Every count change keeps slotsWithCount_ up to date, and increases top_ and freeSlots_.
-  void SetCount(int i, std::uint8_t value) {
-    --slotsWithCount_[count_[i]];
-    ++slotsWithCount_[value];
-    count_[i] = value;
-  }
   void Increase(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
     if (i == kFull) {
@@ -85,12 +79,8 @@ class TBlockCompressor::Impl {
       pairAt_[i] = pair;
       slotOfPair_[pair] = static_cast<std::uint16_t>(i);
       countedPair_[countedPairs_++] = pair;
-    } else {
-      --slotsWithCount_[old];
     }
-    ++slotsWithCount_[old + 1];
     count_[i] = static_cast<std::uint8_t>(old + 1);
-    top_ = std::max(top_, old + 1);
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
@@ -101,10 +91,7 @@ class TBlockCompressor::Impl {
     // Counts stay at 1 or more (0 in a free slot). Without a branch: whether a neighbour's count
     // can drop follows no pattern the processor could learn.
     const int old = count_[i];
-    const int now = old - (old > 1);
-    --slotsWithCount_[old];
-    ++slotsWithCount_[now];
-    count_[i] = static_cast<std::uint8_t>(now);
+    count_[i] = static_cast<std::uint8_t>(old - (old > 1));
   }
 
   // Reads the block that starts at next (its bounds as BlockEnd gives them) and returns its end.
@@ -113,8 +100,6 @@ class TBlockCompressor::Impl {
     for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
     countedPairs_ = 0;
     std::memset(freeSlots_, 0xFF, sizeof freeSlots_);
-    std::memset(slotsWithCount_, 0, sizeof slotsWithCount_);
-    top_ = 0;
     for (int c = 0; c < 256; ++c) {
       leftCode_[c] = static_cast<std::uint8_t>(c);
       rightCode_[c] = 0;
@@ -133,10 +118,29 @@ class TBlockCompressor::Impl {
     return next;
   }
 
-  // Highest pair count, from the tally of slots per count value.
-  std::uint8_t BestCount() {
-    while (top_ > 0 && slotsWithCount_[top_] == 0) --top_;
-    return static_cast<std::uint8_t>(top_);
+  // Highest pair count. One pass over the counts per new code costs less than keeping a tally
+  // of slots per count value up to date at every one of the far more numerous count changes.
+  std::uint8_t BestCount() const {
+#if defined(__SSE2__)
+    __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
+    for (int i = 0; i < kPairHashSize; i += 64) {
+      const __m128i* at = reinterpret_cast<const __m128i*>(count_ + i);
+      m0 = _mm_max_epu8(m0, _mm_loadu_si128(at));
+      m1 = _mm_max_epu8(m1, _mm_loadu_si128(at + 1));
+      m2 = _mm_max_epu8(m2, _mm_loadu_si128(at + 2));
+      m3 = _mm_max_epu8(m3, _mm_loadu_si128(at + 3));
+    }
+    __m128i m = _mm_max_epu8(_mm_max_epu8(m0, m1), _mm_max_epu8(m2, m3));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(m));
+#else
+    std::uint8_t best = 0;
+    for (std::uint8_t c : count_) best = std::max(best, c);
+    return best;
+#endif
   }
   // The lowest slot that holds a count.
   int FirstSlotWith(std::uint8_t count) const {
@@ -158,7 +162,7 @@ class TBlockCompressor::Impl {
       leftCode_[code] = l;
       rightCode_[code] = r;
       const int i = Lookup(l, r);
-      if (i != kFull) SetCount(i, 1);  // keeps its slot so probe chains through it stay intact
+      if (i != kFull) count_[i] = 1;  // keeps its slot so probe chains through it stay intact
       if (full_) return;
     }
   }
@@ -296,8 +300,6 @@ class TBlockCompressor::Impl {
   std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
   std::uint8_t count_[kPairHashSize] = {};
   std::uint64_t freeSlots_[kPairHashSize / 64] = {};  // a bit per slot with a count of 0
-  int slotsWithCount_[256] = {};  // how many slots hold each count value from 1 up
-  int top_ = 0;                   // no slot holds a count above this
   static constexpr std::uint16_t kUncounted = 0xFFFF;
   std::uint16_t slotOfPair_[65536];  // or kUncounted
   std::uint16_t countedPair_[kPairHashSize];  // the pairs with a slot in this block
