@@ -52,8 +52,9 @@ class TBlockCompressor::Impl {
   int Lookup(std::uint8_t a, std::uint8_t b) const {
     const int known = slotOfPair_[a << 8 | b];
     if (known != kUncounted) return known;
-    return FirstFreeSlotFrom((a ^ (b << 5)) & (kPairHashSize - 1));
+    return FirstFreeSlotFrom(Hash(a, b));
   }
+  static int Hash(std::uint8_t a, std::uint8_t b) { return (a ^ (b << 5)) & (kPairHashSize - 1); }
   int FirstFreeSlotFrom(int from) const {
     constexpr int kWords = kPairHashSize / 64;
     int word = from >> 6;
@@ -95,6 +96,10 @@ class TBlockCompressor::Impl {
   }
 
   // Reads the block that starts at next (its bounds as BlockEnd gives them) and returns its end.
+  // While the block is read its pairs only gain, so they are counted in a table by pair first,
+  // and take their slots afterwards in the order of their first occurrence, with their counts
+  // (at most 255): the slots, counts and full_ that raising each pair's count on the way would
+  // leave, for one hash lookup per pair instead of per byte.
   std::size_t ReadBlock(const std::uint8_t* input, std::size_t next, std::size_t size) {
     std::memset(count_, 0, sizeof count_);
     for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
@@ -108,12 +113,38 @@ class TBlockCompressor::Impl {
     full_ = false;
     const std::size_t end = next + std::min<std::size_t>(size - next, kBlockSize);
     int used = 0;
-    while (next < end && used < kMaxDistinctPerBlock) {
-      const std::uint8_t c = input[next++];
-      if (size_ > 0) Increase(buffer_[size_ - 1], c);
+    int pairs = 0;  // distinct pairs, in firstSeen_
+    if (next < end) {
+      std::uint8_t c = input[next++];
       buffer_[size_++] = c;
-      used += rightCode_[c] == 0;
+      used = 1;
       rightCode_[c] = 1;  // a byte value in use: Shrink takes only unused values for new codes
+      while (next < end && used < kMaxDistinctPerBlock) {
+        const std::uint16_t pair = static_cast<std::uint16_t>(c << 8 | input[next]);
+        c = input[next++];
+        const int seen = readCounts_[pair];
+        firstSeen_[pairs] = pair;
+        pairs += seen == 0;
+        readCounts_[pair] = static_cast<std::uint8_t>(seen + (seen < 255));
+        buffer_[size_++] = c;
+        used += rightCode_[c] == 0;
+        rightCode_[c] = 1;
+      }
+    }
+    for (int j = 0; j < pairs; ++j) {
+      const std::uint16_t pair = firstSeen_[j];
+      const std::uint8_t count = readCounts_[pair];
+      readCounts_[pair] = 0;
+      const int i = full_ ? kFull : FirstFreeSlotFrom(Hash(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair)));
+      if (i == kFull) {  // and so for every later pair: slots are not freed within a block
+        full_ = true;
+        continue;
+      }
+      freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+      pairAt_[i] = pair;
+      slotOfPair_[pair] = static_cast<std::uint16_t>(i);
+      countedPair_[countedPairs_++] = pair;
+      count_[i] = count;
     }
     return next;
   }
@@ -303,6 +334,8 @@ class TBlockCompressor::Impl {
   static constexpr std::uint16_t kUncounted = 0xFFFF;
   std::uint16_t slotOfPair_[65536];  // or kUncounted
   std::uint16_t countedPair_[kPairHashSize];  // the pairs with a slot in this block
+  std::uint8_t readCounts_[65536] = {};  // while a block is read; all 0 otherwise
+  std::uint16_t firstSeen_[kBlockSize];
   int countedPairs_ = 0;
   int size_ = 0;
   bool full_ = false;
