@@ -14,7 +14,7 @@
 
 using namespace packformat;
 
-// Working storage of one compressor (about 190 KB, on the heap), reused by every block.
+// Working storage of one compressor (about 270 KB, on the heap), reused by every block.
 //
 // The pair hash never frees a slot (counts stay at 1 or more once used), so in noisy blocks it
 // can fill up entirely. A lookup that has probed all 8192 slots without finding its pair or a
@@ -39,6 +39,7 @@ class TBlockCompressor::Impl {
 
  private:
   static constexpr int kFull = -1;
+  static constexpr int kLeastReplaced = 3;  // a pair seen fewer times is not worth a code
 
   // Lookups give the slot that probing from the pair's hash would give: the first slot, upwards
   // from the hash and wrapping round, that holds the pair or has a count of 0. Probing itself is
@@ -66,14 +67,15 @@ class TBlockCompressor::Impl {
     }
     return word * 64 + __builtin_ctzll(bits);
   }
-  void Increase(std::uint8_t a, std::uint8_t b) {
+  // Returns the pair's count (0 when the table is full).
+  int Increase(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
     if (i == kFull) {
       full_ = true;
-      return;
+      return 0;
     }
     const int old = count_[i];
-    if (old == 255) return;
+    if (old == 255) return old;
     if (old == 0) {  // the pair takes the slot for the rest of the block
       const std::uint16_t pair = static_cast<std::uint16_t>(a << 8 | b);
       freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
@@ -82,6 +84,7 @@ class TBlockCompressor::Impl {
       countedPair_[countedPairs_++] = pair;
     }
     count_[i] = static_cast<std::uint8_t>(old + 1);
+    return old + 1;
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
@@ -114,6 +117,7 @@ class TBlockCompressor::Impl {
     const std::size_t end = next + std::min<std::size_t>(size - next, kBlockSize);
     int used = 0;
     int pairs = 0;  // distinct pairs, in firstSeen_
+    int highest = 0;
     if (next < end) {
       std::uint8_t c = input[next++];
       buffer_[size_++] = c;
@@ -145,13 +149,30 @@ class TBlockCompressor::Impl {
       slotOfPair_[pair] = static_cast<std::uint16_t>(i);
       countedPair_[countedPairs_++] = pair;
       count_[i] = count;
+      highest = std::max<int>(highest, count);
     }
+    bound_ = highest;
     return next;
   }
 
-  // Highest pair count. One pass over the counts per new code costs less than keeping a tally
-  // of slots per count value up to date at every one of the far more numerous count changes.
-  std::uint8_t BestCount() const {
+  // The highest pair count, and when it is kLeastReplaced or more the lowest slot that holds it.
+  // Keeping a tally of slots per count value at every count change costs more than finding the
+  // highest count once per new code. Counts rise only where bound_ follows them, so it is never
+  // below the highest count, and most often equal to it: then the first slot that holds bound_
+  // answers at once, without a pass over every count.
+  std::uint8_t BestCount(int& slot) {
+    if (bound_ < kLeastReplaced) return static_cast<std::uint8_t>(bound_);
+    if (const void* at = std::memchr(count_, bound_, kPairHashSize)) {
+      slot = static_cast<int>(static_cast<const std::uint8_t*>(at) - count_);
+      return static_cast<std::uint8_t>(bound_);
+    }
+    bound_ = HighestCount();
+    if (bound_ >= kLeastReplaced) {
+      slot = static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, bound_, kPairHashSize)) - count_);
+    }
+    return static_cast<std::uint8_t>(bound_);
+  }
+  std::uint8_t HighestCount() const {
 #if defined(__SSE2__)
     __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
     for (int i = 0; i < kPairHashSize; i += 64) {
@@ -173,10 +194,6 @@ class TBlockCompressor::Impl {
     return best;
 #endif
   }
-  // The lowest slot that holds a count.
-  int FirstSlotWith(std::uint8_t count) const {
-    return static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, count, kPairHashSize)) - count_);
-  }
 
   void Shrink() {
     int code = 256;
@@ -185,9 +202,8 @@ class TBlockCompressor::Impl {
         --code;
       } while (code >= 0 && !(leftCode_[code] == code && rightCode_[code] == 0));
       if (code < 0) return;
-      const std::uint8_t best = BestCount();
-      if (best < 3) return;
-      const int slot = FirstSlotWith(best);
+      int slot = 0;
+      if (BestCount(slot) < kLeastReplaced) return;
       const std::uint8_t l = static_cast<std::uint8_t>(pairAt_[slot] >> 8), r = static_cast<std::uint8_t>(pairAt_[slot]);
       Replace(l, r, static_cast<std::uint8_t>(code));
       leftCode_[code] = l;
@@ -210,6 +226,7 @@ class TBlockCompressor::Impl {
     std::uint8_t* to = spare_;
     const int last = size_ - 1;  // pairs start before last
     int w = 0, rd = 0;
+    int raised = bound_;
     while (rd + 32 <= last) {
       V16 x0, x1;
       std::memcpy(&x0, from + rd, 16);
@@ -225,14 +242,15 @@ class TBlockCompressor::Impl {
       const int k = __builtin_ctz(starts);
       w += k;
       rd += k;
-      ReplaceAt(from, to, w, rd, last, l, r, code);
+      ReplaceAt(from, to, w, rd, last, l, r, code, raised);
     }
     while (rd < last) {
-      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code);
+      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code, raised);
       else to[w++] = from[rd++];
     }
     if (rd == last) to[w] = from[rd];
     std::swap(buffer_, spare_);
+    bound_ = raised;
   }
 
   // Moves 16 bytes at a time (plain word moves where the target has no vector registers).
@@ -272,14 +290,14 @@ class TBlockCompressor::Impl {
 
   // The pair at from[rd] becomes code at to[w].
   void ReplaceAt(const std::uint8_t* from, std::uint8_t* to, int& w, int& rd, int last, std::uint8_t l,
-                 std::uint8_t r, std::uint8_t code) {
+                 std::uint8_t r, std::uint8_t code, int& raised) {
     if (rd > 0) {
       Decrease(to[w - 1], l);
-      Increase(to[w - 1], code);
+      raised = std::max(raised, Increase(to[w - 1], code));
     }
     if (rd < last - 1) {
       Decrease(r, from[rd + 2]);
-      Increase(code, from[rd + 2]);
+      raised = std::max(raised, Increase(code, from[rd + 2]));
     }
     to[w++] = code;
     rd += 2;
@@ -330,6 +348,7 @@ class TBlockCompressor::Impl {
   std::uint8_t rightCode_[256];
   std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
   std::uint8_t count_[kPairHashSize] = {};
+  int bound_ = 0;  // no count is higher
   std::uint64_t freeSlots_[kPairHashSize / 64] = {};  // a bit per slot with a count of 0
   static constexpr std::uint16_t kUncounted = 0xFFFF;
   std::uint16_t slotOfPair_[65536];  // or kUncounted
