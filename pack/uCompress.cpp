@@ -341,9 +341,12 @@ class TBlockCompressor::Impl {
 
   // The block's bytes, and the buffer that the next replacement pass writes to; the two swap
   // after every pass.
-  std::uint8_t blocks_[2][kBlockSize];
-  std::uint8_t* buffer_ = blocks_[0];
-  std::uint8_t* spare_ = blocks_[1];
+  // The two lie 2 KB further apart than their size: were they a multiple of 4 KB apart, a pass's
+  // loads would look to the processor like the stores just made a few positions lower, and wait.
+  static constexpr int kBlockGap = 2048;
+  std::uint8_t blocks_[2 * kBlockSize + kBlockGap];
+  std::uint8_t* buffer_ = blocks_;
+  std::uint8_t* spare_ = blocks_ + kBlockSize + kBlockGap;
   std::uint8_t leftCode_[256];
   std::uint8_t rightCode_[256];
   std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
