@@ -231,9 +231,9 @@ class TBlockCompressor::Impl {
       V16 x0, x1;
       std::memcpy(&x0, from + rd, 16);
       std::memcpy(&x1, from + rd + 16, 16);
-      std::memcpy(to + w, &x0, 16);
-      std::memcpy(to + w + 16, &x1, 16);
       const std::uint32_t starts = PairStarts(from + rd, l, r) | PairStarts(from + rd + 16, l, r) << 16;
+      std::memcpy(to + w, &x0, 16);  // after the loads: the compiler cannot know that to is not from
+      std::memcpy(to + w + 16, &x1, 16);
       if (starts == 0) {
         w += 32;
         rd += 32;
