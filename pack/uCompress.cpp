@@ -67,24 +67,21 @@ class TBlockCompressor::Impl {
     }
     return word * 64 + __builtin_ctzll(bits);
   }
-  // Returns the pair's count (0 when the table is full).
-  int Increase(std::uint8_t a, std::uint8_t b) {
-    const int i = Lookup(a, b);
+  // Gives a pair that has no slot yet its slot, the one a lookup gives, with a count of 1 or
+  // more; false when the table is full. Slots are not freed within a block, so once one pair
+  // finds the table full every later one does.
+  bool TakeSlot(std::uint16_t pair, std::uint8_t count) {
+    const int i = full_ ? kFull : FirstFreeSlotFrom(Hash(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair)));
     if (i == kFull) {
       full_ = true;
-      return 0;
+      return false;
     }
-    const int old = count_[i];
-    if (old == 255) return old;
-    if (old == 0) {  // the pair takes the slot for the rest of the block
-      const std::uint16_t pair = static_cast<std::uint16_t>(a << 8 | b);
-      freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-      pairAt_[i] = pair;
-      slotOfPair_[pair] = static_cast<std::uint16_t>(i);
-      countedPair_[countedPairs_++] = pair;
-    }
-    count_[i] = static_cast<std::uint8_t>(old + 1);
-    return old + 1;
+    freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    pairAt_[i] = pair;
+    slotOfPair_[pair] = static_cast<std::uint16_t>(i);
+    countedPair_[countedPairs_++] = pair;
+    count_[i] = count;
+    return true;
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
@@ -139,17 +136,7 @@ class TBlockCompressor::Impl {
       const std::uint16_t pair = firstSeen_[j];
       const std::uint8_t count = readCounts_[pair];
       readCounts_[pair] = 0;
-      const int i = full_ ? kFull : FirstFreeSlotFrom(Hash(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair)));
-      if (i == kFull) {  // and so for every later pair: slots are not freed within a block
-        full_ = true;
-        continue;
-      }
-      freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-      pairAt_[i] = pair;
-      slotOfPair_[pair] = static_cast<std::uint16_t>(i);
-      countedPair_[countedPairs_++] = pair;
-      count_[i] = count;
-      highest = std::max<int>(highest, count);
+      if (TakeSlot(pair, count)) highest = std::max<int>(highest, count);
     }
     bound_ = highest;
     return next;
@@ -226,7 +213,6 @@ class TBlockCompressor::Impl {
     std::uint8_t* to = spare_;
     const int last = size_ - 1;  // pairs start before last
     int w = 0, rd = 0;
-    int raised = bound_;
     while (rd + 32 <= last) {
       V16 x0, x1;
       std::memcpy(&x0, from + rd, 16);
@@ -242,15 +228,15 @@ class TBlockCompressor::Impl {
       const int k = __builtin_ctz(starts);
       w += k;
       rd += k;
-      ReplaceAt(from, to, w, rd, last, l, r, code, raised);
+      ReplaceAt(from, to, w, rd, last, l, r, code);
     }
     while (rd < last) {
-      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code, raised);
+      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code);
       else to[w++] = from[rd++];
     }
     if (rd == last) to[w] = from[rd];
     std::swap(buffer_, spare_);
-    bound_ = raised;
+    SettleNewPairs(code);
   }
 
   // Moves 16 bytes at a time (plain word moves where the target has no vector registers).
@@ -288,20 +274,51 @@ class TBlockCompressor::Impl {
 #endif
   }
 
-  // The pair at from[rd] becomes code at to[w].
+  // The pair at from[rd] becomes code at to[w]. The old neighbour pairs lose one each in the
+  // pair hash; the new ones, x code and code y, are counted aside (see SettleNewPairs).
   void ReplaceAt(const std::uint8_t* from, std::uint8_t* to, int& w, int& rd, int last, std::uint8_t l,
-                 std::uint8_t r, std::uint8_t code, int& raised) {
+                 std::uint8_t r, std::uint8_t code) {
     if (rd > 0) {
-      Decrease(to[w - 1], l);
-      raised = std::max(raised, Increase(to[w - 1], code));
+      const std::uint8_t x = to[w - 1];
+      if (x == code) LowerNew(256 + l);  // code l, counted aside since the previous replacement
+      else Decrease(x, l);
+      RaiseNew(x);
     }
     if (rd < last - 1) {
-      Decrease(r, from[rd + 2]);
-      raised = std::max(raised, Increase(code, from[rd + 2]));
+      const std::uint8_t y = from[rd + 2];
+      Decrease(r, y);
+      RaiseNew(256 + y);
     }
     to[w++] = code;
     rd += 2;
     --size_;
+  }
+
+  // The pairs with the new code did not exist before its pass, so they have no slot, and during
+  // the pass they are the only pairs that take slots: taking them at its end, in the order in
+  // which they first rose, gives each the slot (or the full table) that taking it on the way
+  // would give, and the others' counts do not depend on it. Until then newCounts_ counts x code
+  // at x and code y at 256 + y (code code is x code), with the same stops at 1 and 255 as the
+  // pair hash: the pair hash lookups in a replacement halve.
+  void RaiseNew(int at) {
+    const int old = newCounts_[at];
+    risen_[risenCount_] = static_cast<std::uint16_t>(at);
+    risenCount_ += old == 0;
+    newCounts_[at] = static_cast<std::uint8_t>(old + (old < 255));
+  }
+  void LowerNew(int at) {
+    const int old = newCounts_[at];
+    newCounts_[at] = static_cast<std::uint8_t>(old - (old > 1));
+  }
+  void SettleNewPairs(std::uint8_t code) {
+    for (int j = 0; j < risenCount_; ++j) {
+      const int at = risen_[j];
+      const std::uint8_t count = newCounts_[at];
+      newCounts_[at] = 0;
+      const std::uint16_t pair = static_cast<std::uint16_t>(at < 256 ? at << 8 | code : code << 8 | (at - 256));
+      if (TakeSlot(pair, count)) bound_ = std::max<int>(bound_, count);
+    }
+    risenCount_ = 0;
   }
 
   void WriteBlock(std::vector<std::uint8_t>& out) const {
@@ -358,6 +375,9 @@ class TBlockCompressor::Impl {
   std::uint16_t countedPair_[kPairHashSize];  // the pairs with a slot in this block
   std::uint8_t readCounts_[65536] = {};  // while a block is read; all 0 otherwise
   std::uint16_t firstSeen_[kBlockSize];
+  std::uint8_t newCounts_[512] = {};  // during a pass; all 0 otherwise
+  std::uint16_t risen_[512];
+  int risenCount_ = 0;
   int countedPairs_ = 0;
   int size_ = 0;
   bool full_ = false;
