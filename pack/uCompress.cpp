@@ -357,9 +357,9 @@ class TBlockCompressor::Impl {
   }
 
   // The block's bytes, and the buffer that the next replacement pass writes to; the two swap
-  // after every pass.
-  // The two lie 2 KB further apart than their size: were they a multiple of 4 KB apart, a pass's
-  // loads would look to the processor like the stores just made a few positions lower, and wait.
+  // after every pass. They lie 2 KB further apart than their size: were they a multiple of 4 KB
+  // apart, a pass's loads would look to the processor like the stores just made a few positions
+  // lower, and wait for them.
   static constexpr int kBlockGap = 2048;
   std::uint8_t blocks_[2 * kBlockSize + kBlockGap];
   std::uint8_t* buffer_ = blocks_;
@@ -376,7 +376,7 @@ class TBlockCompressor::Impl {
   std::uint8_t readCounts_[65536] = {};  // while a block is read; all 0 otherwise
   std::uint16_t firstSeen_[kBlockSize];
   std::uint8_t newCounts_[512] = {};  // during a pass; all 0 otherwise
-  std::uint16_t risen_[512];
+  std::uint16_t risen_[512 + 1];  // a step that adds no pair still stores at risenCount_
   int risenCount_ = 0;
   int countedPairs_ = 0;
   int size_ = 0;
