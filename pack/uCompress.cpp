@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +14,7 @@
 
 using namespace packformat;
 
-// Working storage of one compressor (about 180 KB, on the heap), reused by every block.
+// Working storage of one compressor (about 270 KB, on the heap), reused by every block.
 //
 // The pair hash never frees a slot (counts stay at 1 or more once used), so in noisy blocks it
 // can fill up entirely. A lookup that has probed all 8192 slots without finding its pair or a
@@ -23,6 +24,8 @@ using namespace packformat;
 class TBlockCompressor::Impl {
  public:
   Impl() { std::fill(std::begin(slotOfPair_), std::end(slotOfPair_), kUncounted); }
+  Impl(const Impl&) = delete;  // buffer_ and spare_ point into the object
+  Impl& operator=(const Impl&) = delete;
 
   // The blocks of input[0, size), at least one (an empty input gives one empty block).
   void CompressBlocks(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& out) {
@@ -36,6 +39,7 @@ class TBlockCompressor::Impl {
 
  private:
   static constexpr int kFull = -1;
+  static constexpr int kLeastReplaced = 3;  // a pair seen fewer times is not worth a code
 
   // Lookups give the slot that probing from the pair's hash would give: the first slot, upwards
   // from the hash and wrapping round, that holds the pair or has a count of 0. Probing itself is
@@ -49,8 +53,9 @@ class TBlockCompressor::Impl {
   int Lookup(std::uint8_t a, std::uint8_t b) const {
     const int known = slotOfPair_[a << 8 | b];
     if (known != kUncounted) return known;
-    return FirstFreeSlotFrom((a ^ (b << 5)) & (kPairHashSize - 1));
+    return FirstFreeSlotFrom(Hash(a, b));
   }
+  static int Hash(std::uint8_t a, std::uint8_t b) { return (a ^ (b << 5)) & (kPairHashSize - 1); }
   int FirstFreeSlotFrom(int from) const {
     constexpr int kWords = kPairHashSize / 64;
     int word = from >> 6;
@@ -62,32 +67,21 @@ class TBlockCompressor::Impl {
     }
     return word * 64 + __builtin_ctzll(bits);
   }
-  // Every count change keeps slotsWithCount_ up to date, and increases top_ and freeSlots_.
-  void SetCount(int i, std::uint8_t value) {
-    --slotsWithCount_[count_[i]];
-    ++slotsWithCount_[value];
-    count_[i] = value;
-  }
-  void Increase(std::uint8_t a, std::uint8_t b) {
-    const int i = Lookup(a, b);
+  // Gives a pair that has no slot yet its slot, the one a lookup gives, with a count of 1 or
+  // more; false when the table is full. Slots are not freed within a block, so once one pair
+  // finds the table full every later one does.
+  bool TakeSlot(std::uint16_t pair, std::uint8_t count) {
+    const int i = full_ ? kFull : FirstFreeSlotFrom(Hash(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair)));
     if (i == kFull) {
       full_ = true;
-      return;
+      return false;
     }
-    const int old = count_[i];
-    if (old == 255) return;
-    if (old == 0) {  // the pair takes the slot for the rest of the block
-      const std::uint16_t pair = static_cast<std::uint16_t>(a << 8 | b);
-      freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-      pairAt_[i] = pair;
-      slotOfPair_[pair] = static_cast<std::uint16_t>(i);
-      countedPair_[countedPairs_++] = pair;
-    } else {
-      --slotsWithCount_[old];
-    }
-    ++slotsWithCount_[old + 1];
-    count_[i] = static_cast<std::uint8_t>(old + 1);
-    if (old + 1 > top_) top_ = old + 1;
+    freeSlots_[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    pairAt_[i] = pair;
+    slotOfPair_[pair] = static_cast<std::uint16_t>(i);
+    countedPair_[countedPairs_++] = pair;
+    count_[i] = count;
+    return true;
   }
   void Decrease(std::uint8_t a, std::uint8_t b) {
     const int i = Lookup(a, b);
@@ -95,21 +89,22 @@ class TBlockCompressor::Impl {
       full_ = true;
       return;
     }
+    // Counts stay at 1 or more (0 in a free slot). Without a branch: whether a neighbour's count
+    // can drop follows no pattern the processor could learn.
     const int old = count_[i];
-    if (old <= 1) return;
-    --slotsWithCount_[old];
-    ++slotsWithCount_[old - 1];
-    count_[i] = static_cast<std::uint8_t>(old - 1);
+    count_[i] = static_cast<std::uint8_t>(old - (old > 1));
   }
 
   // Reads the block that starts at next (its bounds as BlockEnd gives them) and returns its end.
+  // While the block is read its pairs only gain, so they are counted in a table by pair first,
+  // and take their slots afterwards in the order of their first occurrence, with their counts
+  // (at most 255): the slots, counts and full_ that raising each pair's count on the way would
+  // leave, for one hash lookup per pair instead of per byte.
   std::size_t ReadBlock(const std::uint8_t* input, std::size_t next, std::size_t size) {
     std::memset(count_, 0, sizeof count_);
     for (int j = 0; j < countedPairs_; ++j) slotOfPair_[countedPair_[j]] = kUncounted;
     countedPairs_ = 0;
     std::memset(freeSlots_, 0xFF, sizeof freeSlots_);
-    std::memset(slotsWithCount_, 0, sizeof slotsWithCount_);
-    top_ = 0;
     for (int c = 0; c < 256; ++c) {
       leftCode_[c] = static_cast<std::uint8_t>(c);
       rightCode_[c] = 0;
@@ -118,24 +113,73 @@ class TBlockCompressor::Impl {
     full_ = false;
     const std::size_t end = next + std::min<std::size_t>(size - next, kBlockSize);
     int used = 0;
-    while (next < end && used < kMaxDistinctPerBlock) {
-      const std::uint8_t c = input[next++];
-      if (size_ > 0) Increase(buffer_[size_ - 1], c);
+    int pairs = 0;  // distinct pairs, in firstSeen_
+    int highest = 0;
+    if (next < end) {
+      std::uint8_t c = input[next++];
       buffer_[size_++] = c;
-      used += rightCode_[c] == 0;
+      used = 1;
       rightCode_[c] = 1;  // a byte value in use: Shrink takes only unused values for new codes
+      while (next < end && used < kMaxDistinctPerBlock) {
+        const std::uint16_t pair = static_cast<std::uint16_t>(c << 8 | input[next]);
+        c = input[next++];
+        const int seen = readCounts_[pair];
+        firstSeen_[pairs] = pair;
+        pairs += seen == 0;
+        readCounts_[pair] = static_cast<std::uint8_t>(seen + (seen < 255));
+        buffer_[size_++] = c;
+        used += rightCode_[c] == 0;
+        rightCode_[c] = 1;
+      }
     }
+    for (int j = 0; j < pairs; ++j) {
+      const std::uint16_t pair = firstSeen_[j];
+      const std::uint8_t count = readCounts_[pair];
+      readCounts_[pair] = 0;
+      if (TakeSlot(pair, count)) highest = std::max<int>(highest, count);
+    }
+    bound_ = highest;
     return next;
   }
 
-  // Highest pair count, from the tally of slots per count value.
-  std::uint8_t BestCount() {
-    while (top_ > 0 && slotsWithCount_[top_] == 0) --top_;
-    return static_cast<std::uint8_t>(top_);
+  // The highest pair count, and when it is kLeastReplaced or more the lowest slot that holds it.
+  // Keeping a tally of slots per count value at every count change costs more than finding the
+  // highest count once per new code. Counts rise only where bound_ follows them, so it is never
+  // below the highest count, and most often equal to it: then the first slot that holds bound_
+  // answers at once, without a pass over every count.
+  std::uint8_t BestCount(int& slot) {
+    if (bound_ < kLeastReplaced) return static_cast<std::uint8_t>(bound_);
+    if (const void* at = std::memchr(count_, bound_, kPairHashSize)) {
+      slot = static_cast<int>(static_cast<const std::uint8_t*>(at) - count_);
+      return static_cast<std::uint8_t>(bound_);
+    }
+    bound_ = HighestCount();
+    if (bound_ >= kLeastReplaced) {
+      slot = static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, bound_, kPairHashSize)) - count_);
+    }
+    return static_cast<std::uint8_t>(bound_);
   }
-  // The lowest slot that holds a count.
-  int FirstSlotWith(std::uint8_t count) const {
-    return static_cast<int>(static_cast<const std::uint8_t*>(std::memchr(count_, count, kPairHashSize)) - count_);
+  std::uint8_t HighestCount() const {
+#if defined(__SSE2__)
+    __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
+    for (int i = 0; i < kPairHashSize; i += 64) {
+      const __m128i* at = reinterpret_cast<const __m128i*>(count_ + i);
+      m0 = _mm_max_epu8(m0, _mm_loadu_si128(at));
+      m1 = _mm_max_epu8(m1, _mm_loadu_si128(at + 1));
+      m2 = _mm_max_epu8(m2, _mm_loadu_si128(at + 2));
+      m3 = _mm_max_epu8(m3, _mm_loadu_si128(at + 3));
+    }
+    __m128i m = _mm_max_epu8(_mm_max_epu8(m0, m1), _mm_max_epu8(m2, m3));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(m));
+#else
+    std::uint8_t best = 0;
+    for (std::uint8_t c : count_) best = std::max(best, c);
+    return best;
+#endif
   }
 
   void Shrink() {
@@ -145,78 +189,54 @@ class TBlockCompressor::Impl {
         --code;
       } while (code >= 0 && !(leftCode_[code] == code && rightCode_[code] == 0));
       if (code < 0) return;
-      const std::uint8_t best = BestCount();
-      if (best < 3) return;
-      const int slot = FirstSlotWith(best);
+      int slot = 0;
+      if (BestCount(slot) < kLeastReplaced) return;
       const std::uint8_t l = static_cast<std::uint8_t>(pairAt_[slot] >> 8), r = static_cast<std::uint8_t>(pairAt_[slot]);
       Replace(l, r, static_cast<std::uint8_t>(code));
       leftCode_[code] = l;
       rightCode_[code] = r;
       const int i = Lookup(l, r);
-      if (i != kFull) SetCount(i, 1);  // keeps its slot so probe chains through it stay intact
+      if (i != kFull) count_[i] = 1;  // keeps its slot so probe chains through it stay intact
       if (full_) return;
     }
   }
 
   // Replaces every non-overlapping l r by code, left to right, keeping the counts of the
-  // neighbouring pairs up to date. One pass looks for the pair 32 positions at a time and moves
-  // the kept bytes down in the same step: a replacement pass runs over the whole block for every
-  // new code, so this loop and the count updates are most of the compressor's time.
+  // neighbouring pairs up to date. One pass looks for the pair 32 positions at a time and copies
+  // the kept bytes to the other buffer in the same step: a replacement pass runs over the whole
+  // block for every new code, so this loop and the count updates are most of the compressor's
+  // time. Writing to a separate buffer lets every step store its 32 bytes whole, whatever the
+  // distance between the read and write positions: the bytes past a replaced pair are written
+  // again by the next step.
   void Replace(std::uint8_t l, std::uint8_t r, std::uint8_t code) {
-    std::uint8_t* buf = buffer_;
+    const std::uint8_t* from = buffer_;
+    std::uint8_t* to = spare_;
     const int last = size_ - 1;  // pairs start before last
     int w = 0, rd = 0;
     while (rd + 32 <= last) {
       V16 x0, x1;
-      std::memcpy(&x0, buf + rd, 16);
-      std::memcpy(&x1, buf + rd + 16, 16);
-      const std::uint32_t starts = PairStarts(buf + rd, l, r) | PairStarts(buf + rd + 16, l, r) << 16;
+      std::memcpy(&x0, from + rd, 16);
+      std::memcpy(&x1, from + rd + 16, 16);
+      const std::uint32_t starts = PairStarts(from + rd, l, r) | PairStarts(from + rd + 16, l, r) << 16;
+      std::memcpy(to + w, &x0, 16);  // after the loads: the compiler cannot know that to is not from
+      std::memcpy(to + w + 16, &x1, 16);
       if (starts == 0) {
-        // Every later read lies at rd + 32 or beyond, so the stores cannot hide unread bytes.
-        std::memcpy(buf + w, &x0, 16);
-        std::memcpy(buf + w + 16, &x1, 16);
         w += 32;
         rd += 32;
         continue;
       }
       const int k = __builtin_ctz(starts);
-      if (rd - w >= 32) {
-        std::memcpy(buf + w, &x0, 16);  // the bytes past k are written again later
-        std::memcpy(buf + w + 16, &x1, 16);
-      } else if (w != rd) {
-        MoveDown(buf, w, rd, k);
-      }
       w += k;
       rd += k;
-      ReplaceAt(buf, w, rd, last, l, r, code);
+      ReplaceAt(from, to, w, rd, last, l, r, code);
     }
     while (rd < last) {
-      if (buf[rd] == l && buf[rd + 1] == r) ReplaceAt(buf, w, rd, last, l, r, code);
-      else buf[w++] = buf[rd++];
+      if (from[rd] == l && from[rd + 1] == r) ReplaceAt(from, to, w, rd, last, l, r, code);
+      else to[w++] = from[rd++];
     }
-    if (rd == last) buf[w] = buf[rd];
-  }
-
-  // Moves n (< 32) bytes from `from` down to `to`, fewer than 32 positions lower. The copies
-  // are as wide as the distance allows: they may write up to 15 bytes past n, all below `from`
-  // (which are written again later), and read up to 15 bytes past from + n.
-  static void MoveDown(std::uint8_t* buf, int to, int from, int n) {
-    const int gap = from - to;
-    if (gap >= 16) {
-      for (int j = 0; j < n; j += 16) {
-        V16 v;
-        std::memcpy(&v, buf + from + j, 16);
-        std::memcpy(buf + to + j, &v, 16);
-      }
-    } else if (gap >= 8) {
-      for (int j = 0; j < n; j += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, buf + from + j, 8);
-        std::memcpy(buf + to + j, &v, 8);
-      }
-    } else {
-      for (int j = 0; j < n; ++j) buf[to + j] = buf[from + j];
-    }
+    if (rd == last) to[w] = from[rd];
+    std::swap(buffer_, spare_);
+    SettleNewPairs(code);
   }
 
   // Moves 16 bytes at a time (plain word moves where the target has no vector registers).
@@ -254,19 +274,51 @@ class TBlockCompressor::Impl {
 #endif
   }
 
-  // The pair at rd becomes code at w.
-  void ReplaceAt(std::uint8_t* buf, int& w, int& rd, int last, std::uint8_t l, std::uint8_t r, std::uint8_t code) {
+  // The pair at from[rd] becomes code at to[w]. The old neighbour pairs lose one each in the
+  // pair hash; the new ones, x code and code y, are counted aside (see SettleNewPairs).
+  void ReplaceAt(const std::uint8_t* from, std::uint8_t* to, int& w, int& rd, int last, std::uint8_t l,
+                 std::uint8_t r, std::uint8_t code) {
     if (rd > 0) {
-      Decrease(buf[w - 1], l);
-      Increase(buf[w - 1], code);
+      const std::uint8_t x = to[w - 1];
+      if (x == code) LowerNew(256 + l);  // code l, counted aside since the previous replacement
+      else Decrease(x, l);
+      RaiseNew(x);
     }
     if (rd < last - 1) {
-      Decrease(r, buf[rd + 2]);
-      Increase(code, buf[rd + 2]);
+      const std::uint8_t y = from[rd + 2];
+      Decrease(r, y);
+      RaiseNew(256 + y);
     }
-    buf[w++] = code;
+    to[w++] = code;
     rd += 2;
     --size_;
+  }
+
+  // The pairs with the new code did not exist before its pass, so they have no slot, and during
+  // the pass they are the only pairs that take slots: taking them at its end, in the order in
+  // which they first rose, gives each the slot (or the full table) that taking it on the way
+  // would give, and the others' counts do not depend on it. Until then newCounts_ counts x code
+  // at x and code y at 256 + y (code code is x code), with the same stops at 1 and 255 as the
+  // pair hash: the pair hash lookups in a replacement halve.
+  void RaiseNew(int at) {
+    const int old = newCounts_[at];
+    risen_[risenCount_] = static_cast<std::uint16_t>(at);
+    risenCount_ += old == 0;
+    newCounts_[at] = static_cast<std::uint8_t>(old + (old < 255));
+  }
+  void LowerNew(int at) {
+    const int old = newCounts_[at];
+    newCounts_[at] = static_cast<std::uint8_t>(old - (old > 1));
+  }
+  void SettleNewPairs(std::uint8_t code) {
+    for (int j = 0; j < risenCount_; ++j) {
+      const int at = risen_[j];
+      const std::uint8_t count = newCounts_[at];
+      newCounts_[at] = 0;
+      const std::uint16_t pair = static_cast<std::uint16_t>(at < 256 ? at << 8 | code : code << 8 | (at - 256));
+      if (TakeSlot(pair, count)) bound_ = std::max<int>(bound_, count);
+    }
+    risenCount_ = 0;
   }
 
   void WriteBlock(std::vector<std::uint8_t>& out) const {
@@ -304,17 +356,28 @@ class TBlockCompressor::Impl {
     out.insert(out.end(), buffer_, buffer_ + size_);
   }
 
-  std::uint8_t buffer_[kBlockSize + 16];  // MoveDown may read 15 bytes past the block
+  // The block's bytes, and the buffer that the next replacement pass writes to; the two swap
+  // after every pass. They lie 2 KB further apart than their size: were they a multiple of 4 KB
+  // apart, a pass's loads would look to the processor like the stores just made a few positions
+  // lower, and wait for them.
+  static constexpr int kBlockGap = 2048;
+  std::uint8_t blocks_[2 * kBlockSize + kBlockGap];
+  std::uint8_t* buffer_ = blocks_;
+  std::uint8_t* spare_ = blocks_ + kBlockSize + kBlockGap;
   std::uint8_t leftCode_[256];
   std::uint8_t rightCode_[256];
   std::uint16_t pairAt_[kPairHashSize] = {};  // left << 8 | right
   std::uint8_t count_[kPairHashSize] = {};
+  int bound_ = 0;  // no count is higher
   std::uint64_t freeSlots_[kPairHashSize / 64] = {};  // a bit per slot with a count of 0
-  int slotsWithCount_[256] = {};  // how many slots hold each count value from 1 up
-  int top_ = 0;                   // no slot holds a count above this
   static constexpr std::uint16_t kUncounted = 0xFFFF;
   std::uint16_t slotOfPair_[65536];  // or kUncounted
   std::uint16_t countedPair_[kPairHashSize];  // the pairs with a slot in this block
+  std::uint8_t readCounts_[65536] = {};  // while a block is read; all 0 otherwise
+  std::uint16_t firstSeen_[kBlockSize];
+  std::uint8_t newCounts_[512] = {};  // during a pass; all 0 otherwise
+  std::uint16_t risen_[512 + 1];  // a step that adds no pair still stores at risenCount_
+  int risenCount_ = 0;
   int countedPairs_ = 0;
   int size_ = 0;
   bool full_ = false;
