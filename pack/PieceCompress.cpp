@@ -1,5 +1,7 @@
 #include "pack/PieceCompress.h"
 
+#include <cstring>
+
 #include "pack/uCompress.h"
 
 std::size_t CutIntoPieces(const std::uint8_t* data, std::size_t size, bool streamEnds, std::size_t pieceSize,
@@ -64,7 +66,32 @@ bool SampleLooksIncompressible(const std::uint8_t* sample, std::size_t size) {
   return out.size() >= size - size / 32;
 }
 
+bool StartsAsCompressedFormat(const std::uint8_t* data, std::size_t size) {
+  // Formats whose bytes are compressed already, by their signatures.
+  static const struct {
+    const char* bytes;
+    std::size_t size;
+  } kSignatures[] = {
+      {"\x89PNG\r\n\x1a\n", 8},               // PNG
+      {"\xff\xd8\xff", 3},                      // JPEG
+      {"GIF87a", 6},                             // GIF
+      {"GIF89a", 6},
+      {"PK\x03\x04", 4},                        // ZIP, and what is built on it
+      {"\x1f\x8b\x08", 3},                      // gzip
+      {"\xfd" "7zXZ\x00", 6},                    // xz
+      {"\x28\xb5\x2f\xfd", 4},                  // zstd
+      {"7z\xbc\xaf\x27\x1c", 6},                 // 7-Zip
+      {"Rar!\x1a\x07", 6},                       // RAR
+      {"MSCF\x00\x00\x00\x00", 8},               // cabinet
+  };
+  for (const auto& signature : kSignatures) {
+    if (size >= signature.size && std::memcmp(data, signature.bytes, signature.size) == 0) return true;
+  }
+  return false;
+}
+
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size) {
+  if (StartsAsCompressedFormat(data, size)) return true;
   constexpr std::size_t kSample = 8u << 10;
   // Below this the samples would cost a good part of compressing the entry itself: a smaller entry
   // is compressed, and kept so only if it shrank.

@@ -33,8 +33,12 @@ void CompressPieces(std::vector<TCompressPiece>& pieces, std::size_t jobSize, co
 
 // Whether a sample of some data (a few KiB) does not shrink by a thirty-second when compressed.
 bool SampleLooksIncompressible(const std::uint8_t* sample, std::size_t size);
-// Whether compressing data[0, size) is unlikely to make it smaller: two samples of it (its start
-// and its middle) compressed together do not shrink by a thirty-second. Compressed pictures,
-// archives and media give no gain and cost the compressor as much as anything else. False for
-// data under 128 KiB, which is cheaper to compress whole than to sample.
+// Whether data begins with the signature of a format that is compressed already (PNG, JPEG, GIF,
+// ZIP, gzip, xz, zstd, 7-Zip, RAR, cabinet).
+bool StartsAsCompressedFormat(const std::uint8_t* data, std::size_t size);
+// Whether compressing data[0, size) is unlikely to make it smaller. Compressed pictures, archives
+// and media give no gain and cost the compressor as much as anything else. True for data that
+// starts as a compressed format, at any size; otherwise, from 128 KiB on, when two samples of it
+// (its start and its middle) compressed together do not shrink by a thirty-second. Smaller data
+// is cheaper to compress whole than to sample: false.
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size);

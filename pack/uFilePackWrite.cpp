@@ -47,7 +47,7 @@ bool StartLooksIncompressible(TStream& in) {
   std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::int64_t>(in.Size(), 16 << 10)));
   in.ReadExact(start.data(), start.size());
   in.Seek(0);
-  return SampleLooksIncompressible(start.data(), start.size());
+  return StartsAsCompressedFormat(start.data(), start.size()) || SampleLooksIncompressible(start.data(), start.size());
 }
 
 }  // namespace

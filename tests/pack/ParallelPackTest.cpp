@@ -138,13 +138,24 @@ TEST(PieceCompress, PiecesJoinedAreTheWholeStream) {
 
 // What the product's writer stores without compressing: noise of every byte value, sampled at its
 // start and middle; never anything small enough to compress whole, nor bytes that shrink.
-TEST(PieceCompress, OnlyLargeNoiseLooksIncompressible) {
+TEST(PieceCompress, LargeNoiseAndCompressedFormatsLookIncompressible) {
   const auto noise = testdata::Noise(1u << 20, 256, 21);
   const auto text = testdata::Text(1u << 20, 22);
   const auto program = testdata::Binary(1u << 20, 23);
   auto noiseThenText = testdata::Noise(512u << 10, 256, 24);
   const auto tail = testdata::Text(512u << 10, 25);
   noiseThenText.insert(noiseThenText.end(), tail.begin(), tail.end());  // the middle sample is text
+  // Small files that say what they are: compressed formats by their signatures, whatever follows.
+  const auto startingWith = [&text](const std::string& signature) {
+    std::vector<std::uint8_t> bytes(signature.begin(), signature.end());
+    bytes.insert(bytes.end(), text.begin(), text.begin() + 2000);
+    return bytes;
+  };
+  const auto png = startingWith(std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto gzip = startingWith("\x1f\x8b\x08");
+  const auto zip = startingWith("PK\x03\x04");
+  const auto almostZip = startingWith("PK\x03");
+  const auto pngName = startingWith("PNG");
   const struct {
     const char* what;
     const std::vector<std::uint8_t>& bytes;
@@ -157,6 +168,11 @@ TEST(PieceCompress, OnlyLargeNoiseLooksIncompressible) {
       {"text", text, text.size(), false},
       {"program bytes", program, program.size(), false},
       {"noise then text", noiseThenText, noiseThenText.size(), false},
+      {"a small PNG picture", png, png.size(), true},
+      {"a small gzip stream", gzip, gzip.size(), true},
+      {"a small ZIP archive", zip, zip.size(), true},
+      {"text that begins as a ZIP archive's signature does, in part", almostZip, almostZip.size(), false},
+      {"text that begins with a format's name", pngName, pngName.size(), false},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
