@@ -81,6 +81,15 @@ close_installer() {
   ui wait-gone "$1" --timeout 15000 || fail "the installer stayed"
 }
 
+# copy_peak_kib: the peak resident memory (VmHWM, KiB) so far of the relaunched copy that shows the
+# wizard: the one Wine process whose command line carries "-remote".
+copy_peak_kib() {
+  local pid
+  pid=$(pgrep -f -- ' -remote ' | head -n 1)
+  [ -n "$pid" ] || fail "no relaunched copy is running"
+  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # Warm: the files in the page cache, Wine's libraries loaded once.
@@ -112,7 +121,9 @@ echo "start to welcome page: $n ms; two starts of a minimal program: $m ms; rati
 # Single-file releases (STARTUP_SINGLE_MIB, default 0: none): the sample packed as one file, and
 # the same with a file of that many MiB of random bytes added to its first install type; each
 # started ROUNDS times to its welcome page. The copy that runs the wizard carries the program and
-# its settings only, so the large one should start as fast as the small one.
+# its settings only, so the large one should start as fast as the small one, and in as little
+# memory: the copy's peak resident memory there (Linux's VmHWM of its Wine process) is printed
+# beside the time.
 single_mib=${STARTUP_SINGLE_MIB:-0}
 if [ "$single_mib" -gt 0 ]; then
   for kind in small large; do
@@ -131,16 +142,22 @@ if [ "$single_mib" -gt 0 ]; then
     rm -rf "$data/media"
     timed_start "$CAPTION" "$data/out/Installer.exe"  # warm
     close_installer "$HWND"
-    times=()
+    times=() peaks=()
     for round in $(seq 1 "$rounds"); do
       timed_start "$CAPTION" "$data/out/Installer.exe"
+      peaks+=("$(copy_peak_kib)")
       close_installer "$HWND"
       times+=("$MS")
     done
     eval "single_$kind=$(printf '%s\n' "${times[@]}" | median)"
-    echo "single file, $kind ($(($(stat -c %s "$data/out/Installer.exe") / 1048576)) MiB): start to welcome page ${times[*]} ms" >&2
+    eval "peak_$kind=$(printf '%s\n' "${peaks[@]}" | median)"
+    echo "single file, $kind ($(($(stat -c %s "$data/out/Installer.exe") / 1048576)) MiB): start to welcome page ${times[*]} ms;" \
+      "peak memory of the copy ${peaks[*]} KiB" >&2
   done
   awk -v s="$single_small" -v l="$single_large" -v mib="$single_mib" 'BEGIN {
     r = l / s; printf "single file: start to welcome page %d ms with %d MiB of product, %d ms without: ratio %.2f (goal <= 1.3): %s\n",
+      l, mib, s, r, (r <= 1.3 ? "ok" : "not met") }'
+  awk -v s="$peak_small" -v l="$peak_large" -v mib="$single_mib" 'BEGIN {
+    r = l / s; printf "single file: peak memory of the copy at the welcome page %d KiB with %d MiB of product, %d KiB without: ratio %.2f (goal <= 1.3): %s\n",
       l, mib, s, r, (r <= 1.3 ? "ok" : "not met") }'
 fi
