@@ -83,9 +83,16 @@ close_installer() {
 
 # copy_peak_kib: the peak resident memory (VmHWM, KiB) so far of the relaunched copy that shows the
 # wizard: the one Wine process whose command line carries "-remote".
+# (The pattern is written so that the grep's own command line does not match it.)
 copy_peak_kib() {
-  local pid
-  pid=$(pgrep -f -- ' -remote ' | head -n 1)
+  local f pid=""
+  for f in /proc/[0-9]*/cmdline; do
+    if tr '\0' ' ' <"$f" 2>/dev/null | grep -q -e ' -remot[e] '; then
+      pid=${f#/proc/}
+      pid=${pid%/cmdline}
+      break
+    fi
+  done
   [ -n "$pid" ] || fail "no relaunched copy is running"
   awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
 }
