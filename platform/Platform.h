@@ -284,6 +284,10 @@ class IPlatform {
   // EFileError thrown, as for any file that cannot be created.
   virtual std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path,
                                                     FileShare share) = 0;
+  // Opens an existing file for reading, denying others the right to write it while it is open; null
+  // when it cannot be opened, or is not a plain file below held: a link or junction at the name, a
+  // folder, or a file with more than one name (a hard link, whose bytes are also another's).
+  virtual std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder& held, const std::string& path) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
   // The program's command line as the system splits it (blanks separate, a double-quoted stretch

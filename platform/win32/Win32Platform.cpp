@@ -144,6 +144,19 @@ std::unique_ptr<TStream> Win32Platform::CreateFileInside(const IHeldFolder& held
   return std::make_unique<Win32FileStream>(std::move(h), path);
 }
 
+std::unique_ptr<TStream> Win32Platform::OpenPlainFileInside(const IHeldFolder& held, const std::string& path) {
+  THandle h(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.Valid()) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h.Get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || info.nNumberOfLinks != 1 ||
+      !HandleLiesInside(h.Get(), held)) {
+    return nullptr;
+  }
+  return std::make_unique<Win32FileStream>(std::move(h), path);
+}
+
 std::vector<FindEntry> Win32Platform::FindFiles(const std::string& pattern) {
   std::vector<FindEntry> result;
   WIN32_FIND_DATAW data;

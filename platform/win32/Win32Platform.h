@@ -23,6 +23,7 @@ class Win32Platform final : public IPlatform {
   RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) override;  // Win32Entries.cpp
   bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) override;     // Win32Entries.cpp
   std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) override;
+  std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder& held, const std::string& path) override;
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;  // Win32PrivateFolder.cpp
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
