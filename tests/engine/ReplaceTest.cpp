@@ -103,8 +103,7 @@ TEST_F(ReplaceTest, AFinishedInstallationLeavesTheNewFilesAndNoOldCopy) {
 
 // A file there that already holds what would be written (its bytes and last-write time, a plain
 // file of one name with no attribute a new file lacks) is left as it is, not replaced by a copy;
-// a file that differs in any of these is replaced as before, and so is one too large to be read
-// in one block.
+// a file that differs in any of these is replaced as before.
 TEST_F(ReplaceTest, AFileThatHoldsWhatWouldBeWrittenIsLeftAsItIs) {
   const std::string same = kRoot + "Program\\same.dat";
   struct Case {
@@ -129,12 +128,15 @@ TEST_F(ReplaceTest, AFileThatHoldsWhatWouldBeWrittenIsLeftAsItIs) {
          std::filesystem::create_hard_link(HostPath(same), HostPath("C:\\Elsewhere\\same.dat"));
        },
        false},
-      {"larger than one block",
+      // Only the first block is read before the target is opened: a file there that holds just
+      // that block must not pass for the whole.
+      {"the first block of a larger file",
        [&] {
-         for (const std::string& path : {std::string("D:\\Setup\\Program\\same.dat"), same}) {
-           Put(path, Content(TInstall::CopyBlockSize + 1, 4));
-           SetTime(path, kShipped);
-         }
+         const Bytes large = Content(TInstall::CopyBlockSize + 1, 4);
+         Put("D:\\Setup\\Program\\same.dat", large);
+         Put(same, Bytes(large.begin(), large.end() - 1));
+         SetTime("D:\\Setup\\Program\\same.dat", kShipped);
+         SetTime(same, kShipped);
        },
        false},
       // (Last: the platform keeps the attributes it is given for the name.)
