@@ -30,6 +30,7 @@
 #include "engine/ProductSource.h"
 #include "engine/ReplacedFiles.h"
 #include "engine/RunState.h"
+#include "platform/Platform.h"
 
 // Gets "disk,drive,full source path,full target path" of a line whose files are not present;
 // non-zero: check again; zero: give up (the installation is rolled back).
@@ -88,9 +89,9 @@ class TInstallCopy {
   // False after Fail when a level of the target path, from the destination folder down to the file
   // itself, is a link or junction: what the undo would refuse is never made.
   bool NoLinkOnTheWay(const std::string& relative);
-  // True when the file at path (with the attributes found by name) holds bytes, the whole of the
-  // current source, under the source's last-write time, as a plain file inside the product folder.
-  bool SameAsInstalled(const std::string& path, std::uint32_t attributes, const std::vector<std::uint8_t>& bytes);
+  // True when the file at path (there: what its name shows) holds bytes, the whole of the current
+  // source, under the source's last-write time, as a plain file inside the product folder.
+  bool SameAsInstalled(const std::string& path, const TEntryFacts& there, const std::vector<std::uint8_t>& bytes);
   // Records the current file's line, and where it is, for a later listing of the same file.
   void RecordFile();
   // Fail for an error that escaped a step, naming the file or list line the step was at.
