@@ -79,7 +79,9 @@ class TInstall {
   TDiskRequest OnDiskRequest;
   // What an installation does, for its log: "copied" (the target, its bytes) when a file is
   // written to its end, "moved aside" (the file, then " -> " and its new name) before a file
-  // replaces it, "restored" when the rollback puts it back, "folder made" for a folder created.
+  // replaces it, "restored" when the rollback puts it back, "unchanged" (the file, its bytes) for
+  // a file there that holds what would be written and is left as it is, "folder made" for a
+  // folder created.
   TActionReport OnAction;
 
   // --- Driving ---------------------------------------------------------------------------------

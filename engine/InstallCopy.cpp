@@ -200,7 +200,14 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     RecordFile();
     std::string writtenPath = path;
     waiting_ = false;
-    if (Platform().Attributes(path) != attr::Invalid) {
+    if (const TEntryFacts there = Platform().EntryFacts(path); there.attributes != attr::Invalid) {
+      if (SameAsInstalled(path, there, chunk)) {
+        replaced_.LeftAsItWas(record.size() - 1);
+        bytesDone_ += static_cast<std::int64_t>(chunk.size());
+        run_.Report("unchanged", path, static_cast<std::int64_t>(chunk.size()));
+        currentTarget_.clear();
+        return true;
+      }
       switch (replaced_.MoveAside(path, record.size() - 1)) {
         case TReplacedFiles::TAside::Moved: break;
         case TReplacedFiles::TAside::InUse:
@@ -250,6 +257,34 @@ bool TInstallCopy::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     currentTarget_.clear();
   }
   return true;
+}
+
+bool TInstallCopy::SameAsInstalled(const std::string& path, const TEntryFacts& there,
+                                   const std::vector<std::uint8_t>& bytes) {
+  // Only a file read whole in this one block, whose time is known, and only one a new file would
+  // match in attributes too: anything else is replaced. What the name tells is looked at first, so
+  // that a file of another size or time (an upgrade's) costs nothing more.
+  if (!currentSource_.empty() || sourceTime_ == 0 || (there.attributes & ~(attr::Archive | attr::Normal)) != 0 ||
+      there.size != static_cast<std::int64_t>(bytes.size()) || there.lastWrite != sourceTime_) {
+    return false;
+  }
+  try {
+    // Asked again through the handle: the name may lead elsewhere by now.
+    const std::unique_ptr<TStream> file = Platform().OpenPlainFileInside(*run_.product.Held(), path);
+    if (!file || file->Size() != static_cast<std::int64_t>(bytes.size()) || file->LastWriteTime() != sourceTime_) {
+      return false;
+    }
+    compare_.resize(bytes.size());
+    std::size_t got = 0;
+    while (got < compare_.size()) {
+      const std::size_t more = file->Read(compare_.data() + got, compare_.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    return got == bytes.size() && std::equal(bytes.begin(), bytes.end(), compare_.begin());
+  } catch (const EFileError&) {
+    return false;  // unreadable: replaced, as any other file there
+  }
 }
 
 // --- Names -------------------------------------------------------------------------------------

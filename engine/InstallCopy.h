@@ -12,7 +12,11 @@
 // whose path is rooted, has a drive, a ":" or a ".." level; a file name that the record cannot hold
 // (see record::RecordCanHold) or that the undo would refuse (undoguard::PlainRelativePath); a target
 // path with a link or junction on the way from the destination folder down. A target file that
-// exists is moved aside first (engine/ReplacedFiles.h).
+// exists is moved aside first (engine/ReplacedFiles.h), unless it already holds what would be
+// written: the same bytes and last-write time, read whole in one block, in a plain file with no
+// other name and no attribute a new file would not have. Such a file is left as it is, so that a
+// repair or a reinstallation of the same release reads each file once instead of renaming, writing
+// and deleting it, and a program running from one needs no replacement at the next start.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include "engine/ProductSource.h"
 #include "engine/ReplacedFiles.h"
 #include "engine/RunState.h"
+#include "platform/Platform.h"
 
 // Gets "disk,drive,full source path,full target path" of a line whose files are not present;
 // non-zero: check again; zero: give up (the installation is rolled back).
@@ -84,6 +89,9 @@ class TInstallCopy {
   // False after Fail when a level of the target path, from the destination folder down to the file
   // itself, is a link or junction: what the undo would refuse is never made.
   bool NoLinkOnTheWay(const std::string& relative);
+  // True when the file at path (there: what its name shows) holds bytes, the whole of the current
+  // source, under the source's last-write time, as a plain file inside the product folder.
+  bool SameAsInstalled(const std::string& path, const TEntryFacts& there, const std::vector<std::uint8_t>& bytes);
   // Records the current file's line, and where it is, for a later listing of the same file.
   void RecordFile();
   // Fail for an error that escaped a step, naming the file or list line the step was at.
@@ -107,6 +115,7 @@ class TInstallCopy {
   std::map<std::string, std::size_t> recordedFiles_;  // case-folded target -> its record line
   std::string lastFolder_;  // target folder (with "\") whose chain was last made sure of
   std::vector<std::uint8_t> chunk_;  // the one chunk buffer, kept between steps
+  std::vector<std::uint8_t> compare_;  // an installed file's bytes, read to compare with chunk_
   std::unique_ptr<TStream> sourceStream_;
   std::uint64_t sourceTime_ = 0;  // the last opened source's last-write time; 0 when unknown
   std::unique_ptr<TStream> targetStream_;

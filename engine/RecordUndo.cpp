@@ -82,6 +82,8 @@ void TRecordUndo::ExecuteRecord() {
           // entry, is there, and a look more per line is a good part of a removal's cost.
           if (EndsWithBackslash(target)) {
             RemoveEmptyFolder(path, true);
+          } else if (!uninstalling_ && replaced_.WasLeftAsItWas(executingIndex_)) {
+            // It held what would have been written, and was not touched: the earlier file stays.
           } else if (uninstalling_ || !replaced_.UndoWaiting(executingIndex_)) {
             // (A file that waited for the next start never took the name: what is there stays.)
             RemoveInstalledFile(path);

@@ -1,5 +1,7 @@
 #include "engine/ReplacedFiles.h"
 
+#include <algorithm>
+
 #include "common/PathParts.h"
 #include "common/uAnsiLowerCase.h"
 #include "common/TextConvert.h"
@@ -132,4 +134,8 @@ void TReplacedFiles::Discard() {
   // The waiting files stay, as the system will put them in place.
   waiting_.clear();
   journal_.Drop();
+}
+
+bool TReplacedFiles::WasLeftAsItWas(std::int32_t index) const {
+  return index >= 0 && std::binary_search(unchanged_.begin(), unchanged_.end(), static_cast<std::size_t>(index));
 }

@@ -47,6 +47,11 @@ class TReplacedFiles {
   // The file just moved aside put back at once (its replacement could not be made); false when
   // the rename failed, the pair then staying for the rollback.
   bool PutBackLast(const std::string& path);
+  // The file of record line recordIndex was found to hold what the installation would write there,
+  // and was left as it is: a rollback leaves it too, as the earlier file it is.
+  void LeftAsItWas(std::size_t recordIndex) { unchanged_.push_back(recordIndex); }
+  // True when the file of record line index was left as it was.
+  bool WasLeftAsItWas(std::int32_t index) const;
   std::size_t Count() const { return moved_.size(); }
   bool Empty() const { return moved_.empty(); }
   // Undoing: puts back the file moved aside for the record line at index, once its name is free.
@@ -56,6 +61,7 @@ class TReplacedFiles {
   void Reset() {
     moved_.clear();
     waiting_.clear();
+    unchanged_.clear();
   }
 
  private:
@@ -75,4 +81,5 @@ class TReplacedFiles {
   TAsideJournal& journal_;
   std::vector<TMovedAside> moved_;
   std::vector<TWaiting> waiting_;
+  std::vector<std::size_t> unchanged_;  // record lines, ascending as the files were taken
 };

@@ -151,6 +151,10 @@ class TMemoryMachine final : public IPlatform {
   std::unique_ptr<TStream> CreateFileInside(const IHeldFolder&, const std::string&, FileShare) override {
     Unexpected("CreateFileInside");
   }
+  std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder&, const std::string&) override {
+    Unexpected("OpenPlainFileInside");
+  }
+  TEntryFacts EntryFacts(const std::string&) override { Unexpected("EntryFacts"); }
   bool CreateFolders(const std::string&) override { Unexpected("CreateFolders"); }
   std::string ExecutablePath() override { Unexpected("ExecutablePath"); }
   std::vector<std::string> CommandLineArguments() override { Unexpected("CommandLineArguments"); }

@@ -65,6 +65,14 @@ constexpr std::uint32_t Invalid = 0xFFFFFFFF;  // what Attributes answers for a 
 // would take for a separator).
 enum class NameSource { Native, ShiftJisBytes, Unconvertible };
 
+// What a name holds, as Attributes finds it (a link or junction is not followed), with a file's
+// size and last-write time (0 for anything else).
+struct TEntryFacts {
+  std::uint32_t attributes = attr::Invalid;
+  std::int64_t size = 0;
+  std::uint64_t lastWrite = 0;
+};
+
 struct FindEntry {
   std::string name;  // name only, no folder
   NameSource source = NameSource::Native;
@@ -252,6 +260,8 @@ class IPlatform {
   // The attributes of the entry that the path names itself (a link or junction is not followed);
   // attr::Invalid when there is none.
   virtual std::uint32_t Attributes(const std::string& path) = 0;
+  // The same, with a file's size and last-write time, in one look.
+  virtual TEntryFacts EntryFacts(const std::string& path) = 0;
   // Removes an empty folder; false when it is not empty or cannot be removed.
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Removes the file (folder false) or the empty folder (folder true) that path names, and only
@@ -284,6 +294,10 @@ class IPlatform {
   // EFileError thrown, as for any file that cannot be created.
   virtual std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path,
                                                     FileShare share) = 0;
+  // Opens an existing file for reading, denying others the right to write it while it is open; null
+  // when it cannot be opened, or is not a plain file below held: a link or junction at the name, a
+  // folder, or a file with more than one name (a hard link, whose bytes are also another's).
+  virtual std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder& held, const std::string& path) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
   // The program's command line as the system splits it (blanks separate, a double-quoted stretch

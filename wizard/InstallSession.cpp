@@ -72,7 +72,9 @@ bool TInstallSession::Start(ISessionEvents& events) {
   rollbackBase_ = 0;
   TInstall& engine = *services_.Engine;
   engine.OnAction = [this](const char* what, const std::string& path, std::int64_t bytes) {
-    log_.Line(std::string(what) + ": " + path + (std::string(what) == "copied" ? " (" + std::to_string(bytes) + " bytes)" : ""));
+    const std::string action = what;
+    const bool withBytes = action == "copied" || action == "unchanged";
+    log_.Line(action + ": " + path + (withBytes ? " (" + std::to_string(bytes) + " bytes)" : ""));
   };
   engine.OnProgress = [this](TInstall&) {
     NoteRollback();

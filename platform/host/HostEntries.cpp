@@ -191,6 +191,28 @@ bool HostPlatform::RenameInside(const IHeldFolder& held, const std::string& from
   return true;
 }
 
+std::unique_ptr<TStream> HostPlatform::OpenPlainFileInside(const IHeldFolder& held, const std::string& path) {
+  const std::string host = MapPath(path);
+  if (host.empty() || LacksMedium(path)) return nullptr;
+  const auto [parent, name] = ParentAndName(host);
+  const TFd dir(::open(parent.c_str(), O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (dir.Get() < 0 || ::fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink != 1) {
+    return nullptr;
+  }
+  if (checkInsideHeld && !FolderAtOrBelow(dir.Get(), held)) return nullptr;
+  if (const auto over = attributeOverrides_.find(hostfs::ShareKey(host));
+      over != attributeOverrides_.end() && (over->second & attr::ReparsePoint)) {
+    return nullptr;
+  }
+  try {
+    return OpenFileAt(path, FileMode::OpenRead, FileShare::DenyWrite, dir.Get(), name);
+  } catch (const EFileError&) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<TStream> HostPlatform::CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) {
   if (beforeCreateInside) beforeCreateInside(path);
   const std::string host = MapPath(path);

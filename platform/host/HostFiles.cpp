@@ -392,6 +392,19 @@ std::uint32_t HostPlatform::Attributes(const std::string& path) {
   return a;
 }
 
+TEntryFacts HostPlatform::EntryFacts(const std::string& path) {
+  TEntryFacts facts;
+  facts.attributes = Attributes(path);
+  struct stat st {};
+  const std::string host = MapPath(path);
+  if (facts.attributes != attr::Invalid && !(facts.attributes & (attr::Directory | attr::ReparsePoint)) &&
+      ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    facts.size = st.st_size;
+    facts.lastWrite = FileTimeOf(st.st_mtim);
+  }
+  return facts;
+}
+
 std::string HostPlatform::CreatePrivateFolder(const std::string& parent, const std::string& prefix) {
   if (!FolderExists(parent)) return std::string();
   for (int attempt = 0; attempt < 0x10000; ++attempt) {

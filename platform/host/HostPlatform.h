@@ -134,6 +134,8 @@ class HostPlatform final : public IPlatform {
   RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) override;
   bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) override;
   std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) override;
+  std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder& held, const std::string& path) override;
+  TEntryFacts EntryFacts(const std::string& path) override;
   // Runs at the start of each RemoveEntry (and RemoveEntryInside) with its path: another process
   // changing the entry, or a folder on its way, between a caller's check and the removal.
   std::function<void(const std::string&)> beforeRemoveEntry;

@@ -37,6 +37,15 @@ struct TAttributeTag {
   DWORD attributes;
   DWORD reparseTag;
 };
+// FileStandardInfo: the sizes and the number of names.
+constexpr int kFileStandardInfo = 1;
+struct TStandardInfo {
+  LARGE_INTEGER allocationSize;
+  LARGE_INTEGER endOfFile;
+  DWORD numberOfLinks;
+  BOOLEAN deletePending;
+  BOOLEAN directory;
+};
 
 InfoByHandleEx InfoExFunction() {
   static const auto function = reinterpret_cast<InfoByHandleEx>(
@@ -132,6 +141,19 @@ void DeleteThroughHandle(void* handle) {
     TDisposition disposition{TRUE};
     setInfo(static_cast<HANDLE>(handle), kFileDispositionInfo, &disposition, sizeof disposition);
   }
+}
+
+bool PlainFileThroughHandle(void* handle) {
+  const HANDLE h = static_cast<HANDLE>(handle);
+  DWORD attributes = 0;
+  if (const InfoByHandleEx infoEx = InfoExFunction()) {
+    TStandardInfo standard{};
+    if (!AttributesThroughHandle(h, attributes) || !infoEx(h, kFileStandardInfo, &standard, sizeof standard)) return false;
+    return !(attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) && standard.numberOfLinks == 1;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};  // Windows XP
+  return GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) && info.nNumberOfLinks == 1;
 }
 
 bool HandleLiesInside(void* handle, const IHeldFolder& held) {

@@ -144,6 +144,14 @@ std::unique_ptr<TStream> Win32Platform::CreateFileInside(const IHeldFolder& held
   return std::make_unique<Win32FileStream>(std::move(h), path);
 }
 
+std::unique_ptr<TStream> Win32Platform::OpenPlainFileInside(const IHeldFolder& held, const std::string& path) {
+  THandle h(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.Valid()) return nullptr;
+  if (!PlainFileThroughHandle(h.Get()) || !HandleLiesInside(h.Get(), held)) return nullptr;
+  return std::make_unique<Win32FileStream>(std::move(h), path);
+}
+
 std::vector<FindEntry> Win32Platform::FindFiles(const std::string& pattern) {
   std::vector<FindEntry> result;
   WIN32_FIND_DATAW data;
@@ -195,6 +203,19 @@ bool Win32Platform::RenameFile(const std::string& from, const std::string& to) {
 }
 
 std::uint32_t Win32Platform::Attributes(const std::string& path) { return AttributesOf(path); }
+
+TEntryFacts Win32Platform::EntryFacts(const std::string& path) {
+  TEntryFacts facts;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) return facts;
+  facts.attributes = data.dwFileAttributes;
+  if (!(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    facts.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    facts.lastWrite = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                      data.ftLastWriteTime.dwLowDateTime;
+  }
+  return facts;
+}
 
 bool Win32Platform::ToUtf16(const std::string& text, std::u16string& wide) {
   wide.clear();

@@ -23,6 +23,8 @@ class Win32Platform final : public IPlatform {
   RemoveOutcome RemoveEntryInside(const IHeldFolder& held, const std::string& path, bool folder) override;  // Win32Entries.cpp
   bool RenameInside(const IHeldFolder& held, const std::string& from, const std::string& to) override;     // Win32Entries.cpp
   std::unique_ptr<TStream> CreateFileInside(const IHeldFolder& held, const std::string& path, FileShare share) override;
+  std::unique_ptr<TStream> OpenPlainFileInside(const IHeldFolder& held, const std::string& path) override;
+  TEntryFacts EntryFacts(const std::string& path) override;
   std::uint32_t Attributes(const std::string& path) override;
   std::string CreatePrivateFolder(const std::string& parent, const std::string& prefix) override;  // Win32PrivateFolder.cpp
   bool ToUtf16(const std::string& text, std::u16string& wide) override;
@@ -78,6 +80,8 @@ class Win32Platform final : public IPlatform {
 // True when the entry open under handle lies below the folder held (a folder this platform holds),
 // as the handle's final path tells; true where the system cannot tell (Windows XP). Win32Entries.cpp
 bool HandleLiesInside(void* handle, const IHeldFolder& held);
+// True when the entry open under handle is a file, neither a link nor a junction, with one name.
+bool PlainFileThroughHandle(void* handle);
 // Marks the entry open under handle (with DELETE access) for deletion as the handle closes.
 void DeleteThroughHandle(void* handle);
 

@@ -3,7 +3,10 @@
 // earlier installation's uninstaller included), and a finished installation leaves no copy behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -34,6 +37,20 @@ class ReplaceTest : public EngineTest {
     Put(kRoot + "Program\\app.exe", Content(2000, 11));
     Put(kRoot + "Program\\big.bin", Content(100, 12));
     Put(kRoot + "user.cfg", "the user's own settings");
+    // A file the earlier installation put there that the new release ships unchanged.
+    Put("D:\\Setup\\Program\\same.dat", Content(700, 4));
+    Put(kRoot + "Program\\same.dat", Content(700, 4));
+    SetTime("D:\\Setup\\Program\\same.dat", kShipped);
+    SetTime(kRoot + "Program\\same.dat", kShipped);
+  }
+
+  void SetTime(const std::string& windowsPath, std::filesystem::file_time_type time) {
+    std::filesystem::last_write_time(HostPath(windowsPath), time);
+  }
+  // Which file a name leads to: the same number after an installation means it was not replaced.
+  ino_t Identity(const std::string& windowsPath) const {
+    struct stat st {};
+    return ::stat(HostPath(windowsPath).c_str(), &st) == 0 ? st.st_ino : 0;
   }
 
   void Start() { engine.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\"); }
@@ -47,6 +64,9 @@ class ReplaceTest : public EngineTest {
     return found;
   }
 
+  // Whole seconds, which every file system keeps exactly.
+  const std::filesystem::file_time_type kShipped = std::chrono::floor<std::chrono::seconds>(
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
   const std::vector<std::string> kList = {"0,Program\\,0", "0,user.cfg,1"};
   TInstall engine;
 };
@@ -79,6 +99,77 @@ TEST_F(ReplaceTest, AFinishedInstallationLeavesTheNewFilesAndNoOldCopy) {
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(platform_.DelayedDeletes().empty());
   EXPECT_EQ(engine.Failure().kind, TFailureKind::None);
+}
+
+// A file there that already holds what would be written (its bytes and last-write time, a plain
+// file of one name with no attribute a new file lacks) is left as it is, not replaced by a copy;
+// a file that differs in any of these is replaced as before.
+TEST_F(ReplaceTest, AFileThatHoldsWhatWouldBeWrittenIsLeftAsItIs) {
+  const std::string same = kRoot + "Program\\same.dat";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool left;
+  };
+  const std::vector<Case> cases = {
+      {"the same bytes and time", [] {}, true},
+      {"another time", [&] { SetTime(same, kShipped + std::chrono::seconds(2)); }, false},
+      {"one byte other, the same size and time",
+       [&] {
+         Bytes changed = Content(700, 4);
+         changed[350] ^= 1;
+         Put(same, changed);
+         SetTime(same, kShipped);
+       },
+       false},
+      {"a second name outside the product folder",
+       [&] {
+         MakeFolder("C:\\Elsewhere\\");
+         std::filesystem::create_hard_link(HostPath(same), HostPath("C:\\Elsewhere\\same.dat"));
+       },
+       false},
+      // Only the first block is read before the target is opened: a file there that holds just
+      // that block must not pass for the whole.
+      {"the first block of a larger file",
+       [&] {
+         const Bytes large = Content(TInstall::CopyBlockSize + 1, 4);
+         Put("D:\\Setup\\Program\\same.dat", large);
+         Put(same, Bytes(large.begin(), large.end() - 1));
+         SetTime("D:\\Setup\\Program\\same.dat", kShipped);
+         SetTime(same, kShipped);
+       },
+       false},
+      // (Last: the platform keeps the attributes it is given for the name.)
+      {"hidden", [&] { platform_.SetAttributes(same, attr::Hidden | attr::Archive); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_ / "C" / "Elsewhere");
+    Arrange();
+    c.arrange();
+    const Bytes shipped = Read("D:\\Setup\\Program\\same.dat");
+    const ino_t before = Identity(same);
+    int unchanged = 0;
+    TInstall fresh;
+    fresh.OnAction = [&](const char* what, const std::string& path, std::int64_t bytes) {
+      if (std::string(what) != "unchanged") return;
+      ++unchanged;
+      EXPECT_EQ(path, same);
+      EXPECT_EQ(bytes, static_cast<std::int64_t>(shipped.size()));
+    };
+    fresh.StartInstall("D:\\Setup\\", "C:\\Apps\\", kList, "Tool\\");
+    ASSERT_TRUE(RunToEnd(fresh, 100));
+    ASSERT_EQ(fresh.State(), TInstall::InstallDone);
+    EXPECT_EQ(Read(same), shipped);
+    EXPECT_EQ(std::filesystem::last_write_time(HostPath(same)), kShipped);
+    EXPECT_EQ(Identity(same) == before, c.left);
+    EXPECT_EQ(unchanged, c.left ? 1 : 0);
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(Read(kRoot + "Program\\app.exe"), Content(3000, 1));  // the others replaced as ever
+    // Left or replaced, it is the installation's: its line is in the record for the removal.
+    EXPECT_NE(std::find(fresh.RecordLines().begin(), fresh.RecordLines().end(), "file,Program\\same.dat,0"),
+              fresh.RecordLines().end());
+  }
 }
 
 TEST_F(ReplaceTest, TargetsThatCannotSimplyBeReplaced) {
@@ -219,6 +310,7 @@ TEST_F(ReplaceTest, ARunKilledAfterAnyStepStrandsNothingForTheNextRun) {
       {kRoot + "Program\\big.bin", {Content(100, 12), Content(TInstall::ChunkSize + 5, 2)}},
       {kRoot + "user.cfg", {text("the user's own settings"), text("shipped default settings")}},
       {kRoot + "UnInstall.exe", {text("the earlier uninstaller"), text("the earlier uninstaller")}},
+      {kRoot + "Program\\same.dat", {Content(700, 4), Content(700, 4)}},
   };
   for (const bool secondFinishes : {false, true}) {
     for (int k = 1; k <= lastStep; ++k) {

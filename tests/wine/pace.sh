@@ -13,8 +13,9 @@
 #              empty folder, through the pages and with /S, beside `xcopy` of the unpacked files.
 #
 #   pace_small_run  for each count in PACE_SMALL_SIZES (default 2000 20000): a tree of that many
-#              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages
-#              and again over that installation's record, removes it through the uninstaller's
+#              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages,
+#              again over that installation's record (the same files, which stay as they are), and
+#              once more with a new time on every file (each one replaced); removes it through the uninstaller's
 #              pages, installs it with /S and removes it with `UnInstall.exe /S`; prints each time
 #              beside `xcopy /E` / `rmdir /s /q` of the same tree (the reinstall beside `xcopy /E
 #              /Y` over the copy it made) and their ratio, then the time per
@@ -299,6 +300,18 @@ _pace_small_one() {
   _pace_ratio "install of $n small files over their earlier record" "$_pace_taken" 1250 "$xcopyOverMs" \
     "xcopy /E /Y over the earlier copy"
 
+  # Once more with a new time on every file of the release, as an upgrade brings them: none is the
+  # same as the one installed, so every one is moved aside, written anew and the old one deleted.
+  local newTime=$(($(date +%s) - 3600))
+  find "$tree" -type f -exec touch -d "@$newTime" {} +
+  _pace_install "$medium" 0 again
+  diff -r "$tree" "$target/Small" >/dev/null || fail "pace: the changed small tree is not installed byte for byte"
+  [ -z "$(find "$target/Small" -type f -printf '%T@\n' | cut -d. -f1 | grep -vx "$newTime" | head -n 1)" ] ||
+    fail "pace: a file of the changed small tree does not carry the release's new time"
+  _pace_per_file "upgrade, pages" $((_pace_taken - 1250)) "$n"
+  _pace_ratio "install of $n small files over their earlier record, every file changed" "$_pace_taken" 1250 \
+    "$xcopyOverMs" "xcopy /E /Y over the earlier copy"
+
   _pace_remove "$target"
   [ ! -e "$target/Small" ] || fail "pace: the small tree is still there after the removal"
   _pace_per_file "removal, pages" $((_pace_taken - 1000)) "$n"
@@ -328,7 +341,7 @@ pace_small_run() {
   done
   first=${PACE_SMALL_SIZES%% *}
   last=${PACE_SMALL_SIZES##* }
-  for way in "install, pages" "reinstall, pages" "removal, pages" "install, /S" "removal, /S"; do
+  for way in "install, pages" "reinstall, pages" "upgrade, pages" "removal, pages" "install, /S" "removal, /S"; do
     local line="pace: per file, $way:"
     for n in $PACE_SMALL_SIZES; do
       line+=$(awk -v us="${_pace_per_file_us["$way,$n"]}" -v n="$n" 'BEGIN { printf " %.2f ms at %d,", us / 1000, n }')
