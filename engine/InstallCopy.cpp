@@ -282,7 +282,7 @@ bool TInstallCopy::SameAsInstalled(const std::string& path, const TEntryFacts& t
       got += more;
     }
     return got == bytes.size() && std::equal(bytes.begin(), bytes.end(), compare_.begin());
-  } catch (const EFileError&) {
+  } catch (const EStreamError&) {
     return false;  // unreadable: replaced, as any other file there
   }
 }
