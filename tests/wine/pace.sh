@@ -10,7 +10,9 @@
 #              and their ratio beside its goal.
 #
 #   pace_single_run  the same tree and large file from a single-file release copied alone into an
-#              empty folder, through the pages and with /S, beside `xcopy` of the unpacked files.
+#              empty folder, through the pages and with /S, beside `xcopy` of the unpacked files;
+#              the large file with /S and its `xcopy` PACE_REPEAT times each (default 3), taking
+#              turns, compared by their medians.
 #
 #   pace_small_run  for each count in PACE_SMALL_SIZES (default 2000 20000): a tree of that many
 #              files of 1-4 KiB, eight to a folder, four levels deep; installs it through the pages,
@@ -33,6 +35,7 @@ PACE_BIG_MIB=${PACE_BIG_MIB:-200}
 PACE_GOAL=1.5
 PACE_SMALL_SIZES=${PACE_SMALL_SIZES:-2000 20000}
 PACE_GROWTH_GOAL=1.2
+PACE_REPEAT=${PACE_REPEAT:-3}
 
 # The tree: PACE_FOLDERS folders, a tenth of them at the top (d0 ..) and the rest below those
 # (d0/e0 ..); file i in leaf folder i mod their number; every 100th file 3 MiB, every 50th an empty
@@ -91,6 +94,9 @@ _pace_ratio() {
 }
 
 _pace_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# _pace_median N...: the middle of the numbers (the lower of the two middles for an even count).
+_pace_median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 # _pace_system_ms COMMAND...: the wall time of a wine command, in ms.
 _pace_system_ms() {
@@ -213,15 +219,26 @@ pace_single_run() {
 
   _pace_install "$alone" 1
   cmp -s "$medium/SampleApp/big.bin" "$target/big.bin" || fail "pace: the single file did not install big.bin byte for byte"
-  mkdir -p "$WINEPREFIX/drive_c/PaceXcopy"
-  theirs=$(_pace_system_ms xcopy /Q /Y "$(winpath "$medium/SampleApp/big.bin")" 'C:\PaceXcopy\')
-  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB" "$_pace_taken" 1250 "$theirs" "xcopy"
-  local xcopyBig=$theirs
+  local pagesBig=$_pace_taken
   _pace_silent "$WINE_WORK/pace-single-remove3.out" 'C:\SamplePace\UnInstall.exe' /S
-  _pace_silent "$WINE_WORK/pace-single-big.out" "$(winpath "$alone/Installer.exe")" /S '/D=C:\SamplePace' /TYPE=1
-  cmp -s "$medium/SampleApp/big.bin" "$target/big.bin" || fail "pace: /S from the single file did not install big.bin"
-  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB with /S" "$_pace_taken" - "$xcopyBig" "xcopy"
-  _pace_silent "$WINE_WORK/pace-single-remove4.out" 'C:\SamplePace\UnInstall.exe' /S
+  # A copy of 200 MiB varies by half from one run to the next with the disk's write-back: the /S
+  # install and xcopy are each run PACE_REPEAT times, taking turns, and their medians compared.
+  local xcopyRuns=() silentRuns=() i
+  mkdir -p "$WINEPREFIX/drive_c/PaceXcopy"
+  for i in $(seq 1 "$PACE_REPEAT"); do
+    rm -f "$WINEPREFIX/drive_c/PaceXcopy/big.bin"
+    xcopyRuns+=("$(_pace_system_ms xcopy /Q /Y "$(winpath "$medium/SampleApp/big.bin")" 'C:\PaceXcopy\')")
+    _pace_silent "$WINE_WORK/pace-single-big.out" "$(winpath "$alone/Installer.exe")" /S '/D=C:\SamplePace' /TYPE=1
+    cmp -s "$medium/SampleApp/big.bin" "$target/big.bin" || fail "pace: /S from the single file did not install big.bin"
+    silentRuns+=("$_pace_taken")
+    _pace_silent "$WINE_WORK/pace-single-remove4.out" 'C:\SamplePace\UnInstall.exe' /S
+  done
+  local xcopyBig
+  xcopyBig=$(_pace_median "${xcopyRuns[@]}")
+  echo "pace: single file, one file of $PACE_BIG_MIB MiB, each run: /S ${silentRuns[*]} ms, xcopy ${xcopyRuns[*]} ms"
+  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB" "$pagesBig" 1250 "$xcopyBig" "xcopy (median)"
+  _pace_ratio "single file: install of one file of $PACE_BIG_MIB MiB with /S (median)" \
+    "$(_pace_median "${silentRuns[@]}")" - "$xcopyBig" "xcopy (median)"
   rm -rf "$WINEPREFIX/drive_c/PaceXcopy" "$pace" "$alone"
 }
 
