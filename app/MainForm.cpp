@@ -52,20 +52,20 @@ void TMainForm::CloseQuery(TControl&, TCloseAction& action) {
     return;
   }
   if (IsInstallerMode(s.Mode)) {
-    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitSetup);
-    if (s.Progress == ProgressState::Running) {
+    if (Context.Progress() == ProgressState::Nothing) refuseUnlessYes(question::kQuitSetup);
+    if (Context.Progress() == ProgressState::Running) {
       Pages.Get<TInstallPage>().CloseRequested();
       action = TCloseAction::None;
     }
     // Follows the cancel question on purpose: a cancel confirmed there gets this notice at once.
-    if (s.Progress == ProgressState::Cancelled) refuseWithNotice(key::ErrorNowCancel);
-    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
+    if (Context.Progress() == ProgressState::Cancelled) refuseWithNotice(key::ErrorNowCancel);
+    if (Context.Progress() == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
     return;
   }
   if (s.Mode == RunMode::Uninstaller) {
-    if (s.Progress == ProgressState::Nothing) refuseUnlessYes(question::kQuitRemoval);
-    if (s.Progress == ProgressState::Running) refuseWithNotice(key::ErrorNowUnInstall);
-    if (s.Progress == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
+    if (Context.Progress() == ProgressState::Nothing) refuseUnlessYes(question::kQuitRemoval);
+    if (Context.Progress() == ProgressState::Running) refuseWithNotice(key::ErrorNowUnInstall);
+    if (Context.Progress() == ProgressState::Finished) refuseUnlessYes(question::kCloseCompleted);
   }
 }
 

@@ -84,7 +84,7 @@ bool TInstallSession::Start(ISessionEvents& events) {
   engine.OnInstallDone = [this](TInstall&) { events_->InstallDone(); };
   engine.OnUndoDone = [this](TInstall&) {
     log_.Line("rolled back");
-    state_.Progress = ProgressState::Nothing;
+    progress_ = ProgressState::Nothing;
     events_->UndoDone();
   };
   engine.OnDiskRequest = [this](const std::string& request) { return AskForDisk(request); };
@@ -98,7 +98,7 @@ bool TInstallSession::Start(ISessionEvents& events) {
     return false;
   }
   engine.StartInstall(std::move(product), choices_.TargetDir, *list, Setting(key::DestDirectory));
-  state_.Progress = ProgressState::Running;
+  progress_ = ProgressState::Running;
   return true;
 }
 
@@ -124,7 +124,7 @@ void TInstallSession::RunBatch(std::uint32_t budgetMs) {
   engine.RunFor(budgetMs);
   LogProgress();
   // Reported once: the run stops Running as the failure is worded.
-  if (engine.State() == TInstall::Failed && state_.Progress == ProgressState::Running) Failed();
+  if (engine.State() == TInstall::Failed && progress_ == ProgressState::Running) Failed();
   NoteRollback();
 }
 
@@ -138,10 +138,10 @@ void TInstallSession::LogProgress() {
 
 void TInstallSession::NoteRollback() {
   const TInstall& engine = *services_.Engine;
-  if (engine.State() != TInstall::Undoing || state_.Progress != ProgressState::Running) return;
+  if (engine.State() != TInstall::Undoing || progress_ != ProgressState::Running) return;
   rollbackBase_ = ReachedPercent(engine.BytesWritten(), NeededBytes(state_, choices_));
   log_.Line("rollback: " + std::to_string(engine.RecordLines().size()) + " record lines to undo");
-  state_.Progress = ProgressState::Cancelled;
+  progress_ = ProgressState::Cancelled;
   events_->RollbackBegun();
 }
 
@@ -181,7 +181,7 @@ std::int32_t TInstallSession::Percent() const {
 bool TInstallSession::Finish(const std::function<void(const char*)>& phase) {
   TInstall& engine = *services_.Engine;
   LogProgress();
-  state_.Progress = ProgressState::Finished;
+  progress_ = ProgressState::Finished;
   std::vector<std::string> record = engine.RecordLines();
   const TFinishContext finish{*services_.MessageTable, engine.TargetRoot(),
                               [this](const std::string& text, const std::string& button) {

@@ -58,6 +58,10 @@ class TInstallSession {
   std::int32_t Percent() const;
   // The percentage reached when the rollback began: the undo's bar falls from there.
   std::int32_t RollbackBase() const { return rollbackBase_; }
+  // Where the installation stands: running from Start, cancelled from the rollback's beginning
+  // (a cancel, a failure or a given-up disk), nothing again once it is undone, finished from
+  // Finish on.
+  ProgressState Progress() const { return progress_; }
 
  private:
   std::string Setting(const char* name) const;
@@ -76,6 +80,7 @@ class TInstallSession {
   TFilesInUseCheck filesInUse_;  // the applications closed before the copy, started again after it
   ISessionEvents* events_ = nullptr;
   TNoSessionEvents noEvents_;
+  ProgressState progress_ = ProgressState::Nothing;
   std::int32_t rollbackBase_ = 0;
   std::size_t loggedRecordLines_ = 0;
 };

@@ -162,3 +162,8 @@ bool PageContext::SessionRunning() const {
   if (State.Mode == RunMode::Uninstaller) return Services.Removal && Services.Removal->Running();
   return Services.Session && Services.Session->Running();
 }
+
+ProgressState PageContext::Progress() const {
+  if (State.Mode == RunMode::Uninstaller) return Services.Removal ? Services.Removal->Progress() : ProgressState::Nothing;
+  return Services.Session ? Services.Session->Progress() : ProgressState::Nothing;
+}

@@ -143,6 +143,8 @@ class PageContext {
   void RunSessionBatch(std::uint32_t budgetMs);
   // The run mode's session is running its engine.
   bool SessionRunning() const;
+  // Where the run mode's session stands; nothing before it exists.
+  ProgressState Progress() const;
 
   // --- The window ----------------------------------------------------------------------------------
   bool HasWindow() const { return window_ != nullptr; }

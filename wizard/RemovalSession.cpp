@@ -48,7 +48,7 @@ bool TRemovalSession::Start(ISessionEvents& events) {
     events_->StepsDone();
   };
   engine.OnUndoDone = [this](TInstall& e) {
-    state_.Progress = ProgressState::Finished;
+    progress_ = ProgressState::Finished;
     state_.ExitCode = e.RemovalAwaitsRestart() ? exitcode::kRestartNeeded : exitcode::kDone;
     log_.Line(e.RemovalAwaitsRestart() ? "removed; some files go at the next start" : "removed");
     events_->UndoDone();
@@ -71,7 +71,7 @@ bool TRemovalSession::Start(ISessionEvents& events) {
     state_.ExitCode = exitcode::kFailed;
     return false;
   }
-  state_.Progress = ProgressState::Running;
+  progress_ = ProgressState::Running;
   return true;
 }
 

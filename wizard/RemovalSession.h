@@ -35,6 +35,8 @@ class TRemovalSession {
   // --- What a front end draws ---------------------------------------------------------------------
   const std::string& CurrentName() const;
   std::int32_t Percent() const;
+  // Where the removal stands: running from Start, finished once everything is undone.
+  ProgressState Progress() const { return progress_; }
   // The record the removal works from.
   const std::vector<std::string>& Record() const { return record_; }
 
@@ -48,6 +50,7 @@ class TRemovalSession {
   TRunLog& log_;
   ISessionEvents* events_ = nullptr;
   TNoSessionEvents noEvents_;
+  ProgressState progress_ = ProgressState::Nothing;
   std::vector<std::string> record_;
 };
 

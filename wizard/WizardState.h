@@ -36,7 +36,8 @@ constexpr bool IsInstallerMode(RunMode m) {
   return m == RunMode::UnpackedInstaller || m == RunMode::Installer || m == RunMode::InPlaceInstaller;
 }
 
-// What the install or uninstall page is doing; the close rules depend on it.
+// Where an installation or a removal stands; the close rules depend on it. The sessions own it
+// (wizard/InstallSession.h, wizard/RemovalSession.h) and everyone else reads it through them.
 enum class ProgressState : std::int32_t {
   Nothing = 0,    // nothing started yet
   Running = 1,    // an installation or a removal is running
@@ -63,11 +64,6 @@ struct WizardState {
 
   // --- Destination page ----------------------------------------------------------------------------
   ::FreeSpaceCache FreeSpaceCache;  // the destination drive's free space, asked once per drive
-
-  // --- Install and uninstall pages ----------------------------------------------------------------
-  // Written by the installation and removal sessions only (wizard/InstallSession.h,
-  // wizard/RemovalSession.h); the pages and the close rules read it.
-  ProgressState Progress = ProgressState::Nothing;
 
   // --- Close rules --------------------------------------------------------------------------------
   bool QuietClose = false;    // set by pages that end the program without a question

@@ -220,10 +220,20 @@ TEST_F(MainFormTest, InPlaceInstallerNeverRelaunchesNorOpensItsPack) {
   EXPECT_EQ(f.Form()->pageControl.ActivePage(), &f.Form()->Pages.Get<TTopPage>().sheet);
 }
 
+// Brings a started installer run to the state through the install page and the step timer, as a
+// user gets there: started (running), cancelled at once (undoing), or run to its completion page.
+void BringTo(TProgramRun& f, THeadlessDriver& driver, ProgressState state) {
+  if (state == ProgressState::Nothing) return;
+  f.Context.ChooseDestination("C:\\Apps\\");
+  f.Context.ShowPage(kInstallTab);
+  if (state == ProgressState::Cancelled) f.Context.Session().Cancel();
+  for (int i = 0; i < 50 && state == ProgressState::Finished && f.Context.Progress() != state; ++i) driver.Tick("Timer1");
+}
+
 TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
-  WriteSettings(kStandardSettings);
-  platform_.QueueAnswers({false});
-  TProgramRun& f = Start();
+  WriteSettings(std::string(kStandardSettings) + kProductList);
+  WriteFile("C/Setup/Product/a.txt", std::string("a"));
+  WriteFile("C/Setup/Product/b.txt", std::string("b"));
   struct Case {
     ProgressState state;
     std::vector<std::string> answers;
@@ -232,18 +242,25 @@ TEST_F(MainFormTest, CloseRulesOfTheInstaller) {
   };
   const Case cases[] = {
       {ProgressState::Nothing, {"no"}, {"Quit setup?"}, false},
+      {ProgressState::Nothing, {"yes"}, {"Quit setup?"}, true},
       {ProgressState::Cancelled, {"ok"}, {"Undoing"}, false},
       {ProgressState::Finished, {"no"}, {"Close now?"}, false},
       {ProgressState::Finished, {"yes"}, {"Close now?"}, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    platform_.QueueAnswers({false});
+    TProgramRun& f = Start();
+    BringTo(f, driver, c.state);
+    ASSERT_EQ(f.Context.Progress(), c.state);
     const std::size_t before = backend.ShownModals().size();
-    f.State().Progress = c.state;
     Answer(c.answers);
     driver.CloseWindow();
     const std::vector<std::string> all = DialogTexts();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown) << static_cast<int>(c.state);
-    EXPECT_EQ(Application().Terminated(), c.closes) << static_cast<int>(c.state);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.shown);
+    EXPECT_EQ(Application().Terminated(), c.closes);
+    Finish();
+    Application().Reset();
   }
 }
 
@@ -259,14 +276,14 @@ TEST_F(MainFormTest, CloseDuringAnInstallAsksTheCancelQuestionAndThenUndoes) {
   Answer({"no"});
   driver.CloseWindow();
   EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Installing);
-  EXPECT_EQ(f.State().Progress, ProgressState::Running);
+  EXPECT_EQ(f.Context.Progress(), ProgressState::Running);
   EXPECT_TRUE(f.Form()->engineTimer.TimerEnabled());
 
   Answer({"yes", "ok"});
   driver.CloseWindow();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel the install?", "Cancel the install?", "Undoing"}));
   EXPECT_EQ(f.Context.Services.Engine->State(), TInstall::Undoing);
-  EXPECT_EQ(f.State().Progress, ProgressState::Cancelled);
+  EXPECT_EQ(f.Context.Progress(), ProgressState::Cancelled);
   EXPECT_FALSE(f.Form()->Pages.Get<TInstallPage>().cancelButton.Enabled());
   EXPECT_FALSE(Application().Terminated());
   // The timer drives the undo to its end.
@@ -301,33 +318,56 @@ TEST_F(MainFormTest, IdleTimeRunsTheEngineWhileTheTimerIsOnAndNeverWhileAQuestio
 }
 
 TEST_F(MainFormTest, QuietCloseAndBusyPackagerWinOverEveryState) {
-  WriteSettings(kStandardSettings);
-  platform_.QueueAnswers({false});
-  TProgramRun& f = Start();
-  f.State().Progress = ProgressState::Cancelled;
-  f.State().PackagerBusy = true;
-  driver.CloseWindow();  // refused without a word
-  EXPECT_FALSE(Application().Terminated());
-  EXPECT_TRUE(backend.ShownModals().empty());
-  f.State().QuietClose = true;
-  driver.CloseWindow();
-  EXPECT_TRUE(Application().Terminated());
-  EXPECT_TRUE(backend.ShownModals().empty());
+  WriteSettings(std::string(kStandardSettings) + kProductList);
+  WriteFile("C/Setup/Product/a.txt", std::string("a"));
+  for (const ProgressState state : {ProgressState::Nothing, ProgressState::Cancelled, ProgressState::Finished}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    platform_.QueueAnswers({false});
+    TProgramRun& f = Start();
+    BringTo(f, driver, state);
+    ASSERT_EQ(f.Context.Progress(), state);
+    const std::size_t before = backend.ShownModals().size();
+    f.State().PackagerBusy = true;
+    driver.CloseWindow();  // refused without a word
+    EXPECT_FALSE(Application().Terminated());
+    f.State().QuietClose = true;
+    driver.CloseWindow();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(backend.ShownModals().size(), before);
+    Finish();
+    Application().Reset();
+  }
 }
 
+// The uninstaller an installation through the pages wrote, started as its temporary copy.
 TEST_F(MainFormTest, CloseRulesOfTheUninstaller) {
-  WriteSettings(kStandardSettings);
-  MakeReleaseCopy(packformat::kMagicUninstaller);
+  WriteSettings(std::string(kStandardSettings) + kProductList);
+  WriteFile("C/Setup/Product/a.txt", std::string("a"));
+  platform_.QueueAnswers({false});
+  BringTo(Start(), driver, ProgressState::Finished);
+  Finish();
+  Application().Reset();
+  const std::vector<std::uint8_t> uninstaller = ReadWholeFile("C:\\Apps\\UnInstall.exe");
+  Platform().CreateFolders("C:\\Temp");
+  Platform().OpenFile("C:\\Temp\\ist1.exe", FileMode::Create, FileShare::Exclusive)->Write(uninstaller.data(), uninstaller.size());
   platform_.SetExecutablePath("C:\\Temp\\ist1.exe");
-  platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\App\\UnInstall.exe"});
+  platform_.SetCommandLineArguments({"C:\\Temp\\ist1.exe", "-remote", "C:\\Apps\\UnInstall.exe"});
   TProgramRun& f = Start();
-  f.State().Progress = ProgressState::Running;
+  ASSERT_EQ(f.State().Mode, RunMode::Uninstaller);
+
+  Answer({"no"});
+  driver.CloseWindow();
+  f.Context.ShowPage(kUnInstallTab);
+  ASSERT_EQ(f.Context.Progress(), ProgressState::Running);
   Answer({"ok"});
   driver.CloseWindow();
-  f.State().Progress = ProgressState::Nothing;
+  for (int i = 0; i < 50 && f.Context.Progress() == ProgressState::Running; ++i) driver.Tick("Timer1");
+  ASSERT_EQ(f.Context.Progress(), ProgressState::Finished);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "C" / "Apps" / "a.txt"));
+  EXPECT_FALSE(Application().Terminated());
   Answer({"yes"});
   driver.CloseWindow();
-  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Removing", "Quit removal?"}));
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Quit removal?", "Removing", "Close now?"}));
   EXPECT_TRUE(Application().Terminated());
 }
 

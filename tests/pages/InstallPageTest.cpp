@@ -114,14 +114,14 @@ class InstallPageTest : public PageFixture {
 TEST_F(InstallPageTest, ASmallInstallRunsThroughTheFinishingPhasesToTheCompletionPage) {
   Start(kSettings);
   EXPECT_EQ(ctx->State.ExitCode, 1602);  // an end before the completion page is a cancel
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Running);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Running);
   EXPECT_TRUE(page->cancelButton.Enabled());
   EXPECT_FALSE(page->nextButton.Enabled());
   StepWhile([&] { return Active() == kInstallTab; });
 
   EXPECT_EQ(Active(), kCompleteTab);
   EXPECT_EQ(ctx->State.ExitCode, 0);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Finished);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Finished);
   EXPECT_FALSE(page->cancelButton.Enabled());
   EXPECT_EQ(page->activityText.Caption(), "Remover phase");
   EXPECT_TRUE(backend.ShownModals().empty());
@@ -173,14 +173,14 @@ TEST_F(InstallPageTest, CancelNoGoesOnAndCancelYesRollsBackToTheShortcutPage) {
   Answer({"no"});
   driver.Click("Button11");
   EXPECT_EQ(ctx->Services.Engine->State(), TInstall::Installing);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Running);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Running);
   EXPECT_TRUE(timer->TimerEnabled());
 
   const int reached = ReachedPercent(ctx->Services.Engine->BytesWritten(), 10);
   Answer({"yes"});
   driver.Click("Button11");
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Cancel?", "Cancel?"}));
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Cancelled);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Cancelled);
   EXPECT_EQ(ctx->Session().RollbackBase(), reached);
   EXPECT_FALSE(page->cancelButton.Enabled());
   EXPECT_TRUE(timer->TimerEnabled());
@@ -190,7 +190,7 @@ TEST_F(InstallPageTest, CancelNoGoesOnAndCancelYesRollsBackToTheShortcutPage) {
   activities.clear();
   StepWhile([&] { return Active() == kInstallTab; });
   EXPECT_EQ(Active(), kShortcutTab);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Nothing);
   EXPECT_EQ(ctx->State.ExitCode, 1602);
   EXPECT_EQ(AppsFolder(), before);
   ASSERT_FALSE(percents.empty());
@@ -215,10 +215,10 @@ TEST_F(InstallPageTest, ARefusedCopyIsNamedAndRolledBackToTheShortcutPage) {
   ASSERT_NE(notice.find(file), std::string::npos) << ::testing::PrintToString(notice);
   EXPECT_EQ(notice.find(file, notice.find(file) + 1), std::string::npos) << ::testing::PrintToString(notice);
   EXPECT_NE(notice.find("There is not enough space on the disk"), std::string::npos) << ::testing::PrintToString(notice);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Cancelled);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Cancelled);
   StepWhile([&] { return Active() == kInstallTab; });
   EXPECT_EQ(Active(), kShortcutTab);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Nothing);
   EXPECT_EQ(AppsFolder(), std::vector<std::string>{"other.txt"});
   EXPECT_FALSE(Application().Terminated());
   EXPECT_EQ(ctx->State.ExitCode, 1603);  // failed and rolled back, should the user quit now
@@ -230,7 +230,7 @@ TEST_F(InstallPageTest, ATypeWithoutAListEndsTheProgramAfterTheNotice) {
   EXPECT_EQ(DialogTexts(), std::vector<std::string>{"No list"});
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(ctx->State.ExitCode, 1603);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Nothing);
   EXPECT_EQ(ctx->Services.Engine->State(), TInstall::Idle);
 }
 

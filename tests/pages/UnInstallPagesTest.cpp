@@ -67,11 +67,10 @@ TEST_F(UnInstallPagesTest, ARemovalShowsItsPercentagesAndEndsOnTheCompletionPage
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    ctx->State.Progress = ProgressState::Nothing;
     WriteRecord(c.lines);
     EXPECT_EQ(Remove(), c.shown);
     EXPECT_EQ(Active(), kUnInstallCompleteTab);
-    EXPECT_EQ(ctx->State.Progress, ProgressState::Finished);
+    EXPECT_EQ(ctx->Progress(), ProgressState::Finished);
     EXPECT_EQ(ctx->State.ExitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(HostPath("C:\\App\\f0.txt")));
     Show(kTopTab);
@@ -95,7 +94,7 @@ TEST_F(UnInstallPagesTest, AMissingRecordEndsTheProgramAfterTheNotice) {
   EXPECT_TRUE(ctx->State.QuietClose);
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(ctx->State.ExitCode, 1603);
-  EXPECT_EQ(ctx->State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(ctx->Progress(), ProgressState::Nothing);
 }
 
 TEST_F(UnInstallPagesTest, NextOnTheWelcomePageAsksOnlyWhenTheProductKeyIsMissing) {

@@ -55,7 +55,7 @@ class InstallSessionTest : public WizardTest {
 
 TEST_F(InstallSessionTest, RunsToItsEndTellsItAndFinishesRemovable) {
   ASSERT_TRUE(session->Start(events));
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Running);
+  EXPECT_EQ(session->Progress(), ProgressState::Running);
   const std::vector<int> shown = RunWhile([&] { return !Seen("installed"); });
   EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "installed"}));
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
@@ -68,7 +68,7 @@ TEST_F(InstallSessionTest, RunsToItsEndTellsItAndFinishesRemovable) {
   EXPECT_TRUE(session->Finish([&](const char* key) { phases.push_back(key); }));
   EXPECT_EQ(phases, (std::vector<std::string>{"InstallSetRegistry", "InstallSetShortcut", "InstallSetUnInstall"}));
   EXPECT_EQ(ctx.State.ExitCode, 0);
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Finished);
+  EXPECT_EQ(session->Progress(), ProgressState::Finished);
   EXPECT_TRUE(Exists("C:\\Apps\\Tool\\Bin\\b.txt"));
   EXPECT_TRUE(Exists("C:\\Apps\\Tool\\UnInstall.exe"));
   EXPECT_TRUE(prompts.notices.empty());
@@ -79,13 +79,13 @@ TEST_F(InstallSessionTest, ACancelRollsBackFromThePercentReachedAndEndsCancelled
   RunWhile([&, n = 0]() mutable { return n++ < 3; });
   const int reached = session->Percent() - 1;
   session->Cancel();
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Cancelled);
+  EXPECT_EQ(session->Progress(), ProgressState::Cancelled);
   EXPECT_EQ(session->RollbackBase(), reached);
   session->Cancel();  // a second cancel while undoing changes nothing
   const std::vector<int> shown = RunWhile([] { return true; });
   EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "rollback", "steps", "undone"}));
   EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << ::testing::PrintToString(shown);
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
+  EXPECT_EQ(session->Progress(), ProgressState::Nothing);
   EXPECT_EQ(ctx.State.ExitCode, 1602);
   EXPECT_FALSE(Exists("C:\\Apps\\Tool"));
 }
@@ -128,7 +128,7 @@ TEST_F(InstallSessionTest, AFailedCopyOrAGivenUpDiskRollsBackAndEndsTheRun) {
     EXPECT_NE(std::find(events.seen.begin(), events.seen.end(), "rollback"), events.seen.end());
     EXPECT_EQ(events.seen.back(), "undone");
     EXPECT_EQ(ctx.State.ExitCode, c.exitCode);
-    EXPECT_EQ(ctx.State.Progress, ProgressState::Nothing);
+    EXPECT_EQ(session->Progress(), ProgressState::Nothing);
     EXPECT_FALSE(Exists("C:\\Apps\\Tool\\Bin\\a.txt"));
   }
 }
@@ -217,7 +217,7 @@ TEST_F(RemovalSessionTest, RemovesWhatTheRecordNamesAndEndsDone) {
   WriteFile("C/Setup/UnInstallData.dat", record);
   ASSERT_TRUE(session->Start(events));
   EXPECT_EQ(session->Record().size(), 4u);
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Running);
+  EXPECT_EQ(session->Progress(), ProgressState::Running);
   std::vector<int> shown;
   for (int i = 0; i < 20 && session->Running(); ++i) {
     session->RunBatch(0);
@@ -227,7 +227,7 @@ TEST_F(RemovalSessionTest, RemovesWhatTheRecordNamesAndEndsDone) {
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
   EXPECT_FALSE(shown.empty());
   EXPECT_EQ(events.seen, (std::vector<std::string>{"steps", "undone"}));
-  EXPECT_EQ(ctx.State.Progress, ProgressState::Finished);
+  EXPECT_EQ(session->Progress(), ProgressState::Finished);
   EXPECT_EQ(ctx.State.ExitCode, 0);
   EXPECT_FALSE(Exists("C:\\App\\f0.txt"));
   EXPECT_FALSE(Exists("C:\\App\\f3.txt"));
