@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-#include "common/Sha256.h"
+#include "common/Xxh64.h"
 #include "fuzz/FuzzSupport.h"
 #include "pack/ProductCatalog.h"
 #include "pack/ProductRegion.h"
@@ -29,9 +29,9 @@ const char* const kNames[] = {
 };
 
 // (An empty vector's data() may be null, which the digest must not be handed.)
-TSha256::Digest DigestOf(const Bytes& bytes) {
+std::uint64_t DigestOf(const Bytes& bytes) {
   static const std::uint8_t none = 0;
-  return TSha256::Of(bytes.empty() ? &none : bytes.data(), bytes.size());
+  return TXxh64::Of(bytes.empty() ? &none : bytes.data(), bytes.size());
 }
 
 // Reads file i of the region to its end in reads of a few sizes; false when it is damaged.

@@ -516,7 +516,7 @@ std::vector<Bytes> ProductCatalogs() {
     file.name = name;
     file.size = size;
     file.lastWrite = 0x01DA123456789ABCull;
-    file.digest.fill(static_cast<std::uint8_t>(size));
+    file.digest = size * 0x9E3779B185EBCA87ull;
     file.firstEntry = first;
     file.pieceCount = static_cast<std::uint32_t>(PieceCount(size, pieceSize));
     return file;

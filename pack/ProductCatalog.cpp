@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kSignatureSize = 16;
 constexpr std::size_t kHeaderSize = 36;
 // A record without its name's bytes: count, size, last write, digest, first entry, piece count.
-constexpr std::size_t kFixedRecordSize = 2 + 8 + 8 + 32 + 4 + 4;
+constexpr std::size_t kFixedRecordSize = 2 + 8 + 8 + 8 + 4 + 4;
 
 // A bounded reader over the catalogue's bytes: every field is taken only when it is there.
 class TCursor {
@@ -87,9 +87,9 @@ std::vector<std::uint8_t> EncodeProductCatalog(const TProductCatalog& catalog) {
     out.insert(out.end(), file.name.begin(), file.name.end());
     PutU64(fixed, file.size);
     PutU64(fixed + 8, file.lastWrite);
-    std::memcpy(fixed + 16, file.digest.data(), 32);
-    PutU32(fixed + 48, file.firstEntry);
-    PutU32(fixed + 52, file.pieceCount);
+    PutU64(fixed + 16, file.digest);
+    PutU32(fixed + 24, file.firstEntry);
+    PutU32(fixed + 28, file.pieceCount);
     out.insert(out.end(), fixed, fixed + kFixedRecordSize - 2);
   }
   return out;
@@ -120,14 +120,12 @@ bool DecodeProductCatalog(const std::uint8_t* data, std::size_t size, TProductCa
     TProductFile file;
     std::uint16_t length;
     const std::uint8_t* name;
-    const std::uint8_t* digest;
     if (!in.U16(length) || !in.Take(length, name)) return false;
     file.name.assign(reinterpret_cast<const char*>(name), length);
-    if (!in.U64(file.size) || !in.U64(file.lastWrite) || !in.Take(32, digest) || !in.U32(file.firstEntry) ||
+    if (!in.U64(file.size) || !in.U64(file.lastWrite) || !in.U64(file.digest) || !in.U32(file.firstEntry) ||
         !in.U32(file.pieceCount)) {
       return false;
     }
-    std::memcpy(file.digest.data(), digest, 32);
     if (ProductNameFault(file.name)) return false;
     if (!folded.insert(FoldCase(file.name)).second) return false;
     if (file.pieceCount != PieceCount(file.size, read.pieceSize)) return false;

@@ -14,14 +14,13 @@
 //   36  n records:
 //         counted name (uint16 length, then the Shift-JIS bytes; 1..1024 bytes)
 //         uint64 size, uint64 last-write time (100 ns since 1601, UTC; 0 when unknown)
-//         uint8[32] SHA-256 of the file's bytes
+//         uint64 XXH64 (seed 0) of the file's bytes
 //         uint32 first entry (number in the product region's pack), uint32 piece count
 //
 // A file of s bytes has ceil(s / piece size) pieces (one, empty, for an empty file), which are the
 // consecutive entries from its first; piece k holds bytes [k * piece size, ...) of the file.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +28,7 @@
 
 // The settings pack's entry that holds the catalogue (entry names are case-folded).
 inline constexpr char kProductCatalogName[] = "product\\catalog";
-inline constexpr char kProductCatalogSignature[] = "ProductCat1.0";
+inline constexpr char kProductCatalogSignature[] = "ProductCat2.0";
 // The pieces a release writes unless told otherwise: well inside the 512 MiB a compressed stream
 // can expand to, and small enough that a reader's window stays small.
 inline constexpr std::uint64_t kDefaultPieceSize = 64u << 20;
@@ -40,7 +39,7 @@ struct TProductFile {
   std::string name;  // relative to the source root (SrcDirectory on the medium), as written there
   std::uint64_t size = 0;
   std::uint64_t lastWrite = 0;
-  std::array<std::uint8_t, 32> digest{};
+  std::uint64_t digest = 0;  // XXH64 of the bytes (common/Xxh64.h): damage is found, not forgery
   std::uint32_t firstEntry = 0;
   std::uint32_t pieceCount = 0;
 };

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "common/Sha256.h"
+#include "common/Xxh64.h"
 #include "common/uAnsiLowerCase.h"
 #include "pack/EntryStream.h"
 #include "pack/PackFormat.h"
@@ -31,8 +31,8 @@ struct TFileReading {
   std::string name;
   std::uint64_t size = 0;
   std::shared_ptr<TStream> stream;
-  TSha256 sha;
-  std::uint64_t hashed = 0;  // the file's bytes [0, hashed) are in sha
+  TXxh64 digest;
+  std::uint64_t hashed = 0;  // the file's bytes [0, hashed) are in the digest
 };
 
 // One piece of a product file as a pack entry's source.
@@ -60,7 +60,7 @@ class TPieceSource final : public TStream {
     if (at > file_.hashed) throw std::logic_error("a product file's bytes were read out of order");
     if (at + n > file_.hashed) {
       const std::uint64_t skip = file_.hashed - at;
-      file_.sha.Update(bytes + skip, n - skip);
+      file_.digest.Update(bytes + skip, n - skip);
       file_.hashed = at + n;
     }
     position_ += static_cast<std::int64_t>(n);
@@ -141,7 +141,7 @@ class TProductFileStream final : public TStream {
   void Restart() {
     piece_.reset();
     next_ = 0;
-    sha_ = TSha256();
+    digest_ = TXxh64();
     position_ = 0;
     checked_ = false;
   }
@@ -163,7 +163,7 @@ class TProductFileStream final : public TStream {
         if (!piece_ || piece_->Remaining() == 0) OpenNextPiece();
         const std::size_t n = piece_->Read(out + done, count - done);
         if (n == 0) throw EProductDamaged(DamageMessage(file_.name, "a piece is cut short"));
-        sha_.Update(out + done, n);
+        digest_.Update(out + done, n);
         done += n;
         position_ += static_cast<std::int64_t>(n);
       }
@@ -172,7 +172,7 @@ class TProductFileStream final : public TStream {
         // here; a piece that has done so reads nothing more.
         if (!piece_) OpenNextPiece();
         piece_->Read(nullptr, 0);
-        if (sha_.Final() != file_.digest) {
+        if (digest_.Final() != file_.digest) {
           throw EProductDamaged(DamageMessage(file_.name, "its bytes differ from the catalogue's digest"));
         }
         checked_ = true;
@@ -195,7 +195,7 @@ class TProductFileStream final : public TStream {
   std::vector<std::string> pieceNames_;
   std::unique_ptr<TPackEntryStream> piece_;
   std::size_t next_ = 0;
-  TSha256 sha_;
+  TXxh64 digest_;
   std::int64_t position_ = 0;
   bool checked_ = false;
   std::string broken_;
@@ -267,7 +267,7 @@ TProductCatalog WriteProductRegion(TStream& out, const std::vector<TProductInput
       if (!reading) return;
       TProductFile& file = catalog.files[readingFile];
       if (reading->hashed != file.size) throw std::logic_error("a product file was not read to its end");
-      file.digest = reading->sha.Final();
+      file.digest = reading->digest.Final();
       reading.reset();
     };
     const auto open = [&](std::size_t entry) -> std::unique_ptr<TStream> {

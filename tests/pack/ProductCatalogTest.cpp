@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "common/Sha256.h"
+#include "common/Xxh64.h"
 #include "pack/ProductCatalog.h"
 #include "pack/ProductRegion.h"
 
@@ -18,7 +18,7 @@ TProductFile File(const std::string& name, std::uint64_t size, std::uint32_t fir
   file.name = name;
   file.size = size;
   file.lastWrite = 0x01D9A0B0C0D0E0F0ull + size;
-  file.digest = TSha256::Of(name.data(), name.size());
+  file.digest = TXxh64::Of(name.data(), name.size());
   file.firstEntry = first;
   file.pieceCount = static_cast<std::uint32_t>(PieceCount(size, pieceSize));
   return file;

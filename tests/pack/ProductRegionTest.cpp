@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/Sha256.h"
+#include "common/Xxh64.h"
 #include "pack/EntryStream.h"
 #include "pack/PackFormat.h"
 #include "pack/ProductRegion.h"
@@ -119,7 +119,7 @@ TEST_F(ProductRegionTest, FilesReadBackByteForByteThroughTheCatalogue) {
     EXPECT_EQ(file.lastWrite, 0x01DA000000000000ull + i);
     static const std::uint8_t none = 0;  // an empty vector's data() may be null, which the digest must not get
     const Bytes& content = files[i].content;
-    EXPECT_EQ(file.digest, TSha256::Of(content.empty() ? &none : content.data(), content.size()));
+    EXPECT_EQ(file.digest, TXxh64::Of(content.empty() ? &none : content.data(), content.size()));
     EXPECT_EQ(file.firstEntry, entry);
     EXPECT_EQ(file.pieceCount, PieceCount(file.size, kPieceSize));
     entry += file.pieceCount;
@@ -181,7 +181,7 @@ TEST_F(ProductRegionTest, ALargeIncompressiblePieceIsStoredAndReadsBack) {
   TProductRegion region(host, regionEnd_, catalog_);
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i].name);
-    EXPECT_EQ(catalog_.files[i].digest, TSha256::Of(files[i].content.data(), files[i].content.size()));
+    EXPECT_EQ(catalog_.files[i].digest, TXxh64::Of(files[i].content.data(), files[i].content.size()));
     EXPECT_EQ(ReadAll(*region.Open(i), 1u << 20), files[i].content);
   }
 }
@@ -317,7 +317,7 @@ TEST_F(ProductRegionTest, DamageThrowsNamingTheFile) {
       {"the pieces beyond the region's entries",
        nullptr, [](TProductCatalog& c) { c.files[kDamaged].firstEntry = 1000; }, true},
       {"the pieces of another file", nullptr, [](TProductCatalog& c) { c.files[kDamaged].firstEntry = 0; }, true},
-      {"a digest that differs", nullptr, [](TProductCatalog& c) { c.files[kDamaged].digest[31] ^= 1; }, true},
+      {"a digest that differs", nullptr, [](TProductCatalog& c) { c.files[kDamaged].digest ^= 1ull << 63; }, true},
       {"a size that differs", nullptr, [](TProductCatalog& c) { c.files[kDamaged].size -= 1; }, true},
       {"a flipped byte in a stored piece", [&](Bytes& b) { b[static_cast<std::size_t>(storedAt + 100)] ^= 0x20; }, nullptr,
        true, kStored},
@@ -346,7 +346,7 @@ TEST_F(ProductRegionTest, DamageThrowsNamingTheFile) {
 TEST_F(ProductRegionTest, ALaterReadOfADamagedFileThrowsAgain) {
   const auto files = Inputs();
   const auto host = Host(files, Options());
-  catalog_.files[1].digest[0] ^= 1;  // the empty file: its first read is its end
+  catalog_.files[1].digest ^= 1;  // the empty file: its first read is its end
   TProductRegion region(host, regionEnd_, catalog_);
   auto stream = region.Open(1);
   std::uint8_t byte;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/Sha256.h"
+#include "common/Xxh64.h"
 #include "pack/PackFormat.h"
 #include "pack/ProductCatalog.h"
 #include "pack/ProductRegion.h"
@@ -72,7 +72,7 @@ TEST_F(SingleFileTest, TheProductLiesBetweenTheProgramAndTheSettingsPack) {
     SCOPED_TRACE(f.name);
     const Bytes expected = MediumBytes(f.name);
     EXPECT_EQ(f.size, expected.size());
-    TSha256 digest;
+    TXxh64 digest;
     digest.Update(expected.data(), expected.size());
     EXPECT_EQ(f.digest, digest.Final());
     const std::unique_ptr<TStream> stream = region.Open(i);
