@@ -87,7 +87,7 @@ close_installer() {
 copy_peak_kib() {
   local f pid=""
   for f in /proc/[0-9]*/cmdline; do
-    if tr '\0' ' ' <"$f" 2>/dev/null | grep -q -e ' -remot[e] '; then
+    if tr '\0' ' ' 2>/dev/null <"$f" | grep -q -e ' -remot[e] '; then
       pid=${f#/proc/}
       pid=${pid%/cmdline}
       break
