@@ -378,10 +378,14 @@ bool HostPlatform::RenameFile(const std::string& from, const std::string& to) {
   return true;
 }
 
-std::uint32_t HostPlatform::Attributes(const std::string& path) {
+std::uint32_t HostPlatform::Attributes(const std::string& path) { return EntryFacts(path).attributes; }
+
+// One look at the name, as GetFileAttributesEx is: the attributes, and a plain file's size and time.
+TEntryFacts HostPlatform::EntryFacts(const std::string& path) {
+  TEntryFacts facts;
   const std::string host = MapPath(path);
   struct stat st {};
-  if (host.empty() || LacksMedium(path) || ::lstat(host.c_str(), &st) != 0) return attr::Invalid;
+  if (host.empty() || LacksMedium(path) || ::lstat(host.c_str(), &st) != 0) return facts;
   std::uint32_t a = AttributesOf(st);
   if (S_ISLNK(st.st_mode)) {
     struct stat target {};
@@ -389,16 +393,8 @@ std::uint32_t HostPlatform::Attributes(const std::string& path) {
   }
   if (S_ISREG(st.st_mode) && Listed(path, switches_.readOnly)) a |= attr::ReadOnly;
   if (auto it = attributeOverrides_.find(ShareKey(host)); it != attributeOverrides_.end()) a = it->second;
-  return a;
-}
-
-TEntryFacts HostPlatform::EntryFacts(const std::string& path) {
-  TEntryFacts facts;
-  facts.attributes = Attributes(path);
-  struct stat st {};
-  const std::string host = MapPath(path);
-  if (facts.attributes != attr::Invalid && !(facts.attributes & (attr::Directory | attr::ReparsePoint)) &&
-      ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  facts.attributes = a;
+  if (S_ISREG(st.st_mode) && !(a & (attr::Directory | attr::ReparsePoint))) {
     facts.size = st.st_size;
     facts.lastWrite = FileTimeOf(st.st_mtim);
   }
