@@ -12,23 +12,24 @@ constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
 
 std::uint64_t Rotl(std::uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
 
-// Little-endian reads whatever the alignment: single loads at any optimisation level.
-std::uint64_t Read64(const std::uint8_t* p) {
-  std::uint64_t v;
+// A little-endian word whatever the alignment, as one load at any optimisation level (the byte
+// by byte composition of common/Stream.h's GetU64 becomes eight loads at -Os, and the hash ten
+// times slower).
+template <typename Word>
+Word ReadLittleEndian(const std::uint8_t* p) {
+  Word v;
   std::memcpy(&v, p, sizeof v);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
+  if constexpr (sizeof v == 8) {
+    v = __builtin_bswap64(v);
+  } else {
+    v = __builtin_bswap32(v);
+  }
 #endif
   return v;
 }
-std::uint32_t Read32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap32(v);
-#endif
-  return v;
-}
+std::uint64_t Read64(const std::uint8_t* p) { return ReadLittleEndian<std::uint64_t>(p); }
+std::uint32_t Read32(const std::uint8_t* p) { return ReadLittleEndian<std::uint32_t>(p); }
 
 std::uint64_t Round(std::uint64_t lane, std::uint64_t input) {
   lane += input * kPrime2;
