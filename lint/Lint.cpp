@@ -205,12 +205,13 @@ std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks med
 
   const TMessageTable table(std::string(settings->Bytes().begin(), settings->Bytes().end()));
   TLintContext context(table, kSettingsName, findings);
+  context.singleFile = input.singleFile || SingleFileAsked(table);
   LintSettings(context);
   LintPictures(context, loader);
   LintShareTexts(context, loader);
   // A single-file release takes its product from the folder that holds Data\ unless told another
   // medium folder, as its build does.
-  const std::string media = input.media.empty() && SingleFileAsked(table) ? input.root : input.media;
+  const std::string media = input.media.empty() && context.singleFile ? input.root : input.media;
   if (mediaChecks && !media.empty()) mediaChecks(context, media);
 
   // In the order of the settings file; findings without a line (the file as a whole) first.

@@ -42,6 +42,8 @@ struct TLintInput {
   // The folder beside Installer.exe; empty: no media checks, unless the settings ask for a
   // single-file release, whose product the build takes from root.
   std::string media;
+  // A single-file release is asked for whatever the settings say (`--single-file`).
+  bool singleFile = false;
 };
 
 class TLintContext;

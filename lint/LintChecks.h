@@ -53,6 +53,7 @@ class TLintContext {
 
   const TMessageTable& table;
   const std::string file;
+  bool singleFile = false;  // the release is one file: asked for by the settings or by the caller
   std::map<std::string, std::int32_t> firstLines;  // folded name -> line
   std::vector<TListBlock> blocks;                  // the first block of each number, in file order
 

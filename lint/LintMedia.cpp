@@ -160,5 +160,5 @@ void LintMedia(TLintContext& c, const std::string& media) {
       c.Add(LintSeverity::Note, block.headLine, blockName, listed);
     }
   }
-  if (SingleFileAsked(c.table)) LintSingleFile(c, sourceRoot);
+  if (c.singleFile) LintSingleFile(c, sourceRoot);
 }

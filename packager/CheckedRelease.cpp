@@ -4,7 +4,7 @@ ReleaseResult BuildCheckedRelease(const ReleaseBuild& build, const ReleaseChecks
                                   const std::function<void(const std::vector<TLintFinding>&)>& showFindings,
                                   const std::function<void(const std::string&)>& log) {
   ReleaseResult result;
-  result.findings = LintTree({build.root, build.dataFolder, checks.media}, checks.mediaChecks);
+  result.findings = LintTree({build.root, build.dataFolder, checks.media, build.singleFile}, checks.mediaChecks);
   for (const TLintFinding& f : result.findings) {
     if (f.severity == LintSeverity::Error) ++result.errors;
   }

@@ -299,6 +299,7 @@ TEST_F(LintTest, SingleFileMedia) {
     std::function<std::unique_ptr<TStream>()> apply;  // what it keeps open for the check
     std::string expected;                              // a finding of the single-file release; empty: clean
   };
+  WriteFile("bare.exe", testdata::Binary(3000, 1));
   const Case cases[] = {
       {"clean", [] { return nullptr; }, ""},
       {"a file held by another program",
@@ -318,9 +319,22 @@ TEST_F(LintTest, SingleFileMedia) {
     WriteFile("media/Product/bin/lib/x.dll", std::string(60, 'b'));
     WriteFile("media/Product/Readme.txt", std::string(7, 'r'));
     const std::unique_ptr<TStream> held = c.apply();
-    for (const bool single : {true, false}) {
-      MakeTree(single ? singleFile : Replaced(singleFile, "SingleFile=TRUE", "SingleFile=FALSE"));
-      const int code = Run({"lint", "--data", Path("tree"), "--media", Path("media")});
+    // Asked for by the settings, by the switch (of lint, and of the build, whose check must say the
+    // same before it builds), or not at all.
+    struct Mode {
+      const char* setting;
+      const char* command;
+      bool viaSwitch;
+    };
+    for (const Mode m : {Mode{"SingleFile=TRUE", "lint", false}, Mode{"SingleFile=FALSE", "lint", true},
+                         Mode{"SingleFile=FALSE", "build", true}, Mode{"SingleFile=FALSE", "lint", false}}) {
+      SCOPED_TRACE(std::string(m.setting) + " " + m.command + (m.viaSwitch ? " --single-file" : ""));
+      const bool single = m.viaSwitch || std::string(m.setting) == "SingleFile=TRUE";
+      MakeTree(Replaced(singleFile, "SingleFile=TRUE", m.setting));
+      std::vector<std::string> args = {m.command, "--data", Path("tree"), "--media", Path("media")};
+      if (std::string(m.command) == "build") args.insert(args.end(), {"--program", Path("bare.exe"), "-o", Path("Installer.exe")});
+      if (m.viaSwitch) args.push_back("--single-file");
+      const int code = Run(args);
       if (!single || c.expected.empty()) {
         EXPECT_EQ(code, 0) << out_.str();
         EXPECT_EQ(out_.str().find("single-file"), std::string::npos) << out_.str();

@@ -14,6 +14,7 @@ int LintCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (data.empty()) return 1;
   input.dataFolder = data + "\\";
   if (auto media = a.values.find("--media"); media != a.values.end()) input.media = media->second;
+  input.singleFile = a.flags.count("--single-file") > 0;
   return ReportFindings(LintTree(input, LintMedia), out) > 0 ? 1 : 0;
 }
 

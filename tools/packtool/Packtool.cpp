@@ -13,7 +13,7 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  packtool build --program FILE --data DIR -o OUT [--no-compress] [--no-code] [--media DIR] [--force]\n"
-    "  packtool lint --data DIR [--media DIR]\n"
+    "  packtool lint --data DIR [--media DIR] [--single-file]\n"
     "  packtool manifest FILE --data DIR --url URL [--version V] [--id ID] [--license L] [--description D] [-o DIR]\n"
     "  packtool info FILE\n"
     "  packtool list FILE\n"
@@ -34,7 +34,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return ManifestCommand(
         Arguments(rest, {"--data", "--url", "--version", "--id", "--license", "--description", "-o"}, {}), out, err);
   }
-  if (command == "lint") return LintCommand(Arguments(rest, {"--data", "--media"}, {}), out, err);
+  if (command == "lint") return LintCommand(Arguments(rest, {"--data", "--media"}, {"--single-file"}), out, err);
   if (command == "extract") {
     Arguments a(rest, {"-o"}, {});
     if (a.positional.size() != 1) throw UsageError{"extract takes one FILE"};
