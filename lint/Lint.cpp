@@ -205,7 +205,7 @@ std::vector<TLintFinding> LintTree(const TLintInput& input, TLintMediaChecks med
 
   const TMessageTable table(std::string(settings->Bytes().begin(), settings->Bytes().end()));
   TLintContext context(table, kSettingsName, findings);
-  context.singleFile = input.singleFile || SingleFileAsked(table);
+  context.singleFile = SingleFileAsked(table, input.singleFile);
   LintSettings(context);
   LintPictures(context, loader);
   LintShareTexts(context, loader);

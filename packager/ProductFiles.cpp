@@ -61,7 +61,9 @@ class TSpelling {
 
 }  // namespace
 
-bool SingleFileAsked(const TMessageTable& settings) { return settings.SwitchOn(key::SingleFile); }
+bool SingleFileAsked(const TMessageTable& settings, bool askedByCaller) {
+  return askedByCaller || settings.SwitchOn(key::SingleFile);
+}
 
 std::string ProductSourceRoot(const std::string& media, const TMessageTable& settings) {
   const std::string mediaRoot = WithTrailingBackslash(media.empty() ? Platform().CurrentFolder() : media);

@@ -11,8 +11,9 @@
 
 #include "settings/MessageTable.h"
 
-// Whether the settings ask for a single-file release (SingleFile is "true", any letter case).
-bool SingleFileAsked(const TMessageTable& settings);
+// Whether the release is a single file: asked for by the caller (`--single-file`), or by the
+// settings (SingleFile is "true", any letter case).
+bool SingleFileAsked(const TMessageTable& settings, bool askedByCaller = false);
 
 // The folder the product's files are taken from: the medium folder (beside Installer.exe; for a
 // build, beside MakeInstaller.exe or packtool's --media; empty: the current folder) followed by

@@ -104,7 +104,7 @@ void BuildInstaller(const ReleaseBuild& build, const std::function<void(const st
     const std::uint32_t magic = build.magic ? build.magic : packformat::kMagicInstaller;
     std::int64_t settingsStart = packStart;
     std::vector<std::uint8_t> catalog;
-    if (const TMessageTable settings = TreeSettings(build.root, files); build.singleFile || SingleFileAsked(settings)) {
+    if (const TMessageTable settings = TreeSettings(build.root, files); SingleFileAsked(settings, build.singleFile)) {
       if (magic != packformat::kMagicInstaller) {
         throw std::invalid_argument("a single-file release is an installer; the in-place mode reads the files beside it");
       }
